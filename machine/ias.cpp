@@ -1,0 +1,203 @@
+#include "machine/ias.h"
+
+#include "machine/instructions.h"
+
+namespace kestrin {
+
+void Reset(TIAS& machine) {
+  for (TWord& word : machine.Memory) Clear(word);
+  Clear(machine.AC);
+  Clear(machine.MQ);
+  machine.PC = 0;
+  machine.RightHalf = false;
+  Clear(machine.History);
+}
+
+void Clear(THistory& history) {
+  history.Items.clear();
+  history.Count = 0;
+}
+
+void Push(THistory& history, const TWord& ac, const TWord& mq, const TWord& cell,
+          std::uint16_t cellIndex, std::uint16_t pc, bool rightHalf) {
+  if (history.Count == MaxHistory) return;
+  history.Items.push_back({ac, mq, cell, cellIndex, pc, rightHalf});
+  ++history.Count;
+}
+
+void Undo(TIAS& machine) {
+  THistory& history = machine.History;
+  if (history.Count == 0) return;
+  const THistoryItem& record = history.Items.back();
+  machine.PC = record.PC;
+  machine.RightHalf = record.RightHalf;
+  Assign(machine.AC, record.AC);
+  Assign(machine.MQ, record.MQ);
+  if (record.CellIndex < MemorySize) Assign(machine.Memory[record.CellIndex], record.Cell);
+  history.Items.pop_back();
+  --history.Count;
+}
+
+bool CanStep(const TIAS& machine) {
+  return machine.PC < MemorySize && machine.History.Count < MaxHistory;
+}
+
+namespace {
+
+bool IsJump(std::uint8_t opcode) { return opcode >= 13 && opcode <= 16; }
+
+}  // namespace
+
+void Execute(TIAS& machine, ErrorCode& error, THistoryItem* record) {
+  if (machine.PC >= MemorySize) return;
+  std::uint8_t code = 0;
+  std::uint16_t x = 0;
+  DecodeHalf(machine.Memory[machine.PC], machine.RightHalf, code, x);
+
+  // Every opcode but the jumps needs a word address, even those that make
+  // no use of it; the test comes before the opcode is looked at.
+  if (x >= MemorySize && !IsJump(code)) {
+    error = AccessViolation;
+    return;
+  }
+  if (code != 0 && FindByOpcode(code) == nullptr) {
+    error = UnknownCommand;
+    return;
+  }
+
+  TWord& ac = machine.AC;
+  TWord& mq = machine.MQ;
+  // Only jumps read x >= 1024, and they never touch memory.
+  TWord& m = machine.Memory[x < MemorySize ? x : 0];
+  const auto remember = [&] {
+    if (record != nullptr) {
+      record->CellIndex = x;
+      Assign(record->Cell, m);
+    }
+  };
+  const auto jump = [&](bool right) {
+    machine.PC = x;
+    machine.RightHalf = right;
+  };
+  const bool acNonNegative = (ac.Bytes[0] & SignBit) == 0;
+  bool advance = true;
+
+  switch (static_cast<Opcode>(code)) {
+    case Opcode::None:  // nothing
+      break;
+    case Opcode::Load:  // AC := M(X)
+      Assign(ac, m);
+      break;
+    case Opcode::LoadNegative:  // AC := -M(X)
+      Assign(ac, m);
+      Negate(ac);
+      break;
+    case Opcode::LoadAbsolute:  // AC := |M(X)|
+      Assign(ac, m);
+      Absolute(ac);
+      break;
+    case Opcode::LoadNegativeAbsolute:  // AC := -|M(X)|
+      Assign(ac, m);
+      NegativeAbsolute(ac);
+      break;
+    case Opcode::Add:  // AC := AC + M(X)
+      Add(ac, m);
+      break;
+    case Opcode::Subtract:  // AC := AC - M(X)
+      Subtract(ac, m);
+      break;
+    case Opcode::AddAbsolute: {  // AC := AC + |M(X)|
+      TWord copy = m;
+      Absolute(copy);
+      Add(ac, copy);
+      break;
+    }
+    case Opcode::SubtractAbsolute: {  // AC := AC - |M(X)|
+      TWord copy = m;
+      Absolute(copy);
+      Subtract(ac, copy);
+      break;
+    }
+    case Opcode::LoadMQFromMemory:  // MQ := M(X)
+      Assign(mq, m);
+      break;
+    case Opcode::LoadMQ:  // AC := MQ
+      Assign(ac, mq);
+      break;
+    case Opcode::Multiply: {  // AC:MQ := MQ * M(X)
+      const TWord copy = m;
+      Multiply(mq, copy, ac);
+      break;
+    }
+    case Opcode::Divide:  // MQ := AC / M(X), AC := AC mod M(X)
+      Divide(ac, m, mq, error);
+      if (error != NoError) return;
+      break;
+    case Opcode::JumpLeft:  // next: left half of X
+      jump(false);
+      advance = false;
+      break;
+    case Opcode::JumpRight:  // next: right half of X
+      jump(true);
+      advance = false;
+      break;
+    case Opcode::JumpPlusLeft:  // if AC >= 0, next: left half of X
+      if (acNonNegative) {
+        jump(false);
+        advance = false;
+      }
+      break;
+    case Opcode::JumpPlusRight:  // if AC >= 0, next: right half of X
+      if (acNonNegative) {
+        jump(true);
+        advance = false;
+      }
+      break;
+    case Opcode::StoreLeftAddress:  // M(X, 8:19) := AC(28:39)
+      remember();
+      m.Bytes[1] = static_cast<std::uint8_t>((ac.Bytes[3] % 16) * 16 + ac.Bytes[4] / 16);
+      m.Bytes[2] = static_cast<std::uint8_t>((ac.Bytes[4] % 16) * 16 + m.Bytes[2] % 16);
+      break;
+    case Opcode::StoreRightAddress:  // M(X, 28:39) := AC(28:39)
+      remember();
+      m.Bytes[3] = static_cast<std::uint8_t>((m.Bytes[3] / 16) * 16 + ac.Bytes[3] % 16);
+      m.Bytes[4] = ac.Bytes[4];
+      break;
+    case Opcode::ShiftLeft:  // AC := 2 * AC
+      kestrin::ShiftLeft(ac);
+      break;
+    case Opcode::ShiftRight:  // AC := AC / 2
+      kestrin::ShiftRight(ac);
+      break;
+    case Opcode::Store:  // M(X) := AC
+      remember();
+      Assign(m, ac);
+      break;
+    case Opcode::Halt:  // the program ends
+      machine.PC = MemorySize;
+      machine.RightHalf = false;
+      advance = false;
+      break;
+  }
+
+  if (advance) {
+    if (machine.RightHalf) ++machine.PC;
+    machine.RightHalf = !machine.RightHalf;
+  }
+}
+
+void Step(TIAS& machine, ErrorCode& error) {
+  if (!CanStep(machine)) return;
+  Push(machine.History, machine.AC, machine.MQ, machine.AC, MemorySize, machine.PC,
+       machine.RightHalf);
+  Execute(machine, error, &machine.History.Items.back());
+}
+
+void Run(TIAS& machine, ErrorCode& error) {
+  // A run can add at most the rest of the history; reserve it once rather
+  // than growing record by record.
+  machine.History.Items.reserve(MaxHistory);
+  while (error == NoError && CanStep(machine)) Step(machine, error);
+}
+
+}  // namespace kestrin

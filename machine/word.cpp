@@ -1,0 +1,129 @@
+#include "machine/word.h"
+
+namespace kestrin {
+
+void Clear(TWord& word) { word.Bytes.fill(0); }
+
+void Assign(TWord& destination, const TWord& source) {
+  destination.Bytes = source.Bytes;
+}
+
+std::int64_t ToInt64(const TWord& word) {
+  const auto& b = word.Bytes;
+  const std::int64_t magnitude = (std::int64_t{b[0] & 0x7F} << 32) |
+                                 (std::int64_t{b[1]} << 24) |
+                                 (std::int64_t{b[2]} << 16) |
+                                 (std::int64_t{b[3]} << 8) | std::int64_t{b[4]};
+  return (b[0] & SignBit) ? -magnitude : magnitude;
+}
+
+TWord FromInt64(std::int64_t v) {
+  const bool negative = v < 0;
+  // Through uint64 so that even INT64_MIN has a defined absolute value.
+  std::uint64_t a = negative ? 0 - static_cast<std::uint64_t>(v)
+                             : static_cast<std::uint64_t>(v);
+  TWord word;
+  for (int k = 4; k >= 1; --k) {
+    word.Bytes[k] = static_cast<std::uint8_t>(a & 0xFF);
+    a >>= 8;
+  }
+  word.Bytes[0] = static_cast<std::uint8_t>((a & 0x7F) | (negative ? SignBit : 0));
+  return word;
+}
+
+char HexDigit(std::uint8_t value) {
+  return static_cast<char>(value < 10 ? 48 + value : 55 + value);
+}
+
+std::uint8_t HexDigitValue(char c) {
+  const auto code = static_cast<std::uint8_t>(c);
+  return (c >= '0' && c <= '9') ? static_cast<std::uint8_t>(code - 48)
+                                : static_cast<std::uint8_t>(code - 55);
+}
+
+std::uint8_t HexPairToByte(std::string_view pair) {
+  const char high = pair.size() > 0 ? pair[0] : '0';
+  const char low = pair.size() > 1 ? pair[1] : '0';
+  return static_cast<std::uint8_t>(16 * HexDigitValue(high) + HexDigitValue(low));
+}
+
+std::string ByteToHex(std::uint8_t b) {
+  return {HexDigit(static_cast<std::uint8_t>(b / 16)),
+          HexDigit(static_cast<std::uint8_t>(b % 16))};
+}
+
+std::string ToHexText(const TWord& word) {
+  std::string text;
+  text.reserve(15);
+  for (std::uint8_t b : word.Bytes) {
+    text += ByteToHex(b);
+    text += ' ';
+  }
+  text.pop_back();
+  return text;
+}
+
+TWord FromHexText(std::string_view text) {
+  TWord word;
+  for (std::size_t k = 0; k < word.Bytes.size(); ++k) {
+    const std::size_t first = 1 + 2 * k;  // characters 2k and 2k+1, from 1
+    word.Bytes[k] = HexPairToByte(first < text.size() ? text.substr(first)
+                                                      : std::string_view{});
+  }
+  return word;
+}
+
+void Add(TWord& destination, const TWord& addend) {
+  Assign(destination, FromInt64(ToInt64(destination) + ToInt64(addend)));
+}
+
+void Subtract(TWord& destination, const TWord& subtrahend) {
+  Assign(destination, FromInt64(ToInt64(destination) - ToInt64(subtrahend)));
+}
+
+void Multiply(TWord& mq, const TWord& operand, TWord& ac) {
+  // Schoolbook product of the two magnitudes, base 256, into P1..P10
+  // (product[0] is P1, the most significant).
+  std::array<std::uint8_t, 10> product{};
+  const auto digit = [](const TWord& w, std::size_t i) {
+    return static_cast<unsigned>(i == 0 ? (w.Bytes[0] & 0x7F) : w.Bytes[i]);
+  };
+  for (std::size_t i = 5; i-- > 0;) {
+    unsigned carry = 0;
+    for (std::size_t j = 5; j-- > 0;) {
+      const unsigned t = digit(operand, i) * digit(mq, j) + product[i + j + 1] + carry;
+      product[i + j + 1] = static_cast<std::uint8_t>(t & 0xFF);
+      carry = t >> 8;
+    }
+    product[i] = static_cast<std::uint8_t>(carry);
+  }
+  if ((mq.Bytes[0] ^ operand.Bytes[0]) & SignBit) product[0] |= SignBit;
+  for (std::size_t k = 0; k < 5; ++k) {
+    ac.Bytes[k] = product[k];
+    mq.Bytes[k] = product[k + 5];
+  }
+}
+
+void Divide(TWord& ac, const TWord& divisor, TWord& mq, ErrorCode& error) {
+  const std::int64_t d = ToInt64(divisor);
+  if (d == 0) {
+    error = DivisionByZero;
+    return;
+  }
+  const std::int64_t a = ToInt64(ac);
+  const std::int64_t q = a / d;  // C++ truncates toward zero
+  Assign(mq, FromInt64(q));
+  Assign(ac, FromInt64(a - q * d));
+}
+
+void ShiftLeft(TWord& word) { Assign(word, FromInt64(2 * ToInt64(word))); }
+
+void ShiftRight(TWord& word) { Assign(word, FromInt64(ToInt64(word) / 2)); }
+
+void Negate(TWord& word) { word.Bytes[0] ^= SignBit; }
+
+void Absolute(TWord& word) { word.Bytes[0] &= static_cast<std::uint8_t>(~SignBit); }
+
+void NegativeAbsolute(TWord& word) { word.Bytes[0] |= SignBit; }
+
+}  // namespace kestrin

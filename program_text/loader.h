@@ -1,0 +1,32 @@
+// Places a program text into the machine: instructions two to a word, left
+// half first, from word 0; each data line in a word of its own (after a left
+// half, in the next word). Comments, empty lines and lines of blanks take no
+// room. The loader does not validate: a line that matches no form is placed
+// with opcode 0 and its address.
+#pragma once
+
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "machine/ias.h"
+
+namespace kestrin {
+
+struct LoadError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// Writes the opcode and address of a normalised instruction line into one
+// half of word; the other half is unchanged. Throws LoadError for an address
+// field that is not a valid integer.
+void EncodeInstruction(TWord& word, std::string_view normalizedLine, bool right);
+
+// Resets the machine and places the lines. Throws LoadError for an address
+// field that is not a valid integer or for a text that does not fit in
+// memory; the lines before the failing one stay placed.
+void LoadProgram(TIAS& machine, std::span<const std::string> lines);
+
+}  // namespace kestrin
