@@ -5,8 +5,20 @@ BUILD_DIR   ?= build
 RELEASE_DIR ?= build-release
 JOBS        ?= $(shell nproc)
 CMAKE_FLAGS ?=
+ASAN_DIR    ?= build-asan
+FUZZ_DIR    ?= build-fuzz
+# Seconds each fuzz target runs: make fuzz, and the short runs of make test.
+FUZZ_SECONDS       ?= 600
+FUZZ_SHORT_SECONDS ?= 30
 
-.PHONY: all deps configure build test run bench codes
+# A sanitizer report ends the program and so fails its test. LeakSanitizer
+# passes over what Qt's own libraries keep until exit, and nothing else. The
+# build needs them too: test discovery runs the test programs.
+SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1 \
+  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp:print_suppressions=0 \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+.PHONY: all deps configure build test run bench codes test-asan fuzz
 
 all: build
 
@@ -19,8 +31,26 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
+# The tests, the same tests under ASan and UBSan, then a short fuzz run.
 test: build
 	@ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+	@$(MAKE) --no-print-directory test-asan
+	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(FUZZ_SHORT_SECONDS)
+
+test-asan: deps
+	@cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=Debug -DKESTRIN_SANITIZE=ON \
+	  -DKESTRIN_BUILD_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
+	@$(SANITIZER_ENV) cmake --build $(ASAN_DIR) -j $(JOBS)
+	@$(SANITIZER_ENV) ctest --test-dir $(ASAN_DIR) --output-on-failure -j $(JOBS)
+
+# Each libFuzzer target for FUZZ_SECONDS; crashes land in
+# $(FUZZ_DIR)/fuzz/work/<target>/artifacts.
+fuzz: deps
+	@CXX=clang++ cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DKESTRIN_BUILD_FUZZ=ON -DKESTRIN_BUILD_UI=OFF -DKESTRIN_BUILD_TESTS=OFF \
+	  -DKESTRIN_BUILD_BENCH=OFF -DKESTRIN_FUZZ_SECONDS=$(FUZZ_SECONDS) >/dev/null
+	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_program_text fuzz_machine
+	@ctest --test-dir $(FUZZ_DIR) --output-on-failure -j $(JOBS)
 
 run: build
 	@$(BUILD_DIR)/ui/Kestrin

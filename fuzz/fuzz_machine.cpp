@@ -1,0 +1,116 @@
+// Arbitrary machine states: the input gives AC, MQ, PC, the half and the
+// memory; up to MaxSteps steps are taken and then undone one by one.
+//
+// Input layout (missing bytes read as 0):
+//   bytes 0-4   AC          bytes 5-9  MQ
+//   bytes 10-11 PC, big-endian; taken modulo 1024 unless flag bit 1 is set
+//   byte 12     flags: bit 0 RightHalf, bit 1 PC as it stands
+//   byte 13...  memory, five bytes a word from word 0; the rest stays zero
+//
+// Invariants: each step adds exactly one record; a failed step changes no
+// register; Step with nothing to execute changes nothing; Execute without a
+// record reaches the same state as Step; each Undo restores the registers as
+// they were before its step, and undoing every step restores the whole state.
+// Reads and writes outside memory are ASan's and _GLIBCXX_ASSERTIONS' to find.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "fuzz/invariant.h"
+#include "machine/cell_text.h"
+#include "machine/ias.h"
+
+namespace {
+
+using namespace kestrin;
+using kestrin::fuzz::Require;
+
+constexpr int MaxSteps = 2000;
+
+class Input {
+ public:
+  Input(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+  std::uint8_t Byte() { return at_ < size_ ? data_[at_++] : 0; }
+  bool Exhausted() const { return at_ >= size_; }
+  TWord Word() {
+    TWord w;
+    for (std::uint8_t& b : w.Bytes) b = Byte();
+    return w;
+  }
+
+ private:
+  const std::uint8_t* data_;
+  std::size_t size_;
+  std::size_t at_ = 0;
+};
+
+struct Registers {
+  TWord AC, MQ;
+  std::uint16_t PC;
+  bool RightHalf;
+  friend bool operator==(const Registers&, const Registers&) = default;
+};
+
+Registers RegistersOf(const TIAS& m) { return {m.AC, m.MQ, m.PC, m.RightHalf}; }
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  Input in(data, size);
+  const auto machine = std::make_unique<TIAS>();
+  machine->AC = in.Word();
+  machine->MQ = in.Word();
+  const std::uint8_t pcHigh = in.Byte();
+  const std::uint8_t pcLow = in.Byte();
+  const auto pc = static_cast<std::uint16_t>(pcHigh << 8 | pcLow);
+  const std::uint8_t flags = in.Byte();
+  machine->RightHalf = (flags & 1) != 0;
+  machine->PC = (flags & 2) != 0 ? pc : pc % MemorySize;
+  for (TWord& word : machine->Memory) {
+    if (in.Exhausted()) break;
+    word = in.Word();
+  }
+  const auto start = std::make_unique<TIAS>(*machine);
+
+  std::vector<Registers> before;
+  before.reserve(MaxSteps);
+  ErrorCode error = NoError;
+  while (before.size() < MaxSteps && CanStep(*machine) && error == NoError) {
+    const Registers registers = RegistersOf(*machine);
+    Step(*machine, error);
+    before.push_back(registers);
+    Require(machine->History.Count == before.size(), "a step did not add exactly one record");
+    (void)CellText(machine->PC, machine->RightHalf);
+    if (error != NoError) {
+      Require(error >= UnknownCommand && error <= DivisionByZero, "Step gave a checker's code");
+      Require(RegistersOf(*machine) == registers, "a failed step changed a register");
+      (void)RuntimeErrorMessage(error, machine->PC, machine->RightHalf);
+    }
+  }
+  fuzz::RequireHistoryConsistent(*machine);
+
+  if (before.empty()) {
+    Step(*machine, error);
+    Require(machine->History.Count == 0 && fuzz::SameState(*machine, *start),
+            "Step with nothing to execute changed the machine");
+  }
+
+  // Step is its record plus Execute: the same steps without records must
+  // arrive at the same state.
+  {
+    const auto plain = std::make_unique<TIAS>(*start);
+    ErrorCode plainError = NoError;
+    for (std::size_t i = 0; i < before.size(); ++i) Execute(*plain, plainError, nullptr);
+    Require(plainError == error && fuzz::SameState(*plain, *machine),
+            "Execute without a record differs from Step");
+  }
+
+  while (!before.empty()) {
+    Undo(*machine);
+    Require(RegistersOf(*machine) == before.back(), "Undo did not restore the registers");
+    before.pop_back();
+  }
+  fuzz::UndoAllAndCompare(*machine, *start);
+  return 0;
+}
