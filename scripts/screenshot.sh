@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Makes docs/screenshot.png: the window with a small program loaded, drawn on
+# Qt's offscreen platform (no display needed).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD_DIR:-$root/build-screenshot}
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" --target kestrin_screenshot -j "$(nproc)" >/dev/null
+mkdir -p "$root/docs"
+QT_QPA_PLATFORM=offscreen "$build/ui/kestrin_screenshot" "$root/docs/screenshot.png"
+echo "wrote $root/docs/screenshot.png"

@@ -1,0 +1,397 @@
+#include "ui/main_form.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QKeySequence>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QTableWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <exception>
+#include <iterator>
+
+#include "machine/cell_text.h"
+#include "program_text/checker.h"
+#include "program_text/loader.h"
+#include "ui/colour_schemes.h"
+#include "ui/machine_view.h"
+#include "ui/program_files.h"
+
+// The tool bar pictures live in this library's resource; a static library's
+// resource has to be registered by name, from the global namespace.
+static void RegisterToolPictures() { Q_INIT_RESOURCE(icons); }
+
+namespace kestrin {
+namespace {
+
+constexpr const char* LineBreak = "\n\r";
+
+// Indices of the tool bar items, separators included.
+enum TToolIndex : int {
+  NewIndex = 0, OpenIndex = 1, SaveIndex = 2, CheckIndex = 4, LoadIndex = 5,
+  RunIndex = 7, StepIndex = 8, UndoIndex = 9, ResetIndex = 10,
+};
+
+// The texts are built with LF CR between lines; a message box wants one
+// line break for each.
+QString DisplayText(const QString& text) {
+  QString shown = text;
+  shown.replace(QStringLiteral("\n\r"), QStringLiteral("\n"));
+  return shown;
+}
+
+QString WithFullStop(QString message) {
+  if (!message.endsWith(QLatin1Char('.'))) message += QLatin1Char('.');
+  return message;
+}
+
+std::string StoppedText() {
+  return "Execution stopped after " + std::to_string(MaxHistory) +
+         " steps without reaching the end of the program." + LineBreak +
+         "\"Undo last step\" or \"Reload program\" go on from here.";
+}
+
+}  // namespace
+
+std::string InformationText() {
+  const char* lines[] = {
+      "Kestrin - teaching emulator of the IAS computer, version " KESTRIN_VERSION,
+      "",
+      "How to work:",
+      "1. Type the text of program or load it from file;",
+      "2. Click the button \"Check text of program\" to check the text of program;",
+      "3. Click the button \"Load text of program to memory\" to load the text of "
+      "program to memory;",
+      "4. Use the buttons \"Execute program till the end\", \"Make next step\" and "
+      "\"Undo last step\" to execute or debug the program;",
+      "5. Click the button \"Reload program\" to exit from the mode of execution and "
+      "debugging and to reload the text of program to memory.",
+  };
+  std::string text = lines[0];
+  for (std::size_t i = 1; i < std::size(lines); ++i) text += std::string(LineBreak) + lines[i];
+  return text;
+}
+
+QStringList EditorLines(const QPlainTextEdit& editor) {
+  // toPlainText also turns the line separators of Shift+Enter into line
+  // breaks, so every line the user sees is a line of the program.
+  QStringList lines = editor.toPlainText().split(QLatin1Char('\n'));
+  if (lines.last().isEmpty()) lines.removeLast();
+  return lines;
+}
+
+QString EditorText(const QStringList& lines) {
+  QString text = lines.join(QLatin1Char('\n'));
+  if (!lines.isEmpty() && lines.last().isEmpty()) text += QLatin1Char('\n');
+  return text;
+}
+
+}  // namespace kestrin
+
+using namespace kestrin;
+
+namespace {
+
+QFont WindowFont() {
+  QFont font;
+  font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans")});
+  font.setStyleHint(QFont::SansSerif);
+  font.setPixelSize(11);
+  return font;
+}
+
+QGroupBox* MakeGroupBox(QWidget* parent, const char* name, const char* caption,
+                        QRect geometry) {
+  auto* box = new QGroupBox(QString::fromLatin1(caption), parent);
+  box->setObjectName(QLatin1String(name));
+  box->setFlat(true);
+  box->setGeometry(geometry);
+  return box;
+}
+
+}  // namespace
+
+TMain_Form::TMain_Form(QWidget* parent) : QWidget(parent) {
+  RegisterToolPictures();
+  setObjectName(QStringLiteral("Main_Form"));
+  setWindowTitle(QStringLiteral("Kestrin"));
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint);
+  setFont(WindowFont());
+  setFixedSize(783, 427);
+
+  // Made in tab order; the tool bar comes between them as the user tabs.
+  TextGB = MakeGroupBox(this, "TextGB", "Text of program", {4, 24, 251, 399});
+  TextRE = new QPlainTextEdit(TextGB);
+  TextRE->setObjectName(QStringLiteral("TextRE"));
+  TextRE->setGeometry(5, 15, 241, 379);
+  TextRE->setFrameShape(QFrame::NoFrame);
+  TextRE->setFont(CourierFont(13));
+  TextRE->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  TextRE->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  TextRE->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
+  MemoryGB = MakeGroupBox(this, "MemoryGB", "Content of memory", {254, 89, 525, 334});
+  MemorySG = new QTableWidget(MemoryGB);
+  MemorySG->setObjectName(QStringLiteral("MemorySG"));
+  MemorySG->setGeometry(5, 15, 515, 314);
+  SetUpMemoryGrid(*MemorySG);
+
+  RegistersGB = MakeGroupBox(this, "RegistersGB", "Content of registers", {254, 24, 152, 62});
+  RegistersSG = new QTableWidget(RegistersGB);
+  RegistersSG->setObjectName(QStringLiteral("RegistersSG"));
+  RegistersSG->setGeometry(5, 15, 142, 42);
+  SetUpRegisterGrid(*RegistersSG);
+
+  TopTB = new QToolBar(this);
+  TopTB->setObjectName(QStringLiteral("TopTB"));
+  TopTB->setGeometry(0, 0, 783, 24);
+  TopTB->setMovable(false);
+  TopTB->setFloatable(false);
+  TopTB->setIconSize({16, 16});
+  TopTB->setToolButtonStyle(Qt::ToolButtonIconOnly);
+
+  CurrentGB = MakeGroupBox(this, "CurrentGB", "Current cell", {405, 24, 117, 62});
+  CurrentL = new QLabel(CurrentGB);
+  CurrentL->setObjectName(QStringLiteral("CurrentL"));
+  CurrentL->setGeometry(5, 17, 105, 40);
+  SetUpCurrentLabel(*CurrentL);
+
+  setTabOrder(TextRE, MemorySG);
+  setTabOrder(MemorySG, RegistersSG);
+
+  FileOD = new QFileDialog(this);
+  FileOD->setObjectName(QStringLiteral("FileOD"));
+  SetUpFileDialog(*FileOD, QStringLiteral("Open IAS-program"), false);
+  FileSD = new QFileDialog(this);
+  FileSD->setObjectName(QStringLiteral("FileSD"));
+  SetUpFileDialog(*FileSD, QStringLiteral("Save IAS-program"), true);
+
+  CreateInterfaceMenu();
+  CreateToolBar();
+  ApplyScheme(ClassicScheme, *TextRE, *RegistersSG, *MemorySG, *CurrentL);
+
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    move(screen->availableGeometry().center() - rect().center());
+
+  FormCreate();
+}
+
+TMain_Form::~TMain_Form() = default;
+
+void TMain_Form::CreateInterfaceMenu() {
+  InterfaceMenu = new QMenu(this);
+  InterfaceMenu->setObjectName(QStringLiteral("InterfaceMenu"));
+  SchemeGroup = new QActionGroup(this);
+  SchemeGroup->setExclusive(true);
+  const struct {
+    const char* Name;
+    QAction*& Item;
+    void (TMain_Form::*Handler)();
+  } items[] = {
+      {"Classic", Classic, &TMain_Form::ClassicClick},
+      {"Simple", Simple, &TMain_Form::SimpleClick},
+      {"Hardcore", Hardcore, &TMain_Form::HardcoreClick},
+  };
+  for (const auto& entry : items) {
+    QAction* item = InterfaceMenu->addAction(QString::fromLatin1(entry.Name));
+    item->setObjectName(QLatin1String(entry.Name));
+    item->setCheckable(true);
+    SchemeGroup->addAction(item);
+    connect(item, &QAction::triggered, this, [this, h = entry.Handler] { Guarded(h); });
+    entry.Item = item;
+  }
+  Classic->setChecked(true);
+  CurrentScheme = &ClassicScheme;
+}
+
+void TMain_Form::CreateToolBar() {
+  // The tool bar as the user sees it, left to right; a row without a hint is
+  // a separator.
+  const struct {
+    const char* Name;
+    const char* Hint;
+    const char* Picture;
+    void (TMain_Form::*Handler)();
+    QKeySequence Shortcut;
+  } items[] = {
+      {"NewButton", "New text of program", "new", &TMain_Form::NewButtonClick, QKeySequence::New},
+      {"OpenButton", "Open text of program", "open", &TMain_Form::OpenButtonClick, QKeySequence::Open},
+      {"SaveButton", "Save text of program", "save", &TMain_Form::SaveButtonClick, QKeySequence::Save},
+      {"Sep1", nullptr, nullptr, nullptr, {}},
+      {"CheckButton", "Check text of program", "check", &TMain_Form::CheckButtonClick, Qt::Key_F7},
+      {"LoadButton", "Load text of program to memory", "load", &TMain_Form::LoadButtonClick, Qt::Key_F8},
+      {"Sep2", nullptr, nullptr, nullptr, {}},
+      {"RunButton", "Execute program till the end", "run", &TMain_Form::RunButtonClick, Qt::Key_F9},
+      {"StepButton", "Make next step", "step", &TMain_Form::StepButtonClick, Qt::Key_F10},
+      {"UndoButton", "Undo last step", "undo", &TMain_Form::UndoButtonClick, Qt::SHIFT | Qt::Key_F10},
+      {"ResetButton", "Reload program", "reload", &TMain_Form::ResetButtonClick, Qt::Key_F12},
+      {"Sep3", nullptr, nullptr, nullptr, {}},
+      {"InterfaceButton", "Color settings", "colours", nullptr, {}},
+      {"Sep4", nullptr, nullptr, nullptr, {}},
+      {"InfoButton", "Information", "info", &TMain_Form::InfoButtonClick, {}},
+  };
+  for (const auto& entry : items) {
+    QAction* item;
+    if (entry.Hint == nullptr) {
+      item = TopTB->addSeparator();
+    } else {
+      const QString hint = QString::fromLatin1(entry.Hint);
+      item = TopTB->addAction(
+          QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(entry.Picture))), hint);
+      item->setToolTip(hint);
+      item->setShortcut(entry.Shortcut);
+      if (entry.Handler != nullptr)
+        connect(item, &QAction::triggered, this, [this, h = entry.Handler] { Guarded(h); });
+    }
+    item->setObjectName(QLatin1String(entry.Name));
+  }
+
+  QAction* interfaceButton = TopTB->actions().at(12);
+  interfaceButton->setMenu(InterfaceMenu);
+  if (auto* button = qobject_cast<QToolButton*>(TopTB->widgetForAction(interfaceButton)))
+    button->setPopupMode(QToolButton::InstantPopup);
+}
+
+void TMain_Form::FormCreate() {
+  Reset(IAS);
+  WriteHeadings(*RegistersSG, *MemorySG);
+  ShowState(IAS, *RegistersSG, *MemorySG, *CurrentL);
+  UpdateButtons();
+}
+
+void TMain_Form::UpdateButtons() {
+  const bool editing = IAS.History.Count == 0;
+  const QList<QAction*> items = TopTB->actions();
+  for (const int i : {NewIndex, OpenIndex, SaveIndex, CheckIndex, LoadIndex})
+    items.at(i)->setEnabled(editing);
+  for (const int i : {UndoIndex, ResetIndex}) items.at(i)->setEnabled(!editing);
+  for (const int i : {RunIndex, StepIndex}) items.at(i)->setEnabled(CanStep(IAS));
+  TextRE->setReadOnly(!editing);
+}
+
+void TMain_Form::Guarded(void (TMain_Form::*command)()) {
+  try {
+    (this->*command)();
+  } catch (const std::exception& failure) {
+    ShowMessage(TMessageKind::Error, WithFullStop(QString::fromUtf8(failure.what())));
+  } catch (...) {
+    ShowMessage(TMessageKind::Error, QStringLiteral("Unknown failure."));
+  }
+}
+
+void TMain_Form::ShowMessage(TMessageKind kind, const QString& text) {
+  const bool error = kind == TMessageKind::Error;
+  QMessageBox box(error ? QMessageBox::Critical : QMessageBox::Information,
+                  error ? QStringLiteral("Error") : QStringLiteral("Information"),
+                  DisplayText(text), QMessageBox::Ok, this);
+  box.setTextFormat(Qt::PlainText);
+  box.exec();
+}
+
+std::vector<std::string> TMain_Form::ProgramLines() const {
+  std::vector<std::string> lines;
+  for (const QString& line : EditorLines(*TextRE)) lines.push_back(line.toStdString());
+  return lines;
+}
+
+void TMain_Form::ShowMachine() {
+  ShowState(IAS, *RegistersSG, *MemorySG, *CurrentL);
+  UpdateButtons();
+}
+
+void TMain_Form::ReportRuntimeError(ErrorCode error) {
+  ShowMessage(TMessageKind::Error,
+              QString::fromStdString(RuntimeErrorMessage(error, IAS.PC, IAS.RightHalf)));
+  LoadProgram(IAS, ProgramLines());
+  ShowMachine();
+}
+
+void TMain_Form::NewButtonClick() { TextRE->clear(); }
+
+void TMain_Form::OpenButtonClick() {
+  if (FileOD->exec() != QDialog::Accepted || FileOD->selectedFiles().isEmpty()) return;
+  QStringList lines;
+  QString error;
+  if (!OpenProgramFile(FileOD->selectedFiles().first(), lines, error)) {
+    ShowMessage(TMessageKind::Error, WithFullStop(error));
+    return;
+  }
+  TextRE->setPlainText(EditorText(lines));
+}
+
+void TMain_Form::SaveButtonClick() {
+  if (FileSD->exec() != QDialog::Accepted || FileSD->selectedFiles().isEmpty()) return;
+  const QString path = WithTxtExtension(FileSD->selectedFiles().first());
+  const QString error = SaveProgramFile(path, EditorLines(*TextRE));
+  if (!error.isEmpty()) ShowMessage(TMessageKind::Error, WithFullStop(error));
+}
+
+void TMain_Form::CheckButtonClick() {
+  ShowMessage(TMessageKind::Information, QString::fromStdString(CheckProgram(ProgramLines())));
+}
+
+void TMain_Form::LoadButtonClick() {
+  LoadProgram(IAS, ProgramLines());
+  ShowState(IAS, *RegistersSG, *MemorySG, *CurrentL);
+}
+
+void TMain_Form::RunButtonClick() {
+  ErrorCode error = NoError;
+  Run(IAS, error);
+  if (error != NoError) {
+    ReportRuntimeError(error);
+    return;
+  }
+  ShowMachine();
+  // Run also returns when the history is full: an endless program.
+  ShowMessage(TMessageKind::Information,
+              IAS.PC >= MemorySize ? QStringLiteral("Program was successfully executed")
+                                   : QString::fromStdString(StoppedText()));
+}
+
+void TMain_Form::StepButtonClick() {
+  ErrorCode error = NoError;
+  Step(IAS, error);
+  if (error != NoError) {
+    ReportRuntimeError(error);
+    return;
+  }
+  ShowMachine();
+  if (IAS.PC >= MemorySize)
+    ShowMessage(TMessageKind::Information, QStringLiteral("Program was successfully executed"));
+}
+
+void TMain_Form::UndoButtonClick() {
+  Undo(IAS);
+  ShowMachine();
+}
+
+void TMain_Form::ResetButtonClick() {
+  LoadProgram(IAS, ProgramLines());
+  ShowMachine();
+}
+
+void TMain_Form::InfoButtonClick() {
+  ShowMessage(TMessageKind::Information, QString::fromStdString(InformationText()));
+}
+
+void TMain_Form::ChooseScheme(QAction* item, const TColourScheme& scheme) {
+  if (CurrentScheme == &scheme) return;
+  item->setChecked(true);
+  ApplyScheme(scheme, *TextRE, *RegistersSG, *MemorySG, *CurrentL);
+  CurrentScheme = &scheme;
+}
+
+void TMain_Form::ClassicClick() { ChooseScheme(Classic, ClassicScheme); }
+void TMain_Form::SimpleClick() { ChooseScheme(Simple, SimpleScheme); }
+void TMain_Form::HardcoreClick() { ChooseScheme(Hardcore, HardcoreScheme); }
