@@ -47,8 +47,9 @@ bool RewriteRangeComma(std::string& normalizedLine);
 struct TAddressField {
   bool Found = false;      // the line holds a "("
   std::size_t Open = 0;    // index of the first "("
-  std::size_t Length = 0;  // characters between it and the first ")" after it;
-                           // 0 when no ")" follows the "("
+  std::size_t Length = 0;  // characters between it and the first ")" of the
+                           // line; 0 when that ")" comes before the "(" or
+                           // there is none
 };
 TAddressField FindAddressField(std::string_view normalizedLine);
 

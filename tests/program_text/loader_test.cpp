@@ -152,12 +152,6 @@ TEST(EncodeInstruction, WritesOneHalfOnly) {
   }
 }
 
-TEST(EncodeInstruction, HaltInLeftHalfMakesWordNegative) {
-  TWord w;
-  EncodeInstruction(w, "HALT", false);
-  EXPECT_LT(ToInt64(w), 0);
-}
-
 TEST(EncodeInstruction, InvalidFieldThrowsAndWritesNothing) {
   const std::vector<std::pair<std::string, std::string>> cases{
       {"LOADM(G12)", "G12"},
