@@ -5,6 +5,7 @@ BUILD_DIR   ?= build
 RELEASE_DIR ?= build-release
 JOBS        ?= $(shell nproc)
 CMAKE_FLAGS ?=
+PREFIX      ?= /usr/local
 ASAN_DIR    ?= build-asan
 FUZZ_DIR    ?= build-fuzz
 # Seconds each fuzz target runs: make fuzz, and the short runs of make test.
@@ -18,7 +19,7 @@ SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1 \
   LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp:print_suppressions=0 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: all deps configure build test run bench codes test-asan fuzz
+.PHONY: all deps configure build test run bench codes test-asan fuzz install package
 
 all: build
 
@@ -57,6 +58,16 @@ run: build
 
 codes: build
 	@$(BUILD_DIR)/codes/codes
+
+# Each configures the build for the prefix it installs into, since the window
+# looks for the installed samples there; the package goes under /usr.
+install: CMAKE_FLAGS += -DCMAKE_INSTALL_PREFIX=$(PREFIX)
+install: build
+	@cmake --install $(BUILD_DIR)
+
+package: CMAKE_FLAGS += -DCMAKE_INSTALL_PREFIX=/usr
+package: build
+	@cd $(BUILD_DIR) && cpack -G DEB
 
 bench: deps
 	@cmake -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release -DKESTRIN_BUILD_TESTS=OFF >/dev/null
