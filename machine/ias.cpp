@@ -129,10 +129,17 @@ void Execute(TIAS& machine, ErrorCode& error, THistoryItem* record) {
       Multiply(mq, copy, ac);
       break;
     }
-    case Opcode::Divide:  // MQ := AC / M(X), AC := AC mod M(X)
-      Divide(ac, m, mq, error);
-      if (error != NoError) return;
+    case Opcode::Divide: {  // MQ := AC / M(X), AC := AC mod M(X)
+      // A code of its own: whether this division failed must not depend on
+      // what the caller's error held before the step.
+      ErrorCode divideError = NoError;
+      Divide(ac, m, mq, divideError);
+      if (divideError != NoError) {
+        error = divideError;
+        return;
+      }
       break;
+    }
     case Opcode::JumpLeft:  // next: left half of X
       jump(false);
       advance = false;
