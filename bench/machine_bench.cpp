@@ -4,6 +4,8 @@
 // and execute; the full Run in at most 2 ms; a record of at most 32 bytes.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <map>
 #include <string>
@@ -55,7 +57,7 @@ void BM_Step(benchmark::State& state) {
   benchmark::DoNotOptimize(machine);
   if (error != NoError) state.SkipWithError("the loop failed");
 }
-BENCHMARK(BM_Step);
+BENCHMARK(BM_Step)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The same fetch, decode and execute without the record.
 void BM_ExecuteWithoutRecord(benchmark::State& state) {
@@ -65,7 +67,7 @@ void BM_ExecuteWithoutRecord(benchmark::State& state) {
   benchmark::DoNotOptimize(machine);
   if (error != NoError) state.SkipWithError("the loop failed");
 }
-BENCHMARK(BM_ExecuteWithoutRecord);
+BENCHMARK(BM_ExecuteWithoutRecord)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_RunToFullHistory(benchmark::State& state) {
   const TIAS loaded = LoopingMachine();
@@ -83,7 +85,10 @@ void BM_RunToFullHistory(benchmark::State& state) {
     }
   }
 }
-BENCHMARK(BM_RunToFullHistory)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RunToFullHistory)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 void BM_UndoFullHistory(benchmark::State& state) {
   TIAS machine = LoopingMachine();
@@ -97,15 +102,23 @@ void BM_UndoFullHistory(benchmark::State& state) {
   }
   state.counters["undos"] = MaxHistory;
 }
-BENCHMARK(BM_UndoFullHistory)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UndoFullHistory)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // Prints the usual table, then the figures the targets are stated in.
 class TargetsReporter : public benchmark::ConsoleReporter {
  public:
+  TargetsReporter()
+      : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
+
+  // The median of the repetitions, so that a busy machine spoils no figure.
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs)
-      if (!run.error_occurred && run.run_type == Run::RT_Iteration)
-        nanoseconds_[run.benchmark_name()] =
+      if (!run.error_occurred && run.run_type == Run::RT_Aggregate &&
+          run.aggregate_name == "median")
+        nanoseconds_[run.run_name.function_name] =
             run.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
     ConsoleReporter::ReportRuns(runs);
   }

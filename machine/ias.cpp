@@ -21,7 +21,19 @@ void Clear(THistory& history) {
 void Push(THistory& history, const TWord& ac, const TWord& mq, const TWord& cell,
           std::uint16_t cellIndex, std::uint16_t pc, bool rightHalf) {
   if (history.Count == MaxHistory) return;
-  history.Items.push_back({ac, mq, cell, cellIndex, pc, rightHalf});
+  // Where the vector would grow, it takes room for the whole history at
+  // once: no record is ever copied to a larger block, and the pages of that
+  // room are touched only as far as the steps reach.
+  if (history.Items.size() == history.Items.capacity()) history.Items.reserve(MaxHistory);
+  // Filled in place: a record built aside and copied in costs a stall on
+  // every step, since its five-byte words are written piecemeal.
+  THistoryItem& record = history.Items.emplace_back();
+  record.AC = ac;
+  record.MQ = mq;
+  record.Cell = cell;
+  record.CellIndex = cellIndex;
+  record.PC = pc;
+  record.RightHalf = rightHalf;
   ++history.Count;
 }
 
@@ -201,9 +213,6 @@ void Step(TIAS& machine, ErrorCode& error) {
 }
 
 void Run(TIAS& machine, ErrorCode& error) {
-  // A run can add at most the rest of the history; reserve it once rather
-  // than growing record by record.
-  machine.History.Items.reserve(MaxHistory);
   while (error == NoError && CanStep(machine)) Step(machine, error);
 }
 
