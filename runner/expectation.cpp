@@ -59,11 +59,20 @@ bool ParseCell(std::string_view value, TExpectation& e) {
   return true;
 }
 
-bool ParseWord(std::string_view value, TExpectation& e) {
+// written is the value as given, value the same normalised.
+bool ParseWord(std::string_view written, std::string_view value, TExpectation& e) {
   if (const std::string_view digits = WithoutDollar(value); digits.size() == 10 && AllHex(digits)) {
     e.ByValue = false;
     e.Word = FromHexText("$" + std::string(digits));
     return true;
+  }
+  // Blanks inside can only mean a word text with a digit too many or too
+  // few; they never make a decimal.
+  const auto first = written.find_first_not_of(' ');
+  if (first != std::string_view::npos &&
+      written.substr(first, written.find_last_not_of(' ') + 1 - first).find(' ') !=
+          std::string_view::npos) {
+    return false;
   }
   std::string_view digits = value;
   bool negative = false;
@@ -125,7 +134,7 @@ bool ParseExpectation(std::string_view spec, TExpectation& expectation, std::str
                 "' is no cell; write it as the current cell shows it, for example 400:L";
       return false;
     }
-  } else if (!ParseWord(value, e)) {
+  } else if (!ParseWord(spec.substr(equals + 1), value, e)) {
     problem = "'" + std::string(spec.substr(equals + 1)) +
               "' is neither a word (ten hexadecimal digits, for example 00 00 00 00 0C) "
               "nor a signed decimal from -549755813887 to 549755813887";

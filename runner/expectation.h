@@ -5,11 +5,12 @@
 //            word text  ten hexadecimal digits, optionally after a "$"
 //                       ("00 00 00 00 0C", "$000000000C"): all 40 bits must
 //                       match, so 80 00 00 00 00 is not 00 00 00 00 00;
-//            decimal    an optional sign and digits ("-12", "+1234567890"):
-//                       the values must match, so 0 and -0 both match either
-//                       zero. Ten digits without a sign read as word text.
+//            decimal    an optional sign and digits, no blanks among them
+//                       ("-12", "+1234567890"): the values must match, so 0
+//                       and -0 both match either zero. Ten digits without a
+//                       sign read as word text.
 //          for PC: the current-cell label, "400:L", "7D0:R".
-// Blanks are ignored anywhere and letter case does not matter.
+// Blanks are ignored elsewhere and letter case does not matter.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,6 @@
 #include "runner/grade.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -54,15 +55,16 @@ void RunTraced(TIAS& machine, ErrorCode& error, std::vector<TTraceStep>& trace) 
 }
 
 void CheckExpectations(TFileResult& result, const TIAS& machine, const TRunOptions& options) {
-  const bool finished = result.Outcome == TOutcome::Finished;
   for (const TExpectation& e : options.Expectations) {
     TExpectationResult checked{&e, TCheckResult::NotChecked, {}};
-    // The end state of a failed or stopped run is no answer of the program:
-    // its outcome already says what went wrong.
-    if (finished) {
+    // A run that failed or stopped still has an end state worth comparing;
+    // a text that never ran has none.
+    if (result.Ran) {
       checked.Result = ExpectationHolds(e, machine) ? TCheckResult::Passed : TCheckResult::Failed;
       checked.Found = FoundText(e, machine);
-      if (checked.Result == TCheckResult::Failed) result.Status = ExitExpectationFailed;
+      if (checked.Result == TCheckResult::Failed) {
+        result.Status = std::max(result.Status, ExitExpectationFailed);
+      }
     }
     result.Expectations.push_back(std::move(checked));
   }

@@ -16,8 +16,10 @@
 
 namespace kestrin {
 
-// Exit statuses, per file and for the whole call. The call's status is the
-// largest of its files' statuses.
+// Exit statuses. A file's status is the largest that applies to it (a run
+// that failed with a run-time error and missed an expectation gives 4), the
+// call's the largest of its files'. So 64 says that some file could not be
+// graded at all, and 4 that a question the caller asked got a wrong answer.
 inline constexpr int ExitFinished = 0;
 inline constexpr int ExitFaultyText = 1;  // the checker's report, or a failed load
 inline constexpr int ExitRuntimeError = 2;

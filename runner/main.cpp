@@ -16,14 +16,15 @@ namespace {
 
 constexpr const char* Footer = R"(Each FILE is checked, loaded and run to its end (at most 65535 steps).
 
---expect WHAT=WORD compares the end state of every file that finished:
+--expect WHAT=WORD compares the end state of every file that ran:
   WHAT  AC, MQ, PC or M($XYZ)
   WORD  a word as ten hexadecimal digits ("00 00 00 00 0C"; blanks optional),
         compared bit for bit; or a signed decimal ("-12"), compared by value,
         so 0 matches both zeros; for PC a cell such as 400:L.
 
-Exit status (per file, and for the call the largest of them):
-  0   finished (and every expectation held)
+Exit status (of a file the largest that applies, of the call the largest of
+its files):
+  0   finished, and every expectation held
   1   the text is faulty (the checker's report) or the load failed
   2   a run-time error
   3   stopped at the step limit

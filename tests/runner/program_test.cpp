@@ -1,0 +1,395 @@
+// kestrin-run as a user runs it: program files and arguments in, the report
+// and the exit status out.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "run_program.h"
+
+namespace {
+
+using kestrin_test::RunProgram;
+using kestrin_test::TRunResult;
+using kestrin_test::TScratchDir;
+
+// Words 000 LOAD M($002) | ADD M($003), 001 STOR M($004) | HALT, 002 5, 003 7.
+constexpr const char* Sum =
+    "; the sum of two numbers\n"
+    "LOAD M($002)\n"
+    "ADD M($003)\n"
+    "STOR M($004)\n"
+    "HALT\n"
+    "$00 00 00 00 05\n"
+    "$00 00 00 00 07\n";
+
+// 000 LOAD M($001) | DIV M($002), 001 42, 002 0: fails in 000:R.
+constexpr const char* DivideByZero =
+    "LOAD M($001)\n"
+    "DIV M($002)\n"
+    "$00 00 00 00 2A\n"
+    "$00 00 00 00 00\n";
+
+constexpr const char* Faulty =
+    "LOAD M($002)\n"
+    "MOVE M($001)\n"
+    "\n"
+    "HALT\n";
+
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+TEST(Runner, FinishingProgramShowsItsEndState) {
+  TScratchDir dir;
+  const std::string file = dir.Write("sum.txt", Sum);
+  const TRunResult run = RunProgram({file});
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_EQ(run.Out,
+            "== " + file + "\n"
+            "outcome: finished\n"
+            "steps:   4\n"
+            "AC:      00 00 00 00 0C  12\n"
+            "MQ:      00 00 00 00 00  0\n"
+            "cell:    400:L\n"
+            "changed: M($004) 00 00 00 00 00 -> 00 00 00 00 0C\n"
+            "status:  0\n");
+  EXPECT_EQ(run.Err, "");
+}
+
+struct TOutcomeCase {
+  const char* Name;
+  std::string Text;
+  int Status;
+  std::vector<std::string> Parts;  // each must appear in the report
+};
+void PrintTo(const TOutcomeCase& c, std::ostream* os) { *os << c.Name; }
+
+class RunnerOutcome : public testing::TestWithParam<TOutcomeCase> {};
+
+TEST_P(RunnerOutcome, IsReportedWithItsStatus) {
+  TScratchDir dir;
+  const TRunResult run = RunProgram({dir.Write("program.txt", GetParam().Text)});
+  EXPECT_EQ(run.Status, GetParam().Status);
+  for (const std::string& part : GetParam().Parts) EXPECT_TRUE(Contains(run.Out, part)) << part;
+  EXPECT_TRUE(Contains(run.Out, "status:  " + std::to_string(GetParam().Status) + "\n"));
+  EXPECT_FALSE(Contains(run.Out, "\r"));
+  // Only a run has an end state to show.
+  EXPECT_EQ(Contains(run.Out, "steps:"), GetParam().Status != 1) << run.Out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, RunnerOutcome,
+    testing::Values(
+        TOutcomeCase{"faulty_text", Faulty, 1,
+                     {"outcome: faulty text, not run\n"
+                      "The text of program is incorrect - 2 error(s)\n"
+                      "\n"
+                      "The error INVALID_COMMAND_FORMAT has been found on the line 2 - \"MOVE M($001)\"\n"
+                      "The error INVALID_COMMAND_FORMAT has been found on the line 3 - \"\"\n"}},
+        TOutcomeCase{"bad_fields",
+                     "LOAD M($0G1)\n$00 00 00 00 0\n",
+                     1,
+                     {"The text of program is incorrect - 2 error(s)\n",
+                      "The error INVALID_COMMAND_FORMAT has been found on the line 1 - \"LOAD M($0G1)\"\n",
+                      "The error INVALID_HEX_FORMAT has been found on the line 2 - \"$00 00 00 00 0\"\n"}},
+        TOutcomeCase{"too_large_to_load", [] {
+                       std::string text;
+                       for (int i = 0; i < 2049; ++i) text += "LSH\n";
+                       return text;
+                     }(),
+                     1,
+                     {"outcome: load failed, not run\n"}},
+        TOutcomeCase{"division_by_zero", DivideByZero, 2,
+                     {"outcome: run-time error\n"
+                      "Runtime error DIVISION_BY_ZERO has been found in the cell $000:R. "
+                      "The execution will be terminated!\n"
+                      "steps:   2\n"
+                      "AC:      00 00 00 00 2A  42\n",
+                      "cell:    000:R\n"}},
+        TOutcomeCase{"access_violation", "LOAD M($400)\n", 2,
+                     {"Runtime error ACCESS_VIOLATION has been found in the cell $000:L."}},
+        TOutcomeCase{"endless_loop", "JUMP M($000,0:19)\n", 3,
+                     {"outcome: stopped at the step limit\n", "steps:   65535\n",
+                      "cell:    000:L\n"}},
+        TOutcomeCase{"empty_text_runs_through_memory", "", 0,
+                     {"steps:   2048\n", "cell:    400:L\n", "changed: none\n"}},
+        TOutcomeCase{"jump_beyond_memory_ends_the_run", "JUMP M($7D0,20:39)\n", 0,
+                     {"outcome: finished\n", "cell:    7D0:R\n"}},
+        TOutcomeCase{"crlf_lines", "LOAD M($001)\r\nHALT\r\n$80 00 00 00 09\r\n", 0,
+                     {"AC:      80 00 00 00 09  -9\n"}}),
+    [](const testing::TestParamInfo<TOutcomeCase>& info) { return std::string(info.param.Name); });
+
+TEST(Runner, ExpectationsAreComparedAndFailuresShowWhatWasFound) {
+  TScratchDir dir;
+  const std::string file = dir.Write("sum.txt", Sum);
+  const TRunResult held = RunProgram(
+      {"--expect", "AC=12", "--expect", "M($004)=00 00 00 00 0c", "--expect", "PC = 400:L", file});
+  EXPECT_EQ(held.Status, 0);
+  EXPECT_TRUE(Contains(held.Out,
+                       "expect:  AC=12  passed\n"
+                       "expect:  M($004)=00 00 00 00 0c  passed\n"
+                       "expect:  PC = 400:L  passed\n"
+                       "status:  0\n"))
+      << held.Out;
+
+  const TRunResult failed = RunProgram({"--expect", "AC=-12", "--expect", "MQ=0", "--expect",
+                                        "M($3)=$0000000008", "--expect", "PC=001:R", file});
+  EXPECT_EQ(failed.Status, 4);
+  EXPECT_TRUE(Contains(failed.Out,
+                       "expect:  AC=-12  FAILED, found 00 00 00 00 0C (12)\n"
+                       "expect:  MQ=0  passed\n"
+                       "expect:  M($3)=$0000000008  FAILED, found 00 00 00 00 07 (7)\n"
+                       "expect:  PC=001:R  FAILED, found 400:L\n"
+                       "status:  4\n"))
+      << failed.Out;
+}
+
+TEST(Runner, ExpectationsAreCheckedOnlyWhereThereIsAnEndState) {
+  TScratchDir dir;
+  const TRunResult run = RunProgram({"--expect", "AC=42", "--expect", "PC=000:L",
+                                     dir.Write("faulty.txt", Faulty),
+                                     dir.Write("divide.txt", DivideByZero)});
+  EXPECT_EQ(run.Status, 4);
+  EXPECT_TRUE(Contains(run.Out,
+                       "expect:  AC=42  not checked\n"
+                       "expect:  PC=000:L  not checked\n"
+                       "status:  1\n"));
+  // The failed run's state is compared; the missed cell outweighs the error.
+  EXPECT_TRUE(Contains(run.Out,
+                       "expect:  AC=42  passed\n"
+                       "expect:  PC=000:L  FAILED, found 000:R\n"
+                       "status:  4\n"));
+}
+
+struct TFilesCase {
+  const char* Name;
+  std::vector<std::string> Files;
+  std::vector<std::string> Args;
+  int Status;
+};
+void PrintTo(const TFilesCase& c, std::ostream* os) { *os << c.Name; }
+
+class RunnerFiles : public testing::TestWithParam<TFilesCase> {};
+
+// Every file gets its own report, in order, and the call the largest status.
+TEST_P(RunnerFiles, GiveTheLargestStatus) {
+  TScratchDir dir;
+  const std::map<std::string, std::string> texts{{"sum", Sum},
+                                                 {"faulty", Faulty},
+                                                 {"divide", DivideByZero},
+                                                 {"loop", "JUMP M($000,0:19)\n"}};
+  std::vector<std::string> args = GetParam().Args;
+  for (const std::string& name : GetParam().Files) {
+    const auto text = texts.find(name);
+    args.push_back(text == texts.end() ? (dir.Path / name).string()
+                                       : dir.Write(name + ".txt", text->second));
+  }
+  const TRunResult run = RunProgram(args);
+  EXPECT_EQ(run.Status, GetParam().Status);
+  std::size_t at = 0;
+  for (const std::string& name : GetParam().Files) {
+    at = run.Out.find("== " + (dir.Path / name).string(), at);
+    EXPECT_NE(at, std::string::npos) << name << " missing or out of order";
+  }
+  if (GetParam().Files.size() > 1) {
+    EXPECT_TRUE(Contains(run.Out, "== " + std::to_string(GetParam().Files.size()) +
+                                      " files, status " + std::to_string(GetParam().Status) +
+                                      "\n"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, RunnerFiles,
+    testing::Values(TFilesCase{"all_finish", {"sum", "sum"}, {}, 0},
+                    TFilesCase{"error_beats_faulty", {"sum", "faulty", "divide"}, {}, 2},
+                    TFilesCase{"stop_beats_error", {"divide", "loop", "sum"}, {}, 3},
+                    TFilesCase{"missed_expectation", {"sum", "divide"}, {"--expect", "AC=12"}, 4},
+                    TFilesCase{"unreadable_beats_all", {"faulty", "missing.txt", "sum"}, {}, 64}),
+    [](const testing::TestParamInfo<TFilesCase>& info) { return std::string(info.param.Name); });
+
+TEST(Runner, UnreadableFilesAreNamedWithTheCause) {
+  TScratchDir dir;
+  const std::string missing = (dir.Path / "missing.txt").string();
+  const std::string sum = dir.Write("sum.txt", Sum);
+  const TRunResult run = RunProgram({missing, dir.Path.string(), sum});
+  EXPECT_EQ(run.Status, 64);
+  EXPECT_TRUE(Contains(run.Out, "== " + missing +
+                                    "\noutcome: unreadable file\n"
+                                    "Cannot read '" + missing + "': No such file or directory\n"
+                                    "status:  64\n"));
+  EXPECT_TRUE(Contains(run.Out, "Cannot read '" + dir.Path.string() + "': it is a directory\n"));
+  // The files after them are still graded.
+  EXPECT_TRUE(Contains(run.Out, "== " + sum + "\noutcome: finished\n"));
+}
+
+struct TUsageCase {
+  const char* Name;
+  std::vector<std::string> Args;
+  const char* Message;
+};
+void PrintTo(const TUsageCase& c, std::ostream* os) { *os << c.Name; }
+
+class RunnerUsage : public testing::TestWithParam<TUsageCase> {};
+
+TEST_P(RunnerUsage, IsRefusedBeforeAnyFileRuns) {
+  TScratchDir dir;
+  std::vector<std::string> args = GetParam().Args;
+  for (std::string& a : args) {
+    if (a == "SUM") a = dir.Write("sum.txt", Sum);
+  }
+  const TRunResult run = RunProgram(args);
+  EXPECT_EQ(run.Status, 64);
+  EXPECT_EQ(run.Out, "");
+  EXPECT_EQ(run.Err.rfind("kestrin-run: ", 0), 0U) << run.Err;
+  EXPECT_TRUE(Contains(run.Err, GetParam().Message)) << run.Err;
+  EXPECT_TRUE(Contains(run.Err, "--help"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, RunnerUsage,
+    testing::Values(
+        TUsageCase{"nothing", {}, "FILE"}, TUsageCase{"no_file", {"--trace"}, "FILE"},
+        TUsageCase{"unknown_option", {"--bogus", "SUM"}, "--bogus"},
+        TUsageCase{"expect_without_value", {"SUM", "--expect"}, "--expect"},
+        TUsageCase{"expect_without_word", {"--expect", "AC", "SUM"},
+                   "--expect 'AC': expected WHAT=WORD"},
+        TUsageCase{"expect_beyond_memory", {"--expect", "M($400)=0", "SUM"}, "no word $400"},
+        TUsageCase{"expect_no_number", {"--expect", "AC=twelve", "SUM"},
+                   "'twelve' is neither a word"}),
+    [](const testing::TestParamInfo<TUsageCase>& info) { return std::string(info.param.Name); });
+
+TEST(Runner, HelpAndVersion) {
+  const TRunResult help = RunProgram({"--help"});
+  EXPECT_EQ(help.Status, 0);
+  for (const char* part : {"Usage: kestrin-run", "--expect", "--trace", "--json", "--memory",
+                           "--version", "64  bad usage"}) {
+    EXPECT_TRUE(Contains(help.Out, part)) << part;
+  }
+  const TRunResult version = RunProgram({"--version"});
+  EXPECT_EQ(version.Status, 0);
+  EXPECT_EQ(version.Out, std::string("kestrin-run ") + KESTRIN_VERSION + "\n");
+}
+
+TEST(Runner, TraceShowsEveryStepBeforeTheEndState) {
+  TScratchDir dir;
+  // A count down from 1: 000 LOAD M($003) | SUB M($004), 001 STOR M($003) |
+  // JUMP+ M($000,0:19), 002 HALT, 003 1, 004 1.
+  const std::string loop = dir.Write("loop.txt",
+                                     "LOAD M($003)\nSUB M($004)\nSTOR M($003)\n"
+                                     "JUMP+ M($000,0:19)\nHALT\n$0000000001\n$0000000001\n");
+  // A data word reached as an instruction.
+  const std::string data = dir.Write("data.txt", "$11 00 50 00 00\n");
+  const TRunResult run = RunProgram({"--trace", loop, data});
+  EXPECT_EQ(run.Status, 2);
+  const std::string zero = "MQ 00 00 00 00 00";
+  EXPECT_TRUE(Contains(
+      run.Out,
+      "== " + loop + "\n"
+      "step     1  000:L  LOAD M($003)             AC 00 00 00 00 01  " + zero + "\n"
+      "step     2  000:R  SUB M($004)              AC 00 00 00 00 00  " + zero + "\n"
+      "step     3  001:L  STOR M($003)             AC 00 00 00 00 00  " + zero +
+      "  M($003) 00 00 00 00 01 -> 00 00 00 00 00\n"
+      "step     4  001:R  JUMP+ M($000,0:19)       AC 00 00 00 00 00  " + zero + "\n"
+      "step     5  000:L  LOAD M($003)             AC 00 00 00 00 00  " + zero + "\n"
+      "step     6  000:R  SUB M($004)              AC 80 00 00 00 01  " + zero + "\n"
+      "step     7  001:L  STOR M($003)             AC 80 00 00 00 01  " + zero +
+      "  M($003) 00 00 00 00 00 -> 80 00 00 00 01\n"
+      "step     8  001:R  JUMP+ M($000,0:19)       AC 80 00 00 00 01  " + zero + "\n"
+      "step     9  002:L  HALT                     AC 80 00 00 00 01  " + zero + "\n"
+      "outcome: finished\n"
+      "steps:   9\n"))
+      << run.Out;
+  EXPECT_TRUE(Contains(run.Out,
+                       "== " + data + "\n"
+                       "step     1  000:L  opcode $11 address $005  AC 00 00 00 00 00  " + zero +
+                       "  error UNKNOWN_COMMAND\n"
+                       "outcome: run-time error\n"))
+      << run.Out;
+}
+
+TEST(Runner, MemoryIsShownAsTheWindowsGrid) {
+  TScratchDir dir;
+  // 000 LOAD M($002) | STOR M($21A), 001 HALT, 002 42.
+  const TRunResult run = RunProgram(
+      {"--memory", dir.Write("store.txt", "LOAD M($002)\nSTOR M($21A)\nHALT\n$00 00 00 00 2A\n")});
+  EXPECT_EQ(run.Status, 0);
+  const std::string empty = "00 00 00 00 00";
+  const auto grid = run.Out.find("memory:\n");
+  ASSERT_NE(grid, std::string::npos) << run.Out;
+  const std::string text = run.Out.substr(grid + 8);
+  EXPECT_EQ(text.rfind("    0               1               2               3\n"
+                       "00  01 00 22 12 1A  " + empty + "  " + empty + "  " + empty + "\n"
+                       "01  FF 00 00 00 00  " + empty + "  " + empty + "  " + empty + "\n"
+                       "02  00 00 00 00 2A  " + empty + "  " + empty + "  " + empty + "\n",
+                       0),
+            0U)
+      << text;
+  // Word $21A sits in column 2, row 1A; the grid ends with row FF.
+  EXPECT_TRUE(Contains(text, "\n1A  " + empty + "  " + empty + "  00 00 00 00 2A  " + empty + "\n"));
+  EXPECT_TRUE(Contains(text, "\nFF  " + empty + "  " + empty + "  " + empty + "  " + empty +
+                                 "\nstatus:  0\n"));
+}
+
+TEST(Runner, JsonHoldsTheSameResults) {
+  TScratchDir dir;
+  const std::string sum = dir.Write("sum.txt", Sum);
+  const std::string faulty = dir.Write("faulty.txt", Faulty);
+  const std::string divide = dir.Write("divide.txt", DivideByZero);
+  const std::string missing = (dir.Path / "missing.txt").string();
+  // A file name that is no UTF-8 must not break the document.
+  const std::string latin1 = dir.Write("gr\xFC\xDF.txt", "HALT\n");
+  const TRunResult run = RunProgram(
+      {"--json", "--trace", "--memory", "--expect", "AC=12", sum, faulty, divide, missing, latin1});
+  EXPECT_EQ(run.Status, 64);
+  const nlohmann::json doc = nlohmann::json::parse(run.Out);
+  EXPECT_EQ(doc["status"], 64);
+  const nlohmann::json& files = doc["files"];
+  ASSERT_EQ(files.size(), 5U);
+
+  const nlohmann::json& s = files[0];
+  EXPECT_EQ(s["file"], sum);
+  EXPECT_EQ(s["outcome"], "finished");
+  EXPECT_EQ(s["status"], 0);
+  EXPECT_EQ(s["steps"], 4);
+  EXPECT_EQ(s["ac"], (nlohmann::json{{"word", "00 00 00 00 0C"}, {"value", 12}}));
+  EXPECT_EQ(s["mq"]["value"], 0);
+  EXPECT_EQ(s["cell"], "400:L");
+  EXPECT_EQ(s["changed"], nlohmann::json::parse(R"j([{"address": 4, "cell": "M($004)",
+      "before": "00 00 00 00 00", "after": "00 00 00 00 0C"}])j"));
+  EXPECT_EQ(s["expectations"], nlohmann::json::parse(R"j([{"expect": "AC=12",
+      "result": "passed", "found": "00 00 00 00 0C (12)"}])j"));
+  ASSERT_EQ(s["trace"].size(), 4U);
+  EXPECT_EQ(s["trace"][1], nlohmann::json::parse(R"j({"step": 2, "cell": "000:R",
+      "instruction": "ADD M($003)", "ac": "00 00 00 00 0C", "mq": "00 00 00 00 00"})j"));
+  EXPECT_EQ(s["trace"][2]["changed"]["address"], 4);
+  ASSERT_EQ(s["memory"].size(), 1024U);
+  EXPECT_EQ(s["memory"][2], "00 00 00 00 05");
+  EXPECT_EQ(s["memory"][4], "00 00 00 00 0C");
+
+  const nlohmann::json& f = files[1];
+  EXPECT_EQ(f["outcome"], "faulty_text");
+  EXPECT_EQ(f["status"], 1);
+  EXPECT_TRUE(Contains(f["message"], "error(s)\n\nThe error INVALID_COMMAND_FORMAT"));
+  EXPECT_FALSE(Contains(f["message"], "\r"));
+  EXPECT_FALSE(f.contains("steps"));
+  EXPECT_EQ(f["expectations"][0]["result"], "not_checked");
+
+  const nlohmann::json& d = files[2];
+  EXPECT_EQ(d["outcome"], "runtime_error");
+  EXPECT_EQ(d["error"], "DIVISION_BY_ZERO");
+  EXPECT_EQ(d["status"], 4);  // AC holds 42, not 12
+  EXPECT_EQ(d["cell"], "000:R");
+  EXPECT_EQ(d["trace"].back()["error"], "DIVISION_BY_ZERO");
+
+  EXPECT_EQ(files[3]["outcome"], "unreadable");
+  EXPECT_EQ(files[3]["status"], 64);
+  EXPECT_EQ(files[3]["message"], "Cannot read '" + missing + "': No such file or directory");
+
+  EXPECT_EQ(files[4]["outcome"], "finished");
+  EXPECT_TRUE(Contains(files[4]["file"], "\xEF\xBF\xBD"));  // U+FFFD for each stray byte
+}
+
+}  // namespace
