@@ -63,7 +63,9 @@ bool ParseCell(std::string_view value, TExpectation& e) {
 bool ParseWord(std::string_view written, std::string_view value, TExpectation& e) {
   if (const std::string_view digits = WithoutDollar(value); digits.size() == 10 && AllHex(digits)) {
     e.ByValue = false;
-    e.Word = FromHexText("$" + std::string(digits));
+    std::string text(1, '$');
+    text.append(digits);
+    e.Word = FromHexText(text);
     return true;
   }
   // Blanks inside can only mean a word text with a digit too many or too
@@ -94,6 +96,16 @@ bool ParseWord(std::string_view written, std::string_view value, TExpectation& e
   return true;
 }
 
+// 'text' followed by rest. (Built by appending: GCC 12 warns wrongly of
+// overlapping copies on "literal" + std::string chains at -O3.)
+std::string Quoted(std::string_view text, std::string_view rest) {
+  std::string message(1, '\'');
+  message.append(text);
+  message += '\'';
+  message.append(rest);
+  return message;
+}
+
 const TWord& WordOf(const TExpectation& e, const TIAS& machine) {
   switch (e.Target) {
     case TTarget::AC:
@@ -120,24 +132,25 @@ bool ParseExpectation(std::string_view spec, TExpectation& expectation, std::str
   const std::string what = NormalizeLine(spec.substr(0, equals));
   const std::string value = NormalizeLine(spec.substr(equals + 1));
   if (!ParseTarget(what, e)) {
-    problem = "'" + std::string(spec.substr(0, equals)) +
-              "' names nothing to compare; use AC, MQ, PC or M($XYZ)";
+    problem = Quoted(spec.substr(0, equals), " names nothing to compare; use AC, MQ, PC or M($XYZ)");
     return false;
   }
   if (e.Target == TTarget::Memory && e.Address >= MemorySize) {
-    problem = "memory has no word " + what.substr(2, what.size() - 3) + "; its words are $000 to $3FF";
+    problem = "memory has no word ";
+    problem.append(what, 2, what.size() - 3);
+    problem += "; its words are $000 to $3FF";
     return false;
   }
   if (e.Target == TTarget::PC) {
     if (!ParseCell(value, e)) {
-      problem = "'" + std::string(spec.substr(equals + 1)) +
-                "' is no cell; write it as the current cell shows it, for example 400:L";
+      problem = Quoted(spec.substr(equals + 1),
+                       " is no cell; write it as the current cell shows it, for example 400:L");
       return false;
     }
   } else if (!ParseWord(spec.substr(equals + 1), value, e)) {
-    problem = "'" + std::string(spec.substr(equals + 1)) +
-              "' is neither a word (ten hexadecimal digits, for example 00 00 00 00 0C) "
-              "nor a signed decimal from -549755813887 to 549755813887";
+    problem = Quoted(spec.substr(equals + 1),
+                     " is neither a word (ten hexadecimal digits, for example 00 00 00 00 0C) "
+                     "nor a signed decimal from -549755813887 to 549755813887");
     return false;
   }
   expectation = std::move(e);

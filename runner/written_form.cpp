@@ -35,7 +35,7 @@ std::string WrittenForm(std::uint8_t opcode, std::uint16_t address) {
   // of them: so the blank goes before the first of these from the fourth
   // character on, and the forms without an operand get none.
   if (const auto operand = text.find_first_of("M-|", 3); operand != std::string::npos) {
-    text.insert(operand, " ");
+    text.insert(operand, 1, ' ');
   }
   return text;
 }
