@@ -73,19 +73,17 @@ QString SaveProgramFile(const QString& path, const QStringList& lines) {
 }
 
 bool OpenProgramFile(const QString& path, QStringList& lines, QString& error) {
+  // Only regular files: a folder cannot be read as text, and a device or a
+  // pipe may never end, or even block the opening itself.
   const QFileInfo info(path);
-  if (info.exists() && info.isDir()) {
-    error = OpenFailure(path, QStringLiteral("It is a folder, not a file"));
+  if (info.exists() && !info.isFile()) {
+    error = OpenFailure(path, info.isDir() ? QStringLiteral("It is a folder, not a file")
+                                           : QStringLiteral("It is not a regular file"));
     return false;
   }
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
     error = OpenFailure(path, file.errorString());
-    return false;
-  }
-  // Devices and pipes have no end to read up to.
-  if (file.isSequential()) {
-    error = OpenFailure(path, QStringLiteral("It is not a regular file"));
     return false;
   }
   if (file.size() > MaxProgramFileSize) {

@@ -1,0 +1,184 @@
+// Files no program text should be: huge, binary, broken encodings, files that
+// cannot be read, and saves that cannot be written. Each gets a clear message
+// or a sound result, and nothing the user had is lost.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cstdint>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "program_text/text_file.h"
+#include "tests/ui/ui_test_support.h"
+
+namespace kestrin {
+namespace {
+
+using namespace std::string_literals;
+
+class BadInputTest : public test::WindowTest {
+ protected:
+  QString PathOf(const QString& name) const { return Dir.filePath(name); }
+
+  std::shared_ptr<test::TShownBox> Command(const char* action, const QString& typed) {
+    auto dialog = test::AnswerFileDialog(typed);
+    auto box = test::CloseNextMessageBox();
+    Action(action).trigger();
+    EXPECT_TRUE(dialog->Accepted) << typed.toStdString();
+    return box;
+  }
+  std::shared_ptr<test::TShownBox> Check() {
+    auto box = test::CloseNextMessageBox();
+    Action("CheckButton").trigger();
+    return box;
+  }
+
+  // Opens the file, expecting it to become the editor's text, saves that
+  // text, and expects the saved file to open as the same text again.
+  void ExpectOpensAndSurvivesASave(const QString& path, const QStringList& expected) {
+    const auto opened = Command("OpenButton", path);
+    ASSERT_FALSE(opened->Shown) << opened->Text.toStdString();
+    EXPECT_EQ(EditorLines(Editor()), expected);
+
+    const QString copy = PathOf(QStringLiteral("copy.txt"));
+    const auto saved = Command("SaveButton", copy);
+    ASSERT_FALSE(saved->Shown) << saved->Text.toStdString();
+    Action("NewButton").trigger();
+    Command("OpenButton", copy);
+    EXPECT_EQ(EditorLines(Editor()), expected);
+  }
+
+  QTemporaryDir Dir;
+};
+
+QStringList LinesOf(const std::string& bytes) {
+  QStringList lines;
+  for (const std::string& line : ReadProgramLines(bytes)) lines << QString::fromStdString(line);
+  return lines;
+}
+
+TEST_F(BadInputTest, AFiveMegabyteTextOpensAndChecks) {
+  // every thousandth line is faulty
+  std::string text;
+  int lines = 0, faulty = 0;
+  while (text.size() < 5'000'000) {
+    if (++lines % 1000 == 0) {
+      text += "ADD M($00A\r\n";
+      ++faulty;
+    } else {
+      text += lines % 2 ? "ADD M($00A)\r\n" : "; a running total of the column\r\n";
+    }
+  }
+  const QString path = PathOf(QStringLiteral("large.txt"));
+  test::WriteBytes(path, QByteArray::fromStdString(text));
+
+  const auto opened = Command("OpenButton", path);
+  ASSERT_FALSE(opened->Shown) << opened->Text.toStdString();
+  EXPECT_EQ(EditorLines(Editor()).size(), lines);
+
+  const auto report = Check();
+  ASSERT_TRUE(report->Shown);
+  EXPECT_EQ(report->Title, QStringLiteral("Information"));
+  EXPECT_TRUE(report->Text.startsWith(
+      QStringLiteral("The text of program is incorrect - %1 error(s)").arg(faulty)))
+      << report->Text.left(200).toStdString();
+}
+
+TEST_F(BadInputTest, NulBytesAndBrokenUtf8AreKeptAndChecked) {
+  const std::string bytes = "LOAD M($001)\0\r\n\xFF\xFE; caf\xE9\r\nHALT\r\n"s;
+  const QString path = PathOf(QStringLiteral("broken.txt"));
+  test::WriteBytes(path, QByteArray::fromStdString(bytes));
+
+  // not UTF-8, so every byte is read as the Latin-1 character it is
+  ExpectOpensAndSurvivesASave(
+      path, {QStringLiteral("LOAD M($001)") + QChar(0), QString::fromUtf8("ÿþ; café"), "HALT"});
+  EXPECT_EQ(test::ReadBytes(PathOf(QStringLiteral("copy.txt"))).toStdString(),
+            "LOAD M($001)\0\r\n\xC3\xBF\xC3\xBE; caf\xC3\xA9\r\nHALT\r\n"s);
+
+  const auto report = Check();
+  ASSERT_TRUE(report->Shown);
+  EXPECT_EQ(report->Title, QStringLiteral("Information"));
+  EXPECT_TRUE(report->Text.startsWith(QStringLiteral("The text of program is incorrect - 2 error(s)")))
+      << report->Text.toStdString();
+}
+
+TEST_F(BadInputTest, ABinaryFileOpensChecksLoadsAndSurvivesASave) {
+  // every byte value, in a scrambled order, many times over
+  std::string bytes;
+  std::uint32_t state = 12345;
+  for (int i = 0; i < 65536; ++i) {
+    state = state * 1103515245u + 12345u;
+    bytes += static_cast<char>(state >> 24);
+  }
+  for (int b = 0; b < 256; ++b) bytes += static_cast<char>(b);
+  const QString path = PathOf(QStringLiteral("binary.bin"));
+  test::WriteBytes(path, QByteArray::fromStdString(bytes));
+
+  ExpectOpensAndSurvivesASave(path, LinesOf(bytes));
+
+  const auto report = Check();
+  ASSERT_TRUE(report->Shown);
+  EXPECT_EQ(report->Title, QStringLiteral("Information"));
+  EXPECT_TRUE(report->Text.startsWith(QStringLiteral("The text of program is incorrect - ")));
+
+  const QStringList text = EditorLines(Editor());
+  test::CloseNextMessageBox();  // a load may refuse the text with a message
+  Action("LoadButton").trigger();
+  EXPECT_EQ(EditorLines(Editor()), text);
+}
+
+TEST_F(BadInputTest, AFileThatCannotBeReadGivesAnErrorAndKeepsTheText) {
+  // A named pipe with no writer would block a plain open for ever.
+  const QString pipe = PathOf(QStringLiteral("pipe.txt"));
+  ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+  QStringList unreadable{pipe};
+  const QString locked = PathOf(QStringLiteral("locked.txt"));
+  if (geteuid() != 0) {  // permissions do not stop root
+    test::WriteBytes(locked, "HALT\r\n");
+    QFile::setPermissions(locked, QFileDevice::Permissions());
+    unreadable << locked;
+  }
+
+  Editor().setPlainText(QStringLiteral("LOAD M($001)\nHALT"));
+  for (const QString& path : unreadable) {
+    SCOPED_TRACE(path.toStdString());
+    const auto box = Command("OpenButton", path);
+    ASSERT_TRUE(box->Shown);
+    EXPECT_EQ(box->Title, QStringLiteral("Error"));
+    EXPECT_TRUE(box->Text.contains(path)) << box->Text.toStdString();
+    EXPECT_EQ(Editor().toPlainText(), QStringLiteral("LOAD M($001)\nHALT"));
+  }
+}
+
+TEST_F(BadInputTest, ASaveThatCannotBeWrittenGivesAnErrorAndKeepsTheText) {
+  test::WriteBytes(PathOf(QStringLiteral("plain.txt")), "HALT\r\n");
+  QStringList targets{PathOf(QStringLiteral("gone/prog.txt")),       // no such folder
+                      PathOf(QStringLiteral("plain.txt/prog.txt"))};  // a file, not a folder
+  if (geteuid() != 0) {
+    ASSERT_TRUE(QDir(Dir.path()).mkdir(QStringLiteral("readonly")));
+    QFile::setPermissions(PathOf(QStringLiteral("readonly")),
+                          QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    targets << PathOf(QStringLiteral("readonly/prog.txt"));
+  }
+
+  Editor().setPlainText(QStringLiteral("LOAD M($001)\nHALT"));
+  for (const QString& path : targets) {
+    SCOPED_TRACE(path.toStdString());
+    const auto box = Command("SaveButton", path);
+    ASSERT_TRUE(box->Shown);
+    EXPECT_EQ(box->Title, QStringLiteral("Error"));
+    EXPECT_TRUE(box->Text.startsWith(QStringLiteral("Cannot save ") + path)) << box->Text.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_EQ(Editor().toPlainText(), QStringLiteral("LOAD M($001)\nHALT"));
+    EXPECT_TRUE(Action("SaveButton").isEnabled());
+  }
+  EXPECT_EQ(test::ReadBytes(PathOf(QStringLiteral("plain.txt"))).toStdString(), "HALT\r\n");
+}
+
+}  // namespace
+}  // namespace kestrin

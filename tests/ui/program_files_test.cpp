@@ -1,0 +1,390 @@
+// Program files: the ".txt" rule, the bytes a save writes, a save that fails
+// half-way, reading files back, and the set-up of the two file dialogs.
+#include "ui/program_files.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileDialog>
+#include <QTemporaryDir>
+#include <QtTest/QTest>
+
+#include <csignal>
+#include <ostream>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include "tests/ui/ui_test_support.h"
+
+namespace kestrin {
+namespace {
+
+using test::ReadBytes;
+using test::WriteBytes;
+
+struct TExtensionCase {
+  const char* Chosen;
+  const char* Saved;
+};
+void PrintTo(const TExtensionCase& names, std::ostream* out) { *out << names.Chosen; }
+
+class WithTxtExtensionTest : public ::testing::TestWithParam<TExtensionCase> {};
+
+TEST_P(WithTxtExtensionTest, AppendsTxtOnlyWhenThePathLacksIt) {
+  EXPECT_EQ(WithTxtExtension(QString::fromUtf8(GetParam().Chosen)),
+            QString::fromUtf8(GetParam().Saved));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, WithTxtExtensionTest,
+    ::testing::Values(TExtensionCase{"/home/u/prog", "/home/u/prog.txt"},
+                      TExtensionCase{"/home/u/prog.txt", "/home/u/prog.txt"},
+                      // the search is case-sensitive
+                      TExtensionCase{"/home/u/PROG.TXT", "/home/u/PROG.TXT.txt"},
+                      TExtensionCase{"/home/u/notes.txt.bak", "/home/u/notes.txt.bak"},
+                      // folder names count too
+                      TExtensionCase{"/home/u/old.txt/prog", "/home/u/old.txt/prog"},
+                      TExtensionCase{"/home/u/prog.tx", "/home/u/prog.tx.txt"}));
+
+// Works in a temporary folder, which is also the working directory.
+class ProgramFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::App();
+    Previous = QDir::currentPath();
+    QDir::setCurrent(Dir.path());
+  }
+  void TearDown() override { QDir::setCurrent(Previous); }
+  QString PathOf(const QString& name) const { return Dir.filePath(name); }
+  QTemporaryDir Dir;
+  QString Previous;
+};
+
+struct TSaveCase {
+  const char* Name;
+  QStringList Lines;
+  QByteArray Bytes;
+};
+void PrintTo(const TSaveCase& text, std::ostream* out) { *out << text.Name; }
+
+class SaveBytesTest : public ProgramFileTest, public ::testing::WithParamInterface<TSaveCase> {};
+
+TEST_P(SaveBytesTest, EndsEveryLineWithCrLfAndReadsBackAsTheSameLines) {
+  const QString path = PathOf(QStringLiteral("prog.txt"));
+  ASSERT_EQ(SaveProgramFile(path, GetParam().Lines), QString());
+  EXPECT_EQ(ReadBytes(path), GetParam().Bytes);
+
+  QStringList opened{QStringLiteral("stale")};
+  QString error;
+  ASSERT_TRUE(OpenProgramFile(path, opened, error)) << error.toStdString();
+  EXPECT_EQ(opened, GetParam().Lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, SaveBytesTest,
+    ::testing::Values(
+        TSaveCase{"TwoLines", {"LOAD M($001)", "HALT"}, "LOAD M($001)\r\nHALT\r\n"},
+        TSaveCase{"Empty", {}, ""},
+        // blanks, case and empty lines are written as they stand
+        TSaveCase{"KeptAsTyped", {"  load m($001) ", "", "; end", ""},
+                  "  load m($001) \r\n\r\n; end\r\n\r\n"},
+        TSaveCase{"NonAscii", {QString::fromUtf8("; сумма ÄÖ")},
+                  QByteArray("; \xD1\x81\xD1\x83\xD0\xBC\xD0\xBC\xD0\xB0 \xC3\x84\xC3\x96\r\n")}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(ProgramFileTest, SaveReplacesAnExistingFileWhole) {
+  const QString path = PathOf(QStringLiteral("prog.txt"));
+  WriteBytes(path, QByteArray(1000, 'x'));
+  ASSERT_EQ(SaveProgramFile(path, {QStringLiteral("HALT")}), QString());
+  EXPECT_EQ(ReadBytes(path), QByteArray("HALT\r\n"));
+  // nothing of the temporary file is left behind
+  EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"prog.txt"});
+}
+
+TEST_F(ProgramFileTest, SaveIntoAMissingFolderNamesTheFileAndCreatesNothing) {
+  const QString path = PathOf(QStringLiteral("gone/prog.txt"));
+  const QString message = SaveProgramFile(path, {QStringLiteral("HALT")});
+  EXPECT_TRUE(message.startsWith(QStringLiteral("Cannot save ") + path + QStringLiteral(": ")))
+      << message.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(path));
+}
+
+TEST_F(ProgramFileTest, SaveOverAFolderFailsAndLeavesItAlone) {
+  const QString path = PathOf(QStringLiteral("folder.txt"));
+  ASSERT_TRUE(QDir(Dir.path()).mkdir(QStringLiteral("folder.txt")));
+  EXPECT_NE(SaveProgramFile(path, {QStringLiteral("HALT")}), QString());
+  EXPECT_TRUE(QFileInfo(path).isDir());
+}
+
+// Lowers the limit on the size of files this process may write, as a full
+// disk would stop a write, and turns the signal that would end the process
+// into a failing write.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &Old);
+    OldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit lowered = Old;
+    lowered.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &lowered);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &Old);
+    std::signal(SIGXFSZ, OldHandler);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit Old{};
+  void (*OldHandler)(int) = SIG_DFL;
+};
+
+class FullDiskTest : public ProgramFileTest, public ::testing::WithParamInterface<int> {};
+
+// Small texts stay in the file's buffer until it is flushed; large ones are
+// written at once. Either failure must keep the old file.
+TEST_P(FullDiskTest, FailedSaveKeepsTheOldFileAndNamesTheCause) {
+  const QString path = PathOf(QStringLiteral("prog.txt"));
+  const QByteArray old = "LOAD M($001)\r\nHALT\r\n";
+  WriteBytes(path, old);
+  const QStringList lines(GetParam() / 10, QStringLiteral("ADD M($00A)"));  // 13 bytes a line
+
+  QString message;
+  {
+    FileSizeLimit limit(1024);
+    message = SaveProgramFile(path, lines);
+  }
+  EXPECT_TRUE(message.startsWith(QStringLiteral("Cannot save ") + path + QStringLiteral(": ")))
+      << message.toStdString();
+  EXPECT_TRUE(message.contains(QStringLiteral("too large"), Qt::CaseInsensitive)) << message.toStdString();
+  EXPECT_EQ(ReadBytes(path), old);
+  EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"prog.txt"});
+}
+
+INSTANTIATE_TEST_SUITE_P(TextSizes, FullDiskTest, ::testing::Values(4000, 400000));
+
+TEST_F(ProgramFileTest, OpenReadsLfCrLfAndCrLineEnds) {
+  const QString path = PathOf(QStringLiteral("mixed.txt"));
+  WriteBytes(path, "LOAD M($001)\nADD M($002)\r\nSTOR M($003)\rHALT");
+  QStringList lines;
+  QString error;
+  ASSERT_TRUE(OpenProgramFile(path, lines, error));
+  EXPECT_EQ(lines, (QStringList{"LOAD M($001)", "ADD M($002)", "STOR M($003)", "HALT"}));
+}
+
+TEST_F(ProgramFileTest, OpenReadsTextThatIsNotUtf8AsLatin1) {
+  const QString path = PathOf(QStringLiteral("latin1.txt"));
+  WriteBytes(path, "; K\xF6ln\r\nHALT\r\n");
+  QStringList lines;
+  QString error;
+  ASSERT_TRUE(OpenProgramFile(path, lines, error));
+  EXPECT_EQ(lines, (QStringList{QString::fromUtf8("; Köln"), "HALT"}));
+}
+
+TEST_F(ProgramFileTest, OpenOfAMissingFileNamesItsFullPathAndTheReason) {
+  QStringList lines{QStringLiteral("kept")};
+  QString error;
+  EXPECT_FALSE(OpenProgramFile(QStringLiteral("missing.txt"), lines, error));
+  EXPECT_EQ(error, QStringLiteral("Cannot open ") + PathOf(QStringLiteral("missing.txt")) +
+                       QStringLiteral(": No such file or directory"));
+  EXPECT_EQ(lines, QStringList{"kept"});
+}
+
+TEST_F(ProgramFileTest, OpenOfAFolderOrADeviceFails) {
+  for (const QString& path : {Dir.path(), QStringLiteral("/dev/zero")}) {
+    QStringList lines{QStringLiteral("kept")};
+    QString error;
+    EXPECT_FALSE(OpenProgramFile(path, lines, error)) << path.toStdString();
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Cannot open ") + path)) << error.toStdString();
+    EXPECT_EQ(lines, QStringList{"kept"});
+  }
+}
+
+using FileDialogTest = ProgramFileTest;
+
+TEST_F(FileDialogTest, OpenAndSaveDialogsTakeTheirSettings) {
+  QFileDialog open, save;
+  SetUpFileDialog(open, QStringLiteral("Open IAS-program"), false);
+  SetUpFileDialog(save, QStringLiteral("Save IAS-program"), true);
+
+  EXPECT_EQ(open.windowTitle(), QStringLiteral("Open IAS-program"));
+  EXPECT_EQ(save.windowTitle(), QStringLiteral("Save IAS-program"));
+  for (QFileDialog* dialog : {&open, &save}) {
+    EXPECT_EQ(dialog->nameFilters(), QStringList{"Text File (*.txt)"});
+    EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog));
+    EXPECT_EQ(dialog->fileMode(), QFileDialog::AnyFile);
+    EXPECT_EQ(dialog->defaultSuffix(), QString());
+  }
+  EXPECT_EQ(open.acceptMode(), QFileDialog::AcceptOpen);
+  EXPECT_EQ(save.acceptMode(), QFileDialog::AcceptSave);
+  EXPECT_TRUE(save.testOption(QFileDialog::DontConfirmOverwrite));
+}
+
+TEST_F(FileDialogTest, StartsInTheSamplesFolderOfTheWorkingDirectory) {
+  ASSERT_TRUE(QDir(Dir.path()).mkdir(QStringLiteral("Samples")));
+  QFileDialog dialog;
+  SetUpFileDialog(dialog, QStringLiteral("Open IAS-program"), false);
+  EXPECT_EQ(dialog.directory().absolutePath(), QDir(PathOf(QStringLiteral("Samples"))).absolutePath());
+}
+
+// The file commands of the window, through its real dialogs.
+class FileCommandTest : public test::WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    LoadProgram(QStringLiteral("LOAD M($002)\nHALT\n$0000000007"));
+    LoadedView = ViewTexts();
+  }
+  QString PathOf(const QString& name) const { return Dir.filePath(name); }
+
+  // Save through the save dialog, with the name typed as given.
+  std::shared_ptr<test::TShownBox> SaveAs(const QString& typed) {
+    auto dialog = test::AnswerFileDialog(typed);
+    auto box = test::CloseNextMessageBox();
+    Action("SaveButton").trigger();
+    EXPECT_EQ(dialog->Title, QStringLiteral("Save IAS-program"));
+    EXPECT_TRUE(dialog->Accepted) << typed.toStdString();
+    return box;
+  }
+  std::shared_ptr<test::TShownBox> Open(const QString& typed) {
+    auto dialog = test::AnswerFileDialog(typed);
+    auto box = test::CloseNextMessageBox();
+    Action("OpenButton").trigger();
+    EXPECT_EQ(dialog->Title, QStringLiteral("Open IAS-program"));
+    EXPECT_TRUE(dialog->Accepted) << typed.toStdString();
+    return box;
+  }
+
+  QTemporaryDir Dir;
+  QStringList LoadedView;
+};
+
+struct TSaveAsCase {
+  const char* Name;
+  const char* Typed;
+  const char* Written;
+};
+void PrintTo(const TSaveAsCase& names, std::ostream* out) { *out << names.Typed; }
+
+class SaveAsTest : public FileCommandTest, public ::testing::WithParamInterface<TSaveAsCase> {};
+
+TEST_P(SaveAsTest, WritesTheEditorLinesUnderTheNameTheTxtRuleGives) {
+  ASSERT_TRUE(QDir(Dir.path()).mkdir(QStringLiteral("old.txt")));
+  Editor().setPlainText(QStringLiteral("LOAD M($001)\nHALT"));
+
+  const auto box = SaveAs(PathOf(QString::fromUtf8(GetParam().Typed)));
+
+  EXPECT_FALSE(box->Shown) << box->Text.toStdString();
+  EXPECT_EQ(test::ReadBytes(PathOf(QString::fromUtf8(GetParam().Written))).toStdString(),
+            "LOAD M($001)\r\nHALT\r\n");
+  EXPECT_EQ(ViewTexts(), LoadedView);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, SaveAsTest,
+    ::testing::Values(TSaveAsCase{"Plain", "prog", "prog.txt"},
+                      TSaveAsCase{"Txt", "prog.txt", "prog.txt"},
+                      TSaveAsCase{"UpperCase", "PROG.TXT", "PROG.TXT.txt"},
+                      TSaveAsCase{"TxtInside", "notes.txt.bak", "notes.txt.bak"},
+                      TSaveAsCase{"TxtFolder", "old.txt/prog", "old.txt/prog"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(FileCommandTest, SavingAnEmptyEditorWritesAnEmptyFileOverTheOldOne) {
+  const QString path = PathOf(QStringLiteral("prog.txt"));
+  test::WriteBytes(path, "HALT\r\n");
+  Action("NewButton").trigger();
+
+  const auto box = SaveAs(path);
+
+  EXPECT_FALSE(box->Shown);  // no question before replacing
+  EXPECT_TRUE(QFileInfo::exists(path));
+  EXPECT_EQ(test::ReadBytes(path).toStdString(), "");
+}
+
+TEST_F(FileCommandTest, AFileSavedByKestrinOpensAsTheTextThatWasSaved) {
+  const QString path = PathOf(QStringLiteral("round.txt"));
+  Editor().clear();
+  Editor().setFocus();
+  test::Type(Editor(), QString::fromUtf8("  load m($001)\n\n; Köln \n"));
+  const QStringList typed = EditorLines(Editor());
+  ASSERT_EQ(typed, (QStringList{"  load m($001)", "", QString::fromUtf8("; Köln ")}));
+
+  SaveAs(path);
+  const QByteArray saved = test::ReadBytes(path);
+  Action("NewButton").trigger();
+  Open(path);
+  EXPECT_EQ(EditorLines(Editor()), typed);
+
+  // and saving what was opened writes the very same bytes again
+  QFile::remove(path);
+  SaveAs(path);
+  EXPECT_EQ(test::ReadBytes(path).toStdString(), saved.toStdString());
+}
+
+TEST_F(FileCommandTest, OpenReplacesTheTextAndLeavesMachineAndViewAlone) {
+  const QString path = PathOf(QStringLiteral("other.txt"));
+  test::WriteBytes(path, "ADD M($001)\r\nRSH\r\n");
+  const TIAS before = Form->Machine();
+
+  const auto box = Open(path);
+
+  EXPECT_FALSE(box->Shown) << box->Text.toStdString();
+  EXPECT_EQ(Editor().toPlainText(), QStringLiteral("ADD M($001)\nRSH"));
+  EXPECT_EQ(ViewTexts(), LoadedView);
+  EXPECT_EQ(Form->Machine().Memory, before.Memory);
+  EXPECT_TRUE(Action("LoadButton").isEnabled());  // still editing mode
+  EXPECT_FALSE(Editor().isReadOnly());
+}
+
+TEST_F(FileCommandTest, OpenOfAMissingFileShowsAnErrorAndKeepsTheText) {
+  const QString text = Editor().toPlainText();
+  const QString path = PathOf(QStringLiteral("missing.txt"));
+
+  const auto box = Open(path);
+
+  ASSERT_TRUE(box->Shown);
+  EXPECT_EQ(box->Title, QStringLiteral("Error"));
+  EXPECT_EQ(box->Icon, QMessageBox::Critical);
+  EXPECT_TRUE(box->Text.contains(path)) << box->Text.toStdString();
+  EXPECT_TRUE(box->Text.contains(QStringLiteral("No such file or directory")));
+  EXPECT_EQ(Editor().toPlainText(), text);
+}
+
+TEST_F(FileCommandTest, ASaveThatFailsOnAFullDiskKeepsTheOldFile) {
+  const QString path = PathOf(QStringLiteral("prog.txt"));
+  test::WriteBytes(path, "HALT\r\n");
+  Editor().setPlainText(QStringList(500, QStringLiteral("ADD M($00A)")).join(QLatin1Char('\n')));
+  const QString text = Editor().toPlainText();
+
+  std::shared_ptr<test::TShownBox> box;
+  {
+    FileSizeLimit limit(1024);
+    box = SaveAs(path);
+  }
+
+  ASSERT_TRUE(box->Shown);
+  EXPECT_EQ(box->Title, QStringLiteral("Error"));
+  EXPECT_TRUE(box->Text.contains(path)) << box->Text.toStdString();
+  EXPECT_EQ(test::ReadBytes(path).toStdString(), "HALT\r\n");
+  EXPECT_EQ(Editor().toPlainText(), text);
+}
+
+TEST_F(FileCommandTest, NewClearsTheTextOnly) {
+  Action("NewButton").trigger();
+  EXPECT_EQ(Editor().toPlainText(), QString());
+  EXPECT_EQ(ViewTexts(), LoadedView);
+}
+
+TEST_F(FileCommandTest, CancelledDialogsChangeNothing) {
+  const QString text = Editor().toPlainText();
+  test::CancelFileDialog();
+  Action("OpenButton").trigger();
+  test::CancelFileDialog();
+  Action("SaveButton").trigger();
+  EXPECT_EQ(Editor().toPlainText(), text);
+  EXPECT_TRUE(QDir(Dir.path()).isEmpty());
+}
+
+}  // namespace
+}  // namespace kestrin

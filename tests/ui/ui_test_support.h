@@ -1,0 +1,197 @@
+// Helpers of the window's tests: the application object, and answering the
+// modal dialogs that a command opens while it runs.
+#pragma once
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTableWidget>
+
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+
+#include "ui/main_form.h"
+
+// Lets failing checks print texts as texts.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
+namespace kestrin::test {
+
+// One application object for the whole test program, created on first use
+// and never destroyed, so that no widget outlives it at exit.
+inline QApplication& App() {
+  static int argc = 1;
+  static char name[] = "kestrin-ui-tests";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = new QApplication(argc, argv);
+  return *app;
+}
+
+// Calls answer with the next modal dialog of type T once its event loop
+// runs. Arm it before the command that opens the dialog; the zero-delay
+// timer fires inside the dialog's own exec(). Gives up after a few seconds,
+// so that a dialog that never came cannot be answered in a later test.
+// Each test ends the answers it armed and left unused, so that they cannot
+// answer a dialog of the next test.
+inline int& AnswerGeneration() {
+  static int generation = 0;
+  return generation;
+}
+
+template <typename T>
+void WhenModal(std::function<void(T&)> answer) {
+  auto poll = std::make_shared<std::function<void()>>();
+  *poll = [answer = std::move(answer), poll, deadline = QDeadlineTimer(5000),
+           generation = AnswerGeneration()]() {
+    if (generation != AnswerGeneration()) {
+      *poll = nullptr;
+      return;
+    }
+    if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
+      answer(*dialog);
+      *poll = nullptr;  // breaks the cycle once done
+      return;
+    }
+    if (deadline.hasExpired()) {
+      *poll = nullptr;
+      return;
+    }
+    QTimer::singleShot(5, *poll);
+  };
+  QTimer::singleShot(0, *poll);
+}
+
+// What a message box showed before it was closed with "OK".
+struct TShownBox {
+  bool Shown = false;
+  QString Title, Text;
+  QMessageBox::Icon Icon = QMessageBox::NoIcon;
+};
+
+inline std::shared_ptr<TShownBox> CloseNextMessageBox() {
+  auto shown = std::make_shared<TShownBox>();
+  WhenModal<QMessageBox>([shown](QMessageBox& box) {
+    shown->Shown = true;
+    shown->Title = box.windowTitle();
+    shown->Text = box.text();
+    shown->Icon = box.icon();
+    box.accept();
+  });
+  return shown;
+}
+
+// What a file dialog showed, and whether it took the name it was given.
+struct TShownFileDialog {
+  QString Title;
+  bool Accepted = false;
+};
+
+// Types the name into the file dialog's name field and presses its Open or
+// Save button, as a user would.
+inline std::shared_ptr<TShownFileDialog> AnswerFileDialog(const QString& fileName) {
+  auto shown = std::make_shared<TShownFileDialog>();
+  WhenModal<QFileDialog>([fileName, shown](QFileDialog& dialog) {
+    shown->Title = dialog.windowTitle();
+    auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    auto* buttons = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    QPushButton* accept =
+        buttons == nullptr ? nullptr
+                           : buttons->button(dialog.acceptMode() == QFileDialog::AcceptSave
+                                                 ? QDialogButtonBox::Save
+                                                 : QDialogButtonBox::Open);
+    if (name != nullptr && accept != nullptr) {
+      name->setText(fileName);
+      if (accept->isEnabled()) accept->click();
+    }
+    shown->Accepted = dialog.result() == QDialog::Accepted;
+    if (dialog.isVisible()) dialog.reject();
+  });
+  return shown;
+}
+
+inline void CancelFileDialog() {
+  WhenModal<QFileDialog>([](QFileDialog& dialog) { dialog.reject(); });
+}
+
+// Types text key by key into a widget, Return for each line break.
+inline void Type(QWidget& widget, const QString& text) {
+  for (const QChar c : text) {
+    if (c == QLatin1Char('\n')) {
+      QTest::keyClick(&widget, Qt::Key_Return);
+    } else {
+      QTest::sendKeyEvent(QTest::Click, &widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+  }
+}
+
+inline QByteArray ReadBytes(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return file.readAll();
+}
+
+inline void WriteBytes(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  if (file.open(QIODevice::WriteOnly)) file.write(bytes);
+}
+
+// The real window, shown on the offscreen screen, with its parts found by
+// their names as a user finds them by sight.
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    App();
+    Form = std::make_unique<TMain_Form>();
+    Form->show();
+  }
+  void TearDown() override { ++AnswerGeneration(); }
+
+  template <typename T>
+  T& Part(const char* name) {
+    T* part = Form->findChild<T*>(QLatin1String(name));
+    if (part == nullptr) throw std::runtime_error(std::string("no part ") + name);
+    return *part;
+  }
+  QAction& Action(const char* name) { return Part<QAction>(name); }
+  QPlainTextEdit& Editor() { return Part<QPlainTextEdit>("TextRE"); }
+  QTableWidget& Memory() { return Part<QTableWidget>("MemorySG"); }
+  QLabel& Label() { return Part<QLabel>("CurrentL"); }
+
+  // Everything the view shows of the machine, to tell whether it changed.
+  QStringList ViewTexts() {
+    QStringList texts{Label().text()};
+    for (QTableWidget* grid : {&Memory(), &Part<QTableWidget>("RegistersSG")})
+      for (int r = 0; r < grid->rowCount(); ++r)
+        for (int c = 0; c < grid->columnCount(); ++c) texts << grid->item(r, c)->text();
+    return texts;
+  }
+
+  // Loads a short program, so that memory is not all zero.
+  void LoadProgram(const QString& text) {
+    Editor().setPlainText(text);
+    Action("LoadButton").trigger();
+  }
+
+  std::unique_ptr<TMain_Form> Form;
+};
+
+}  // namespace kestrin::test
