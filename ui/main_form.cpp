@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QTableWidget>
+#include <QTextDocument>
 #include <QToolBar>
 #include <QToolButton>
 #include <exception>
@@ -81,9 +82,14 @@ std::string InformationText() {
 }
 
 QStringList EditorLines(const QPlainTextEdit& editor) {
-  // toPlainText also turns the line separators of Shift+Enter into line
-  // breaks, so every line the user sees is a line of the program.
-  QStringList lines = editor.toPlainText().split(QLatin1Char('\n'));
+  // The raw text, since toPlainText would also turn no-break spaces into
+  // blanks and so change what a file held. The line separators of
+  // Shift+Enter end lines too, so every line the user sees is a line of the
+  // program.
+  QString text = editor.document()->toRawText();
+  text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+  text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+  QStringList lines = text.split(QLatin1Char('\n'));
   if (lines.last().isEmpty()) lines.removeLast();
   return lines;
 }
