@@ -1,0 +1,137 @@
+// Costs of the window on Qt's offscreen platform: the time until the window
+// is shown, ShowState of a memory in which every word changes, and the Run
+// command of an endless loop with its redraw and its message box. Targets:
+// the window shown within 300 ms of start, ShowState at most 3 ms.
+#include <benchmark/benchmark.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QTableWidget>
+#include <QTimer>
+#include <memory>
+
+#include "machine/ias.h"
+#include "ui/machine_view.h"
+#include "ui/main_form.h"
+
+namespace {
+
+using namespace kestrin;
+
+QApplication& App() {
+  static int argc = 1;
+  static char name[] = "bench_ui";
+  static char* argv[] = {name, nullptr};
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  static auto* app = new QApplication(argc, argv);
+  return *app;
+}
+
+template <typename T>
+T* Child(TMain_Form& form, const char* name) {
+  return form.findChild<T*>(QLatin1String(name));
+}
+
+// A cold start in this process, from the application object to the window
+// drawn on screen: it runs once, before anything else has warmed up Qt.
+void BM_StartUntilWindowShown(benchmark::State& state) {
+  for (auto _ : state) {
+    QElapsedTimer clock;
+    clock.start();
+    App();
+    TMain_Form form;
+    form.show();
+    QApplication::processEvents();
+    form.grab();  // the first paint, fonts and pictures included
+    state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
+  }
+}
+BENCHMARK(BM_StartUntilWindowShown)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_WindowShown(benchmark::State& state) {
+  App();
+  for (auto _ : state) {
+    TMain_Form form;
+    form.show();
+    QApplication::processEvents();
+    benchmark::DoNotOptimize(form.grab());
+  }
+}
+BENCHMARK(BM_WindowShown)->Unit(benchmark::kMillisecond);
+
+// Two machines whose every word, register and position differ, shown in
+// turn, so that every call changes every cell.
+void BM_ShowState(benchmark::State& state) {
+  App();
+  TMain_Form form;
+  form.show();
+  QApplication::processEvents();
+  auto* registers = Child<QTableWidget>(form, "RegistersSG");
+  auto* memory = Child<QTableWidget>(form, "MemorySG");
+  auto* label = Child<QLabel>(form, "CurrentL");
+
+  TIAS machines[2];
+  for (int i = 0; i < MemorySize; ++i) {
+    machines[0].Memory[i] = FromInt64(i * 0x10203LL);
+    machines[1].Memory[i] = FromInt64(-i * 0x30201LL - 1);
+  }
+  machines[1].AC = FromInt64(-1);
+  machines[1].PC = 0x3FF;
+  machines[1].RightHalf = true;
+  int turn = 0;
+  for (auto _ : state) {
+    ShowState(machines[turn], *registers, *memory, *label);
+    turn ^= 1;
+  }
+}
+BENCHMARK(BM_ShowState)->Unit(benchmark::kMicrosecond);
+
+// The same followed by the repaint it causes.
+void BM_ShowStateAndPaint(benchmark::State& state) {
+  App();
+  TMain_Form form;
+  form.show();
+  QApplication::processEvents();
+  auto* registers = Child<QTableWidget>(form, "RegistersSG");
+  auto* memory = Child<QTableWidget>(form, "MemorySG");
+  auto* label = Child<QLabel>(form, "CurrentL");
+  TIAS machines[2];
+  for (int i = 0; i < MemorySize; ++i) machines[1].Memory[i] = FromInt64(i + 1);
+  int turn = 0;
+  for (auto _ : state) {
+    ShowState(machines[turn], *registers, *memory, *label);
+    form.repaint();
+    turn ^= 1;
+  }
+}
+BENCHMARK(BM_ShowStateAndPaint)->Unit(benchmark::kMicrosecond);
+
+// Run of a jump to itself: 65535 steps until the history is full, the
+// redraw, and the information box (closed as soon as it is shown).
+void BM_RunEndlessLoop(benchmark::State& state) {
+  App();
+  TMain_Form form;
+  form.show();
+  Child<QPlainTextEdit>(form, "TextRE")->setPlainText(QStringLiteral("JUMP M($000,0:19)"));
+  Child<QAction>(form, "LoadButton")->trigger();
+  QTimer closer;
+  closer.setInterval(0);
+  QObject::connect(&closer, &QTimer::timeout, [] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->accept();
+  });
+  closer.start();
+  for (auto _ : state) {
+    state.PauseTiming();
+    form.ResetButtonClick();
+    state.ResumeTiming();
+    Child<QAction>(form, "RunButton")->trigger();
+  }
+  if (form.Machine().History.Count != MaxHistory) state.SkipWithError("Run did not fill the history");
+}
+BENCHMARK(BM_RunEndlessLoop)->Unit(benchmark::kMillisecond);
+
+}  // namespace
