@@ -297,10 +297,20 @@ void TMain_Form::Guarded(void (TMain_Form::*command)()) {
 
 void TMain_Form::ShowMessage(TMessageKind kind, const QString& text) {
   const bool error = kind == TMessageKind::Error;
+  const QString shown = DisplayText(text);
   QMessageBox box(error ? QMessageBox::Critical : QMessageBox::Information,
                   error ? QStringLiteral("Error") : QStringLiteral("Information"),
-                  DisplayText(text), QMessageBox::Ok, this);
+                  shown, QMessageBox::Ok, this);
   box.setTextFormat(Qt::PlainText);
+  // The report on a large faulty text can run to many thousands of lines:
+  // laid out in full it would freeze the window for minutes and make a box
+  // far taller than the screen. The box then shows the first lines, and the
+  // whole text scrolls under "Show Details...".
+  constexpr qsizetype MaxShownLines = 40;
+  if (shown.count(QLatin1Char('\n')) >= MaxShownLines) {
+    box.setText(shown.section(QLatin1Char('\n'), 0, MaxShownLines - 1) + QStringLiteral("\n..."));
+    box.setDetailedText(shown);
+  }
   box.exec();
 }
 

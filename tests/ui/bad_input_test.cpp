@@ -62,16 +62,20 @@ QStringList LinesOf(const std::string& bytes) {
   return lines;
 }
 
-TEST_F(BadInputTest, AFiveMegabyteTextOpensAndChecks) {
-  // every thousandth line is faulty
+// One text of 5 MB with a faulty line now and then, one faulty throughout
+// (the language allows no comment after an instruction).
+class LargeFileTest : public BadInputTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LargeFileTest, AFiveMegabyteTextOpensAndChecksWithTheWholeReport) {
+  const int faultyEvery = GetParam();
   std::string text;
   int lines = 0, faulty = 0;
   while (text.size() < 5'000'000) {
-    if (++lines % 1000 == 0) {
-      text += "ADD M($00A\r\n";
+    if (++lines % faultyEvery == 0) {
+      text += "ADD M($00A) ; running total\r\n";
       ++faulty;
     } else {
-      text += lines % 2 ? "ADD M($00A)\r\n" : "; a running total of the column\r\n";
+      text += lines % 2 ? "ADD M($00A)\r\n" : "; the running total of the column\r\n";
     }
   }
   const QString path = PathOf(QStringLiteral("large.txt"));
@@ -87,7 +91,14 @@ TEST_F(BadInputTest, AFiveMegabyteTextOpensAndChecks) {
   EXPECT_TRUE(report->Text.startsWith(
       QStringLiteral("The text of program is incorrect - %1 error(s)").arg(faulty)))
       << report->Text.left(200).toStdString();
+  // the entry of the last faulty line is there to read
+  const int lastFaulty = lines - lines % faultyEvery;
+  const QString lastEntry =
+      QStringLiteral("on the line %1 - \"ADD M($00A) ; running total\"").arg(lastFaulty);
+  EXPECT_TRUE(report->Text.endsWith(lastEntry) || report->Details.endsWith(lastEntry));
 }
+
+INSTANTIATE_TEST_SUITE_P(FaultyLines, LargeFileTest, ::testing::Values(1000, 1));
 
 TEST_F(BadInputTest, NulBytesAndBrokenUtf8AreKeptAndChecked) {
   const std::string bytes = "LOAD M($001)\0\r\n\xFF\xFE; caf\xE9\r\nHALT\r\n"s;

@@ -83,7 +83,7 @@ void WhenModal(std::function<void(T&)> answer) {
 // What a message box showed before it was closed with "OK".
 struct TShownBox {
   bool Shown = false;
-  QString Title, Text;
+  QString Title, Text, Details;
   QMessageBox::Icon Icon = QMessageBox::NoIcon;
 };
 
@@ -93,6 +93,7 @@ inline std::shared_ptr<TShownBox> CloseNextMessageBox() {
     shown->Shown = true;
     shown->Title = box.windowTitle();
     shown->Text = box.text();
+    shown->Details = box.detailedText();
     shown->Icon = box.icon();
     box.accept();
   });
