@@ -38,6 +38,20 @@ bool Flush(std::string& out) {
   return written;
 }
 
+// The object as pretty JSON, every line indented by indent blanks. File names
+// and lines need not be UTF-8; what is not is replaced rather than failing.
+void AppendIndented(std::string& out, const nlohmann::ordered_json& object, int indent) {
+  const std::string text = object.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  const std::string margin(static_cast<std::size_t>(indent), ' ');
+  out += margin;
+  for (char c : text) {
+    out += c;
+    // A line break inside a JSON string is always escaped, so every raw one
+    // ends a line of the layout.
+    if (c == '\n') out += margin;
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -84,23 +98,23 @@ int main(int argc, char** argv) {
   int status = ExitFinished;
   std::string out;
   bool written = true;
-  nlohmann::ordered_json results = nlohmann::ordered_json::array();
-  for (const std::string& file : files) {
-    const TFileResult result = GradeFile(machine, file, options);
+  // The JSON document is written file by file, as the text is: a traced
+  // endless loop alone makes 65535 step objects, which must not pile up
+  // over a whole class. So the call's status comes last, once it is known.
+  if (json) out += "{\n  \"files\": [";
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const TFileResult result = GradeFile(machine, files[i], options);
     status = std::max(status, result.Status);
     if (json) {
-      results.push_back(ToJson(result, options));
+      out += i == 0 ? "\n" : ",\n";
+      AppendIndented(out, ToJson(result, options), 4);
     } else {
       AppendTextReport(out, result, options);
-      if (out.size() >= 1 << 16) written = Flush(out) && written;
     }
+    if (out.size() >= 1 << 16) written = Flush(out) && written;
   }
   if (json) {
-    const nlohmann::ordered_json document{{"status", status}, {"files", std::move(results)}};
-    // File names and lines need not be UTF-8; replace what is not rather
-    // than fail.
-    out = document.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-    out += '\n';
+    out += "\n  ],\n  \"status\": " + std::to_string(status) + "\n}\n";
   } else if (files.size() > 1) {
     out += "== " + std::to_string(files.size()) + " files, status " + std::to_string(status) + '\n';
   }
