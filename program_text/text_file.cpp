@@ -49,7 +49,13 @@ bool IsValidUtf8(std::string_view bytes) {
 }  // namespace
 
 std::string DecodeProgramText(std::string_view bytes) {
-  if (IsValidUtf8(bytes)) return std::string(bytes);
+  if (IsValidUtf8(bytes)) {
+    // Some editors begin a UTF-8 file with a byte order mark; it is no part
+    // of the program's first line.
+    constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+    if (bytes.starts_with(ByteOrderMark)) bytes.remove_prefix(ByteOrderMark.size());
+    return std::string(bytes);
+  }
   std::string text;
   text.reserve(bytes.size() * 2);
   for (const char c : bytes) {

@@ -24,9 +24,15 @@ TEST(DecodeProgramText, KeepsValidUtf8) {
       "\xEE\x80\x80",              // U+E000, just above them
       "\xF0\x9F\x98\x80",          // U+1F600
       "\xF4\x8F\xBF\xBF",          // U+10FFFF, the largest
-      "\xEF\xBB\xBF; mark",        // a byte order mark stays text
   };
   for (const auto& text : valid) EXPECT_EQ(DecodeProgramText(text), text) << text;
+}
+
+TEST(DecodeProgramText, DropsALeadingByteOrderMark) {
+  EXPECT_EQ(DecodeProgramText("\xEF\xBB\xBFHALT\r\n"), "HALT\r\n");
+  EXPECT_EQ(DecodeProgramText("HALT\xEF\xBB\xBF"), "HALT\xEF\xBB\xBF");  // only at the start
+  // In a file that is not UTF-8 the same bytes are three Latin-1 characters.
+  EXPECT_EQ(DecodeProgramText("\xEF\xBB\xBF\xE9"), "\xC3\xAF\xC2\xBB\xC2\xBF\xC3\xA9");
 }
 
 // Any ill-formed sequence makes the whole text Latin-1, every byte its own
