@@ -4,14 +4,14 @@
 // The text report of one file:
 //
 //   == sum.txt
-//   step     1  000:L  LOAD M($004)             AC 00 00 00 00 05  MQ 00 00 00 00 00
+//   step     1  000:L  LOAD M($002)             AC 00 00 00 00 05  MQ 00 00 00 00 00
 //   ...                                          (--trace: one line a step)
 //   outcome: finished
 //   steps:   4
 //   AC:      00 00 00 00 0C  12
 //   MQ:      00 00 00 00 00  0
 //   cell:    400:L
-//   changed: M($006) 00 00 00 00 00 -> 00 00 00 00 0C
+//   changed: M($004) 00 00 00 00 00 -> 00 00 00 00 0C
 //   expect:  AC=12  passed
 //   memory:                                      (--memory: the grid)
 //   status:  0
