@@ -9,8 +9,8 @@
 
 #include <cerrno>
 #include <string>
-#include <system_error>
 #include <string_view>
+#include <system_error>
 #include <utility>
 #include <vector>
 

@@ -12,6 +12,7 @@
 #include <csignal>
 #include <ostream>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "tests/ui/ui_test_support.h"
@@ -191,12 +192,31 @@ TEST_F(ProgramFileTest, OpenOfAMissingFileNamesItsFullPathAndTheReason) {
   EXPECT_EQ(lines, QStringList{"kept"});
 }
 
-TEST_F(ProgramFileTest, OpenOfAFolderOrADeviceFails) {
-  for (const QString& path : {Dir.path(), QStringLiteral("/dev/zero")}) {
+// Nothing a program could be read from: each is refused with its reason
+// rather than read for ever or into all memory.
+TEST_F(ProgramFileTest, OpenRefusesFoldersDevicesPipesAndHugeFiles) {
+  const QString pipe = PathOf(QStringLiteral("pipe.txt"));
+  ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+  const QString huge = PathOf(QStringLiteral("huge.txt"));
+  {
+    QFile file(huge);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(64 * 1024 * 1024 + 1));  // sparse
+  }
+  const struct {
+    QString Path;
+    const char* Reason;
+  } cases[] = {
+      {Dir.path(), "It is a folder, not a file"},
+      {QStringLiteral("/dev/zero"), "It is not a regular file"},
+      {pipe, "It is not a regular file"},
+      {huge, "The file is too large for a program text (67108865 bytes, at most 67108864)"},
+  };
+  for (const auto& refused : cases) {
     QStringList lines{QStringLiteral("kept")};
     QString error;
-    EXPECT_FALSE(OpenProgramFile(path, lines, error)) << path.toStdString();
-    EXPECT_TRUE(error.startsWith(QStringLiteral("Cannot open ") + path)) << error.toStdString();
+    EXPECT_FALSE(OpenProgramFile(refused.Path, lines, error)) << refused.Path.toStdString();
+    EXPECT_EQ(error, QStringLiteral("Cannot open ") + refused.Path + QStringLiteral(": ") +
+                         QLatin1String(refused.Reason));
     EXPECT_EQ(lines, QStringList{"kept"});
   }
 }
