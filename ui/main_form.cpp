@@ -165,6 +165,7 @@ TMain_Form::TMain_Form(QWidget* parent) : QWidget(parent) {
   TopTB->setFloatable(false);
   TopTB->setIconSize({16, 16});
   TopTB->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  TopTB->setStyleSheet(QStringLiteral("QToolBar::separator { width: 8px; }"));
 
   CurrentGB = MakeGroupBox(this, "CurrentGB", "Current cell", {405, 24, 117, 62});
   CurrentL = new QLabel(CurrentGB);
@@ -288,6 +289,12 @@ void TMain_Form::UpdateButtons() {
 void TMain_Form::Guarded(void (TMain_Form::*command)()) {
   try {
     (this->*command)();
+  } catch (const LoadError& failure) {
+    // A failed load has reset the machine and placed the lines before the
+    // faulty one; the view and the commands show that machine, not the one
+    // from before the command.
+    ShowMessage(TMessageKind::Error, WithFullStop(QString::fromUtf8(failure.what())));
+    ShowMachine();
   } catch (const std::exception& failure) {
     ShowMessage(TMessageKind::Error, WithFullStop(QString::fromUtf8(failure.what())));
   } catch (...) {

@@ -242,7 +242,10 @@ TEST_F(WindowTest, ToolBarHoldsTheFifteenItemsInOrder) {
     SCOPED_TRACE(items[i].Name);
     EXPECT_EQ(action->objectName(), items[i].Name);
     EXPECT_EQ(action->isSeparator(), items[i].Hint == nullptr);
-    if (items[i].Hint == nullptr) continue;
+    if (items[i].Hint == nullptr) {
+      EXPECT_EQ(Find<QToolBar>("TopTB")->widgetForAction(action)->width(), 8);
+      continue;
+    }
     EXPECT_EQ(action->toolTip(), items[i].Hint);
     // The picture must really draw: a missing resource or SVG support gives
     // a null or blank pixmap.
@@ -422,7 +425,7 @@ TEST_F(WindowTest, RuntimeErrorReportsTheCellThenReloadsTheText) {
   ExpectMode(true, true);
 }
 
-TEST_F(WindowTest, FailedLoadShowsTheMessageAndLeavesTheViewAlone) {
+TEST_F(WindowTest, FailedLoadShowsTheMessageAndTheMachineAsTheLoadLeftIt) {
   Type({"LOAD M($001)", "HALT"});
   Click("LoadButton");
   const QString loaded = MemoryCell(0);
@@ -440,8 +443,21 @@ TEST_F(WindowTest, FailedLoadShowsTheMessageAndLeavesTheViewAlone) {
 
   Type(faulty);
   ExpectBoxes(Click("LoadButton"), {{true, QString::fromStdString(message) + "."}});
-  EXPECT_EQ(MemoryCell(0), loaded);
   EXPECT_EQ(Form->Machine().Memory[0], TWord{});
+  EXPECT_EQ(MemoryCell(0), Zero);
+  ExpectMode(true, true);
+}
+
+TEST_F(WindowTest, FailedReloadInExecutionModeReturnsToEditingMode) {
+  // An unchecked text loads up to its faulty line; stepping it and then
+  // reloading meets the same line again.
+  Type({"LOAD M($001)", "LOAD M(G12)"});
+  ASSERT_EQ(Click("LoadButton").size(), 1u);
+  Click("StepButton");
+  ExpectMode(false, true);
+  ASSERT_EQ(Click("ResetButton").size(), 1u);
+  EXPECT_EQ(Form->Machine().History.Count, 0);
+  EXPECT_EQ(Label(), "000:L");
   ExpectMode(true, true);
 }
 
