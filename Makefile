@@ -13,8 +13,8 @@ FUZZ_SECONDS       ?= 600
 FUZZ_SHORT_SECONDS ?= 30
 
 # A sanitizer report ends the program and so fails its test. LeakSanitizer
-# passes over what Qt's own libraries keep until exit, and nothing else. The
-# build needs them too: test discovery runs the test programs.
+# passes over what Qt keeps until exit (tests/sanitizers/lsan.supp), nothing
+# else. The build needs these too: test discovery runs the test programs.
 SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1 \
   LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp:print_suppressions=0 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
