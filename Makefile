@@ -1,6 +1,9 @@
 # The README's commands. Every target first makes sure the Debian packages
 # are there (scripts/install-deps.sh), so each works on a fresh machine.
 
+# The builds that cmake starts are makes too; they need not announce folders.
+MAKEFLAGS += --no-print-directory
+
 BUILD_DIR   ?= build
 RELEASE_DIR ?= build-release
 JOBS        ?= $(shell nproc)

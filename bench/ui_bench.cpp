@@ -27,6 +27,12 @@ QApplication& App() {
   static char name[] = "bench_ui";
   static char* argv[] = {name, nullptr};
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // The offscreen platform's note on every fixed-size window would bury the
+  // figures.
+  static const QtMessageHandler previous = qInstallMessageHandler(
+      [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+        if (!message.contains(QLatin1String("propagateSizeHints"))) previous(type, context, message);
+      });
   static auto* app = new QApplication(argc, argv);
   return *app;
 }

@@ -29,10 +29,10 @@
 
 #include "machine/word.h"
 #include "program_text/loader.h"
+#include "tests/ui/ui_test_support.h"
 #include "ui/machine_view.h"
 
 // Readable failure messages.
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 inline void PrintTo(const QStringList& lines, std::ostream* out) {
   *out << '[' << lines.join(QStringLiteral("|")).toStdString() << ']';
 }
@@ -40,13 +40,7 @@ inline void PrintTo(const QStringList& lines, std::ostream* out) {
 namespace kestrin {
 namespace {
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "ui_main_form_test";
-  static char* argv[] = {name, nullptr};
-  static auto* app = new QApplication(argc, argv);
-  return *app;
-}
+using test::App;
 
 const QString Zero = QStringLiteral("00 00 00 00 00");
 const QString Success = QStringLiteral("Program was successfully executed");

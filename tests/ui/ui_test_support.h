@@ -42,7 +42,15 @@ inline QApplication& App() {
   static int argc = 1;
   static char name[] = "kestrin-ui-tests";
   static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
+  static QApplication* app = [] {
+    // The offscreen platform says for every fixed-size window that it cannot
+    // pass size hints on; nothing to do with what is tested.
+    static const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+          if (!message.contains(QLatin1String("propagateSizeHints"))) previous(type, context, message);
+        });
+    return new QApplication(argc, argv);
+  }();
   return *app;
 }
 
