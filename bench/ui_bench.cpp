@@ -12,7 +12,6 @@
 #include <QPlainTextEdit>
 #include <QTableWidget>
 #include <QTimer>
-#include <memory>
 
 #include "machine/ias.h"
 #include "ui/machine_view.h"

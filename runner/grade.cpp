@@ -1,6 +1,7 @@
 #include "runner/grade.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>

@@ -5,7 +5,6 @@
 // the program its author meant.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
