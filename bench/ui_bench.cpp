@@ -41,6 +41,20 @@ T* Child(TMain_Form& form, const char* name) {
   return form.findChild<T*>(QLatin1String(name));
 }
 
+// The window on screen, with the parts that ShowState redraws.
+struct TShownView {
+  QApplication& Application = App();
+  TMain_Form Form;
+  QTableWidget& Registers = *Child<QTableWidget>(Form, "RegistersSG");
+  QTableWidget& Memory = *Child<QTableWidget>(Form, "MemorySG");
+  QLabel& Label = *Child<QLabel>(Form, "CurrentL");
+
+  TShownView() {
+    Form.show();
+    QApplication::processEvents();
+  }
+};
+
 // A cold start in this process, from the application object to the window
 // drawn on screen: it runs once, before anything else has warmed up Qt.
 void BM_StartUntilWindowShown(benchmark::State& state) {
@@ -71,14 +85,7 @@ BENCHMARK(BM_WindowShown)->Unit(benchmark::kMillisecond);
 // Two machines whose every word, register and position differ, shown in
 // turn, so that every call changes every cell.
 void BM_ShowState(benchmark::State& state) {
-  App();
-  TMain_Form form;
-  form.show();
-  QApplication::processEvents();
-  auto* registers = Child<QTableWidget>(form, "RegistersSG");
-  auto* memory = Child<QTableWidget>(form, "MemorySG");
-  auto* label = Child<QLabel>(form, "CurrentL");
-
+  TShownView view;
   TIAS machines[2];
   for (int i = 0; i < MemorySize; ++i) {
     machines[0].Memory[i] = FromInt64(i * 0x10203LL);
@@ -89,7 +96,7 @@ void BM_ShowState(benchmark::State& state) {
   machines[1].RightHalf = true;
   int turn = 0;
   for (auto _ : state) {
-    ShowState(machines[turn], *registers, *memory, *label);
+    ShowState(machines[turn], view.Registers, view.Memory, view.Label);
     turn ^= 1;
   }
 }
@@ -97,19 +104,13 @@ BENCHMARK(BM_ShowState)->Unit(benchmark::kMicrosecond);
 
 // The same followed by the repaint it causes.
 void BM_ShowStateAndPaint(benchmark::State& state) {
-  App();
-  TMain_Form form;
-  form.show();
-  QApplication::processEvents();
-  auto* registers = Child<QTableWidget>(form, "RegistersSG");
-  auto* memory = Child<QTableWidget>(form, "MemorySG");
-  auto* label = Child<QLabel>(form, "CurrentL");
+  TShownView view;
   TIAS machines[2];
   for (int i = 0; i < MemorySize; ++i) machines[1].Memory[i] = FromInt64(i + 1);
   int turn = 0;
   for (auto _ : state) {
-    ShowState(machines[turn], *registers, *memory, *label);
-    form.repaint();
+    ShowState(machines[turn], view.Registers, view.Memory, view.Label);
+    view.Form.repaint();
     turn ^= 1;
   }
 }
