@@ -2,26 +2,24 @@
 // modal dialogs that a command opens while it runs.
 #pragma once
 
-#include <QApplication>
-#include <QDeadlineTimer>
-#include <QDialogButtonBox>
-#include <QDir>
-#include <QFile>
-#include <QFileDialog>
-#include <QLineEdit>
-#include <QMessageBox>
-#include <QPushButton>
-#include <QString>
-#include <QTimer>
-#include <QWidget>
-#include <QtTest/QTest>
-
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QString>
 #include <QTableWidget>
+#include <QTimer>
+#include <QWidget>
+#include <QtTest/QTest>
 
 #include <functional>
 #include <memory>
