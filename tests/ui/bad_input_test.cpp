@@ -25,13 +25,6 @@ class BadInputTest : public test::WindowTest {
  protected:
   QString PathOf(const QString& name) const { return Dir.filePath(name); }
 
-  std::shared_ptr<test::TShownBox> Command(const char* action, const QString& typed) {
-    auto dialog = test::AnswerFileDialog(typed);
-    auto box = test::CloseNextMessageBox();
-    Action(action).trigger();
-    EXPECT_TRUE(dialog->Accepted) << typed.toStdString();
-    return box;
-  }
   std::shared_ptr<test::TShownBox> Check() {
     auto box = test::CloseNextMessageBox();
     Action("CheckButton").trigger();
@@ -41,15 +34,15 @@ class BadInputTest : public test::WindowTest {
   // Opens the file, expecting it to become the editor's text, saves that
   // text, and expects the saved file to open as the same text again.
   void ExpectOpensAndSurvivesASave(const QString& path, const QStringList& expected) {
-    const auto opened = Command("OpenButton", path);
+    const auto opened = Open(path);
     ASSERT_FALSE(opened->Shown) << opened->Text.toStdString();
     EXPECT_EQ(EditorLines(Editor()), expected);
 
     const QString copy = PathOf(QStringLiteral("copy.txt"));
-    const auto saved = Command("SaveButton", copy);
+    const auto saved = SaveAs(copy);
     ASSERT_FALSE(saved->Shown) << saved->Text.toStdString();
     Action("NewButton").trigger();
-    Command("OpenButton", copy);
+    Open(copy);
     EXPECT_EQ(EditorLines(Editor()), expected);
   }
 
@@ -81,7 +74,7 @@ TEST_P(LargeFileTest, AFiveMegabyteTextOpensAndChecksWithTheWholeReport) {
   const QString path = PathOf(QStringLiteral("large.txt"));
   test::WriteBytes(path, QByteArray::fromStdString(text));
 
-  const auto opened = Command("OpenButton", path);
+  const auto opened = Open(path);
   ASSERT_FALSE(opened->Shown) << opened->Text.toStdString();
   EXPECT_EQ(EditorLines(Editor()).size(), lines);
 
@@ -158,7 +151,7 @@ TEST_F(BadInputTest, AFileThatCannotBeReadGivesAnErrorAndKeepsTheText) {
   Editor().setPlainText(QStringLiteral("LOAD M($001)\nHALT"));
   for (const QString& path : unreadable) {
     SCOPED_TRACE(path.toStdString());
-    const auto box = Command("OpenButton", path);
+    const auto box = Open(path);
     ASSERT_TRUE(box->Shown);
     EXPECT_EQ(box->Title, QStringLiteral("Error"));
     EXPECT_TRUE(box->Text.contains(path)) << box->Text.toStdString();
@@ -180,7 +173,7 @@ TEST_F(BadInputTest, ASaveThatCannotBeWrittenGivesAnErrorAndKeepsTheText) {
   Editor().setPlainText(QStringLiteral("LOAD M($001)\nHALT"));
   for (const QString& path : targets) {
     SCOPED_TRACE(path.toStdString());
-    const auto box = Command("SaveButton", path);
+    const auto box = SaveAs(path);
     ASSERT_TRUE(box->Shown);
     EXPECT_EQ(box->Title, QStringLiteral("Error"));
     EXPECT_TRUE(box->Text.startsWith(QStringLiteral("Cannot save ") + path)) << box->Text.toStdString();

@@ -258,24 +258,6 @@ class FileCommandTest : public test::WindowTest {
   }
   QString PathOf(const QString& name) const { return Dir.filePath(name); }
 
-  // Save through the save dialog, with the name typed as given.
-  std::shared_ptr<test::TShownBox> SaveAs(const QString& typed) {
-    auto dialog = test::AnswerFileDialog(typed);
-    auto box = test::CloseNextMessageBox();
-    Action("SaveButton").trigger();
-    EXPECT_EQ(dialog->Title, QStringLiteral("Save IAS-program"));
-    EXPECT_TRUE(dialog->Accepted) << typed.toStdString();
-    return box;
-  }
-  std::shared_ptr<test::TShownBox> Open(const QString& typed) {
-    auto dialog = test::AnswerFileDialog(typed);
-    auto box = test::CloseNextMessageBox();
-    Action("OpenButton").trigger();
-    EXPECT_EQ(dialog->Title, QStringLiteral("Open IAS-program"));
-    EXPECT_TRUE(dialog->Accepted) << typed.toStdString();
-    return box;
-  }
-
   QTemporaryDir Dir;
   QStringList LoadedView;
 };

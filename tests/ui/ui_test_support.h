@@ -192,6 +192,16 @@ class WindowTest : public ::testing::Test {
     return texts;
   }
 
+  // Save and Open as the user gives them: the command, then the name typed
+  // into its dialog and accepted. Gives the message box the command showed
+  // afterwards, if any.
+  std::shared_ptr<TShownBox> SaveAs(const QString& typed) {
+    return ThroughFileDialog("SaveButton", QStringLiteral("Save IAS-program"), typed);
+  }
+  std::shared_ptr<TShownBox> Open(const QString& typed) {
+    return ThroughFileDialog("OpenButton", QStringLiteral("Open IAS-program"), typed);
+  }
+
   // Loads a short program, so that memory is not all zero.
   void LoadProgram(const QString& text) {
     Editor().setPlainText(text);
@@ -199,6 +209,17 @@ class WindowTest : public ::testing::Test {
   }
 
   std::unique_ptr<TMain_Form> Form;
+
+ private:
+  std::shared_ptr<TShownBox> ThroughFileDialog(const char* action, const QString& title,
+                                               const QString& typed) {
+    auto dialog = AnswerFileDialog(typed);
+    auto box = CloseNextMessageBox();
+    Action(action).trigger();
+    EXPECT_EQ(dialog->Title, title);
+    EXPECT_TRUE(dialog->Accepted) << typed.toStdString();
+    return box;
+  }
 };
 
 }  // namespace kestrin::test
