@@ -56,7 +56,11 @@ bool CanStep(const TIAS& machine) {
 
 namespace {
 
-bool IsJump(std::uint8_t opcode) { return opcode >= 13 && opcode <= 16; }
+// The four jumps, the only instructions that may name an address beyond
+// memory, have consecutive opcodes.
+bool IsJump(std::uint8_t opcode) {
+  return opcode >= Code(Opcode::JumpLeft) && opcode <= Code(Opcode::JumpPlusRight);
+}
 
 }  // namespace
 

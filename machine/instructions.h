@@ -53,34 +53,37 @@ enum class Opcode : std::uint8_t {
   Halt = 255,
 };
 
+// The opcode's number; each number is written once, in the enumeration.
+constexpr std::uint8_t Code(Opcode opcode) { return static_cast<std::uint8_t>(opcode); }
+
 struct TInstruction {
   std::string_view Form;
   std::uint8_t Opcode;
 };
 
 inline constexpr std::array<TInstruction, 22> InstructionTable{{
-    {"LOADM()", 1},
-    {"LOAD-M()", 2},
-    {"LOAD|M()|", 3},
-    {"LOAD-|M()|", 4},
-    {"ADDM()", 5},
-    {"SUBM()", 6},
-    {"ADD|M()|", 7},
-    {"SUB|M()|", 8},
-    {"LOADMQ,M()", 9},
-    {"LOADMQ", 10},
-    {"MULM()", 11},
-    {"DIVM()", 12},
-    {"JUMPM()0:19)", 13},
-    {"JUMPM()20:39)", 14},
-    {"JUMP+M()0:19)", 15},
-    {"JUMP+M()20:39)", 16},
-    {"STORM()8:19)", 18},
-    {"STORM()28:39)", 19},
-    {"LSH", 20},
-    {"RSH", 21},
-    {"STORM()", 33},
-    {"HALT", 255},
+    {"LOADM()", Code(Opcode::Load)},
+    {"LOAD-M()", Code(Opcode::LoadNegative)},
+    {"LOAD|M()|", Code(Opcode::LoadAbsolute)},
+    {"LOAD-|M()|", Code(Opcode::LoadNegativeAbsolute)},
+    {"ADDM()", Code(Opcode::Add)},
+    {"SUBM()", Code(Opcode::Subtract)},
+    {"ADD|M()|", Code(Opcode::AddAbsolute)},
+    {"SUB|M()|", Code(Opcode::SubtractAbsolute)},
+    {"LOADMQ,M()", Code(Opcode::LoadMQFromMemory)},
+    {"LOADMQ", Code(Opcode::LoadMQ)},
+    {"MULM()", Code(Opcode::Multiply)},
+    {"DIVM()", Code(Opcode::Divide)},
+    {"JUMPM()0:19)", Code(Opcode::JumpLeft)},
+    {"JUMPM()20:39)", Code(Opcode::JumpRight)},
+    {"JUMP+M()0:19)", Code(Opcode::JumpPlusLeft)},
+    {"JUMP+M()20:39)", Code(Opcode::JumpPlusRight)},
+    {"STORM()8:19)", Code(Opcode::StoreLeftAddress)},
+    {"STORM()28:39)", Code(Opcode::StoreRightAddress)},
+    {"LSH", Code(Opcode::ShiftLeft)},
+    {"RSH", Code(Opcode::ShiftRight)},
+    {"STORM()", Code(Opcode::Store)},
+    {"HALT", Code(Opcode::Halt)},
 }};
 
 // The table entry whose matched form equals form exactly, if any.
