@@ -121,18 +121,18 @@ const TWord& WordOf(const TExpectation& e, const TIAS& machine) {
 
 }  // namespace
 
-bool ParseExpectation(std::string_view spec, TExpectation& expectation, std::string& problem) {
+bool ParseExpectation(std::string_view given, TExpectation& expectation, std::string& problem) {
   TExpectation e;
-  e.Spec = std::string(spec);
-  const auto equals = spec.find('=');
+  e.Given = std::string(given);
+  const auto equals = given.find('=');
   if (equals == std::string_view::npos) {
     problem = "expected WHAT=WORD, for example AC=42 or 'M($005)=00 00 00 00 0C'";
     return false;
   }
-  const std::string what = NormalizeLine(spec.substr(0, equals));
-  const std::string value = NormalizeLine(spec.substr(equals + 1));
+  const std::string what = NormalizeLine(given.substr(0, equals));
+  const std::string value = NormalizeLine(given.substr(equals + 1));
   if (!ParseTarget(what, e)) {
-    problem = Quoted(spec.substr(0, equals), " names nothing to compare; use AC, MQ, PC or M($XYZ)");
+    problem = Quoted(given.substr(0, equals), " names nothing to compare; use AC, MQ, PC or M($XYZ)");
     return false;
   }
   if (e.Target == TTarget::Memory && e.Address >= MemorySize) {
@@ -143,12 +143,12 @@ bool ParseExpectation(std::string_view spec, TExpectation& expectation, std::str
   }
   if (e.Target == TTarget::PC) {
     if (!ParseCell(value, e)) {
-      problem = Quoted(spec.substr(equals + 1),
+      problem = Quoted(given.substr(equals + 1),
                        " is no cell; write it as the current cell shows it, for example 400:L");
       return false;
     }
-  } else if (!ParseWord(spec.substr(equals + 1), value, e)) {
-    problem = Quoted(spec.substr(equals + 1),
+  } else if (!ParseWord(given.substr(equals + 1), value, e)) {
+    problem = Quoted(given.substr(equals + 1),
                      " is neither a word (ten hexadecimal digits, for example 00 00 00 00 0C) "
                      "nor a signed decimal from -549755813887 to 549755813887");
     return false;

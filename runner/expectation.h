@@ -24,7 +24,7 @@ namespace kestrin {
 enum class TTarget { AC, MQ, PC, Memory };
 
 struct TExpectation {
-  std::string Spec;  // as given, for the report
+  std::string Given;  // as given, for the report
   TTarget Target = TTarget::AC;
   std::uint16_t Address = 0;  // the memory word, for TTarget::Memory
   bool ByValue = false;       // a decimal: compare values, not bits
@@ -34,8 +34,8 @@ struct TExpectation {
   bool RightHalf = false;
 };
 
-// False, with the reason in problem, when spec is not WHAT=WORD as above.
-bool ParseExpectation(std::string_view spec, TExpectation& expectation,
+// False, with the reason in problem, when given is not WHAT=WORD as above.
+bool ParseExpectation(std::string_view given, TExpectation& expectation,
                       std::string& problem);
 
 bool ExpectationHolds(const TExpectation& expectation, const TIAS& machine);

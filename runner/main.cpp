@@ -63,10 +63,10 @@ int main(int argc, char** argv) {
   app.set_version_flag("--version", std::string("kestrin-run ") + KESTRIN_VERSION);
 
   std::vector<std::string> files;
-  std::vector<std::string> specs;
+  std::vector<std::string> expected;
   TRunOptions options;
   bool json = false;
-  app.add_option("--expect", specs, "Expect WHAT to hold WORD at the end (repeatable)")
+  app.add_option("--expect", expected, "Expect WHAT to hold WORD at the end (repeatable)")
       ->type_name("WHAT=WORD")
       ->allow_extra_args(false);
   app.add_flag("--trace", options.Trace, "Show every executed step before the end state");
@@ -83,11 +83,11 @@ int main(int argc, char** argv) {
     return ExitUsage;
   }
 
-  for (const std::string& spec : specs) {
+  for (const std::string& given : expected) {
     TExpectation expectation;
     std::string problem;
-    if (!ParseExpectation(spec, expectation, problem)) {
-      std::cerr << "kestrin-run: --expect '" << spec << "': " << problem << "\n"
+    if (!ParseExpectation(given, expectation, problem)) {
+      std::cerr << "kestrin-run: --expect '" << given << "': " << problem << "\n"
                 << "Run with --help for more information.\n";
       return ExitUsage;
     }

@@ -141,7 +141,7 @@ void AppendTextReport(std::string& out, const TFileResult& r, const TRunOptions&
     }
   }
   for (const TExpectationResult& e : r.Expectations) {
-    out += "expect:  " + e.Expectation->Spec + "  ";
+    out += "expect:  " + e.Expectation->Given + "  ";
     out += CheckText(e.Result);
     if (e.Result == TCheckResult::Failed) out += ", found " + e.Found;
     out += '\n';
@@ -190,7 +190,7 @@ nlohmann::ordered_json ToJson(const TFileResult& r, const TRunOptions& options) 
   }
   nlohmann::ordered_json expectations = nlohmann::ordered_json::array();
   for (const TExpectationResult& e : r.Expectations) {
-    nlohmann::ordered_json item{{"expect", e.Expectation->Spec}, {"result", CheckKey(e.Result)}};
+    nlohmann::ordered_json item{{"expect", e.Expectation->Given}, {"result", CheckKey(e.Result)}};
     if (e.Result != TCheckResult::NotChecked) item["found"] = e.Found;
     expectations.push_back(std::move(item));
   }

@@ -16,7 +16,7 @@ TEST_P(MalformedExpectation, IsRefusedWithAReason) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Specs, MalformedExpectation,
+    Malformed, MalformedExpectation,
     testing::Values("AC", "AC=", "=12", "XR=1", "M(005)=1", "M($)=1", "M($1234)=1",
                     "M($400)=1", "M($G00)=1", "AC=12x", "AC=--1", "AC=00 00 00 00 0",
                     "AC=00 00 00 00 00 0", "AC=549755813888", "AC=-549755813888",
@@ -28,7 +28,7 @@ TEST(Expectation, DecimalComparesValuesAndWordTextComparesBits) {
   machine.Memory[2] = kestrin::FromInt64(12);
   machine.Memory[0x3FF] = kestrin::FromInt64(-kestrin::MaxMagnitude);
   struct TCase {
-    const char* Spec;
+    const char* Given;
     bool Holds;
   };
   for (const TCase& c : {TCase{"AC=0", true}, TCase{"AC=-0", true},
@@ -37,10 +37,10 @@ TEST(Expectation, DecimalComparesValuesAndWordTextComparesBits) {
                          TCase{"m ( $002 ) = 00 00 00 00 0c", true},
                          TCase{"M($3FF)=-549755813887", true},
                          TCase{"M($3FF)=$FF FF FF FF FF", true}}) {
-    SCOPED_TRACE(c.Spec);
+    SCOPED_TRACE(c.Given);
     kestrin::TExpectation expectation;
     std::string problem;
-    ASSERT_TRUE(kestrin::ParseExpectation(c.Spec, expectation, problem)) << problem;
+    ASSERT_TRUE(kestrin::ParseExpectation(c.Given, expectation, problem)) << problem;
     EXPECT_EQ(kestrin::ExpectationHolds(expectation, machine), c.Holds);
   }
 }
