@@ -11,6 +11,7 @@ CMAKE_FLAGS ?=
 PREFIX      ?= /usr/local
 ASAN_DIR    ?= build-asan
 FUZZ_DIR    ?= build-fuzz
+WEB_DIR     ?= build-web
 # Seconds each fuzz target runs: make fuzz, and the short runs of make test.
 FUZZ_SECONDS       ?= 600
 FUZZ_SHORT_SECONDS ?= 30
@@ -22,7 +23,7 @@ SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1 \
   LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp:print_suppressions=0 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: all deps configure build test run bench codes test-asan fuzz install package
+.PHONY: all deps configure build test run bench codes test-asan fuzz install package web
 
 all: build
 
@@ -55,6 +56,16 @@ fuzz: deps
 	  -DKESTRIN_BUILD_BENCH=OFF -DKESTRIN_FUZZ_SECONDS=$(FUZZ_SECONDS) >/dev/null
 	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_program_text fuzz_machine
 	@ctest --test-dir $(FUZZ_DIR) --output-on-failure -j $(JOBS)
+
+# The browser page, one self-contained kestrin.html. Emscripten keeps the
+# system libraries it builds in a cache, here inside the build folder (the
+# installed one is read-only); its helpers need Debian's Node modules.
+EMSCRIPTEN_ENV = EM_CACHE=$(CURDIR)/$(WEB_DIR)/emcache EM_FROZEN_CACHE= NODE_PATH=/usr/share/nodejs
+
+web: deps
+	@$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WEB_DIR) -DCMAKE_BUILD_TYPE=MinSizeRel >/dev/null
+	@$(EMSCRIPTEN_ENV) cmake --build $(WEB_DIR) -j $(JOBS)
+	@echo "$(CURDIR)/$(WEB_DIR)/web/kestrin.html"
 
 run: build
 	@$(BUILD_DIR)/ui/Kestrin

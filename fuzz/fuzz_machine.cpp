@@ -1,11 +1,7 @@
 // Arbitrary machine states: the input gives AC, MQ, PC, the half and the
 // memory; up to MaxSteps steps are taken and then undone one by one.
 //
-// Input layout (missing bytes read as 0):
-//   bytes 0-4   AC          bytes 5-9  MQ
-//   bytes 10-11 PC, big-endian; taken modulo 1024 unless flag bit 1 is set
-//   byte 12     flags: bit 0 RightHalf, bit 1 PC as it stands
-//   byte 13...  memory, five bytes a word from word 0; the rest stays zero
+// The input is a machine (fuzz/machine_input.h).
 //
 // Invariants: each step adds exactly one record; a failed step changes no
 // register; Step with nothing to execute changes nothing; Execute without a
@@ -18,6 +14,7 @@
 #include <vector>
 
 #include "fuzz/invariant.h"
+#include "fuzz/machine_input.h"
 #include "machine/cell_text.h"
 #include "machine/ias.h"
 
@@ -27,23 +24,6 @@ using namespace kestrin;
 using kestrin::fuzz::Require;
 
 constexpr int MaxSteps = 2000;
-
-class Input {
- public:
-  Input(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-  std::uint8_t Byte() { return at_ < size_ ? data_[at_++] : 0; }
-  bool Exhausted() const { return at_ >= size_; }
-  TWord Word() {
-    TWord w;
-    for (std::uint8_t& b : w.Bytes) b = Byte();
-    return w;
-  }
-
- private:
-  const std::uint8_t* data_;
-  std::size_t size_;
-  std::size_t at_ = 0;
-};
 
 struct Registers {
   TWord AC, MQ;
@@ -57,20 +37,7 @@ Registers RegistersOf(const TIAS& m) { return {m.AC, m.MQ, m.PC, m.RightHalf}; }
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  Input in(data, size);
-  const auto machine = std::make_unique<TIAS>();
-  machine->AC = in.Word();
-  machine->MQ = in.Word();
-  const std::uint8_t pcHigh = in.Byte();
-  const std::uint8_t pcLow = in.Byte();
-  const auto pc = static_cast<std::uint16_t>(pcHigh << 8 | pcLow);
-  const std::uint8_t flags = in.Byte();
-  machine->RightHalf = (flags & 1) != 0;
-  machine->PC = (flags & 2) != 0 ? pc : pc % MemorySize;
-  for (TWord& word : machine->Memory) {
-    if (in.Exhausted()) break;
-    word = in.Word();
-  }
+  const auto machine = fuzz::MachineFromInput(data, size);
   const auto start = std::make_unique<TIAS>(*machine);
 
   std::vector<Registers> before;

@@ -1,0 +1,77 @@
+// Makes kestrin.html: the page's markup with everything it needs inlined (its
+// styles, the WebAssembly core, the bundled script, the tool bar pictures and
+// the samples), so that the one file is the whole program and asks no
+// network for anything.
+//
+//   node build_page.cjs --core kestrin_core_web.js --wasm kestrin_core_web.wasm
+//                       --samples DIR --icons DIR --out FILE
+//
+// esbuild and the editor come from the folders in NODE_PATH.
+'use strict';
+const fs = require('fs');
+const zlib = require('zlib');
+const path = require('path');
+const esbuild = require('esbuild');
+
+function options(argv) {
+  const given = {};
+  for (let i = 2; i + 1 < argv.length; i += 2) given[argv[i].replace(/^--/, '')] = argv[i + 1];
+  for (const name of ['core', 'wasm', 'samples', 'icons', 'out'])
+    if (!given[name]) throw new Error(`build_page: --${name} is missing`);
+  return given;
+}
+
+// Text inside <script> ends at the first "</script"; JSON also at "<!--".
+const scriptSafe = (text) => text.replace(/<\/(script)/gi, '<\\/$1').replace(/<!--/g, '<\\!--');
+const jsonSafe = (value) => JSON.stringify(value).replace(/</g, '\\u003c');
+
+function readFolder(folder, extension) {
+  const files = {};
+  for (const name of fs.readdirSync(folder).filter((n) => n.endsWith(extension)).sort())
+    files[name] = fs.readFileSync(path.join(folder, name), 'utf8');
+  return files;
+}
+
+function main() {
+  const given = options(process.argv);
+  const src = path.join(__dirname, 'src');
+  const nodePaths = (process.env.NODE_PATH || '').split(path.delimiter).filter(Boolean);
+
+  const script = esbuild.buildSync({
+    entryPoints: [path.join(src, 'main.js')],
+    bundle: true, minify: true, format: 'iife', target: 'es2020',
+    legalComments: 'none', write: false, nodePaths,
+  }).outputFiles[0].text;
+  const style = esbuild.buildSync({
+    entryPoints: [path.join(src, 'page.css')], bundle: true, minify: true, write: false,
+  }).outputFiles[0].text;
+
+  // Emscripten leaves its glue's names as they are; esbuild shortens them.
+  const core = esbuild.transformSync(fs.readFileSync(given.core, 'utf8'), { minify: true, legalComments: 'none' }).code;
+
+  const icons = {};
+  for (const [name, svg] of Object.entries(readFolder(given.icons, '.svg')))
+    icons[name.replace(/\.svg$/, '')] = svg.trim();
+  // The WebAssembly and the samples are large and needed only once the page
+  // stands, so they come gzip-compressed; the page inflates them.
+  const packed = (bytes) => zlib.gzipSync(bytes, { level: 9 }).toString('base64');
+  const samples = packed(Buffer.from(JSON.stringify(readFolder(given.samples, '.txt'))));
+  const wasm = packed(fs.readFileSync(given.wasm));
+
+  // Replaced as functions, so that "$" in the inlined text stays as it is.
+  const page = fs.readFileSync(path.join(src, 'page.html'), 'utf8')
+    .replace('<!-- style -->', () => `<style>${style}</style>`)
+    .replace('<!-- data -->', () =>
+      `<script type="application/json" id="KestrinIcons">${jsonSafe(icons)}</script>` +
+      `<script type="application/gzip" id="KestrinSamples">${samples}</script>` +
+      `<script type="application/gzip" id="KestrinWasm">${wasm}</script>`)
+    .replace('<!-- core -->', () => `<script>${scriptSafe(core)}</script>`)
+    .replace('<!-- script -->', () => `<script>${scriptSafe(script)}</script>`);
+  if (/<!-- (style|data|core|script) -->/.test(page)) throw new Error('build_page: a placeholder is left');
+
+  // Written beside and renamed, so that a failed build leaves no half page.
+  fs.writeFileSync(given.out + '.part', page);
+  fs.renameSync(given.out + '.part', given.out);
+}
+
+main();

@@ -1,0 +1,87 @@
+// The message box ("Information" or "Error", one OK button) and the open
+// dialog with the built-in samples. Both are modal <dialog>s; each returns a
+// promise that settles when the user has closed it.
+
+// The core joins the lines of a message with LF CR; the box shows one line
+// break for each.
+export const shownText = (text) => text.replace(/\n\r/g, '\n');
+
+function modal(dialog, focus) {
+  const before = document.activeElement;
+  dialog.showModal();
+  focus.focus();
+  return new Promise((resolve) => {
+    dialog.addEventListener('close', () => {
+      if (before && before.isConnected) before.focus();
+      resolve(dialog.returnValue);
+    }, { once: true });
+  });
+}
+
+export function showMessage(kind, text) {
+  const box = document.getElementById('MessageBox');
+  box.className = kind;
+  document.getElementById('MessageTitle').textContent = kind;
+  document.getElementById('MessageText').textContent = shownText(text);
+  const ok = document.getElementById('MessageOK');
+  ok.onclick = () => box.close('ok');
+  return modal(box, ok);
+}
+
+// Resolves to { name, bytes } of the chosen file or sample, or null when the
+// user cancels.
+export function chooseProgram(samples) {
+  const dialog = document.getElementById('FileOD');
+  const list = document.getElementById('SamplesList');
+  const input = document.getElementById('FileInput');
+  let chosen = null;
+
+  if (list.childElementCount === 0) {
+    for (const name of Object.keys(samples)) {
+      const option = document.createElement('div');
+      option.id = `Sample-${name}`;
+      option.setAttribute('role', 'option');
+      option.textContent = name;
+      list.append(option);
+    }
+  }
+  const options = [...list.children];
+  const select = (option) => {
+    for (const o of options) o.setAttribute('aria-selected', String(o === option));
+    list.setAttribute('aria-activedescendant', option.id);
+    option.scrollIntoView({ block: 'nearest' });
+  };
+  const selected = () => options.find((o) => o.getAttribute('aria-selected') === 'true');
+  const take = (option) => {
+    chosen = { name: option.textContent, bytes: new TextEncoder().encode(samples[option.textContent]) };
+    dialog.close('open');
+  };
+  select(selected() || options[0]);
+
+  list.onclick = (event) => {
+    const option = event.target.closest('[role="option"]');
+    if (option) take(option);
+  };
+  list.onkeydown = (event) => {
+    const at = options.indexOf(selected());
+    const moves = { ArrowDown: at + 1, ArrowUp: at - 1, Home: 0, End: options.length - 1 };
+    if (event.key in moves) {
+      event.preventDefault();
+      select(options[Math.max(0, Math.min(options.length - 1, moves[event.key]))]);
+    } else if (event.key === 'Enter' || event.key === ' ') {
+      event.preventDefault();
+      take(selected());
+    }
+  };
+  document.getElementById('ChooseFile').onclick = () => input.click();
+  input.onchange = async () => {
+    const file = input.files[0];
+    input.value = '';
+    if (!file) return;
+    chosen = { name: file.name, file };
+    dialog.close('open');
+  };
+  document.getElementById('FileODCancel').onclick = () => dialog.close('cancel');
+
+  return modal(dialog, list).then(() => chosen);
+}

@@ -1,0 +1,59 @@
+// Open and Save of program text files in the browser.
+
+// Far more than any program for a 1024-word machine, as on the desktop; it
+// keeps a wrong pick (a disk image, a video) from filling the memory.
+export const MaxProgramFileSize = 64 * 1024 * 1024;
+
+// Appends ".txt" unless the name holds ".txt" anywhere (case-sensitive).
+export const withTxtExtension = (name) => (name.includes('.txt') ? name : name + '.txt');
+
+// The bytes of a chosen file or sample. Throws an Error whose message names
+// the file and the cause.
+export async function programBytes(chosen) {
+  if (chosen.bytes) return chosen.bytes;
+  const failure = (reason) => new Error(`Cannot open ${chosen.name}: ${reason}`);
+  if (chosen.file.size > MaxProgramFileSize)
+    throw failure(`The file is too large for a program text (${chosen.file.size} bytes, at most ${MaxProgramFileSize})`);
+  try {
+    return new Uint8Array(await chosen.file.arrayBuffer());
+  } catch (error) {
+    throw failure(error.message || String(error));
+  }
+}
+
+// Writes the bytes through the browser's file-saving dialog where it has
+// one, otherwise as a download. Returns false when the user cancelled;
+// throws an Error naming the file and the cause when writing failed.
+export async function saveBytes(bytes, name) {
+  if (typeof window.showSaveFilePicker === 'function') {
+    let handle;
+    try {
+      handle = await window.showSaveFilePicker({
+        suggestedName: name,
+        types: [{ description: 'Text File (*.txt)', accept: { 'text/plain': ['.txt'] } }],
+      });
+    } catch (error) {
+      if (error.name === 'AbortError') return false;
+      throw new Error(`Cannot save ${name}: ${error.message}`);
+    }
+    // The browser writes to a temporary file and replaces the old one only
+    // on close, so a failed save leaves the old file as it was.
+    try {
+      const writable = await handle.createWritable();
+      await writable.write(bytes);
+      await writable.close();
+    } catch (error) {
+      throw new Error(`Cannot save ${handle.name}: ${error.message}`);
+    }
+    return true;
+  }
+  const link = document.createElement('a');
+  link.href = URL.createObjectURL(new Blob([bytes], { type: 'text/plain' }));
+  link.download = name;
+  document.body.append(link);
+  link.click();
+  link.remove();
+  // Kept a while: the download may start after this returns.
+  setTimeout(() => URL.revokeObjectURL(link.href), 30000);
+  return true;
+}

@@ -1,0 +1,79 @@
+// The picture of the machine: the register grid, the current-cell label and
+// the memory grid, whose column heading and row heading together give a
+// word's address (the cell under "2" in row "1A" is word $21A).
+const Rows = 256;
+const Columns = 4;
+const WordLength = 14;  // "00 00 00 00 00"
+
+const hex = (value, digits) => value.toString(16).toUpperCase().padStart(digits, '0');
+
+function element(tag, text, attributes = {}) {
+  const e = document.createElement(tag);
+  if (text !== undefined) e.textContent = text;
+  for (const [name, value] of Object.entries(attributes)) e.setAttribute(name, value);
+  return e;
+}
+
+function table(columns) {
+  const t = element('table');
+  const group = element('colgroup');
+  group.append(element('col', undefined, { class: 'heading' }));
+  for (let c = 0; c < columns; ++c) group.append(element('col', undefined, { class: 'word' }));
+  t.append(group);
+  return t;
+}
+
+export function createMachineView(registersGrid, memoryGrid, label) {
+  const registers = table(1);
+  const registerBody = element('tbody');
+  const registerCells = ['AC', 'MQ'].map((name) => {
+    const row = element('tr');
+    const cell = element('td', '00 00 00 00 00');
+    row.append(element('th', name, { scope: 'row' }), cell);
+    registerBody.append(row);
+    return cell;
+  });
+  registers.append(registerBody);
+  registersGrid.append(registers);
+
+  // Word c * 256 + r is in row r, column c.
+  const memory = table(Columns);
+  const head = element('thead');
+  const headRow = element('tr');
+  headRow.append(element('th', '', { scope: 'col' }));
+  for (let c = 0; c < Columns; ++c) headRow.append(element('th', String(c), { scope: 'col' }));
+  head.append(headRow);
+  const body = element('tbody');
+  const cells = new Array(Rows * Columns);
+  for (let r = 0; r < Rows; ++r) {
+    const row = element('tr');
+    row.append(element('th', hex(r, 2), { scope: 'row' }));
+    for (let c = 0; c < Columns; ++c) {
+      const address = c * Rows + r;
+      const cell = element('td', '00 00 00 00 00', { title: `Word $${hex(address, 3)}` });
+      cells[address] = cell;
+      row.append(cell);
+    }
+    body.append(row);
+  }
+  memory.append(head, body);
+  memoryGrid.append(memory);
+
+  const shown = new Array(Rows * Columns).fill('00 00 00 00 00');
+  return {
+    // Every cell from the machine's state; a cell whose text is the same is
+    // left alone, which is what keeps a redraw of all 1024 words cheap.
+    show(state) {
+      registerCells[0].textContent = state.ac;
+      registerCells[1].textContent = state.mq;
+      for (let i = 0; i < cells.length; ++i) {
+        const text = state.memory.substr(i * WordLength, WordLength);
+        if (text !== shown[i]) {
+          cells[i].textContent = text;
+          shown[i] = text;
+        }
+      }
+      label.textContent = state.cell;
+    },
+  };
+}
