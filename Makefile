@@ -30,14 +30,17 @@ all: build
 deps:
 	@scripts/install-deps.sh
 
+# The build knows where make web puts the page, for the page's tests.
 configure: deps
-	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
+	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DKESTRIN_WEB_DIR=$(CURDIR)/$(WEB_DIR) $(CMAKE_FLAGS) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
-# The tests, the same tests under ASan and UBSan, then a short fuzz run.
-test: build
+# The tests (the page's among them), the same tests under ASan and UBSan,
+# then a short fuzz run.
+test: build web
 	@ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 	@$(MAKE) --no-print-directory test-asan
 	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(FUZZ_SHORT_SECONDS)

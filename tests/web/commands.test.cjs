@@ -1,0 +1,284 @@
+// The page's window and its commands, driven in Chromium as a user does:
+// the parts and the tool bar, Check, Load, Step, Undo, Run and its endings,
+// the keys, the colour schemes.
+'use strict';
+const assert = require('node:assert/strict');
+const { after, before, describe, test } = require('node:test');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const {
+  launch, openPage, closePage, typeProgram, editorText, takeMessage, command, shownState,
+  enabledButtons, runnerReport,
+} = require('./page.cjs');
+
+const Zero = '00 00 00 00 00';
+const AddTwo = 'LOAD M($002)\nADD M($003)\nSTOR M($004)\nHALT\n$00 00 00 00 19\n$00 00 00 00 11\n';
+const DivideByZero = 'LOAD M($002)\nDIV M($003)\n$00 00 00 00 0C\n$00 00 00 00 00\n';
+const Endless = 'JUMP M($000,0:19)\n';
+
+const Editing = {
+  NewButton: true, OpenButton: true, SaveButton: true, CheckButton: true, LoadButton: true,
+  RunButton: true, StepButton: true, UndoButton: false, ResetButton: false,
+  InterfaceButton: true, InfoButton: true,
+};
+const Executing = {
+  ...Editing, NewButton: false, OpenButton: false, SaveButton: false, CheckButton: false,
+  LoadButton: false, UndoButton: true, ResetButton: true,
+};
+const Finished = { ...Executing, RunButton: false, StepButton: false };
+
+let browser;
+before(async () => { browser = await launch(); });
+after(async () => { await browser.close(); });
+
+// Each test on a page of its own.
+function pageTest(name, body) {
+  test(name, async () => {
+    const page = await openPage(browser);
+    await body(page);
+    await closePage(page);
+  });
+}
+
+describe('the window', () => {
+  pageTest('has every part under its component name and the fifteen tool bar items in order', async (page) => {
+    for (const id of ['TopTB', 'TextGB', 'TextRE', 'RegistersGB', 'RegistersSG', 'CurrentGB', 'CurrentL',
+      'MemoryGB', 'MemorySG'])
+      assert.equal(await page.locator(`#${id}`).count(), 1, id);
+    const items = await page.evaluate(() => [...document.getElementById('TopTB').children]
+      .filter((e) => e.id !== 'InterfaceMenu')
+      .map((e) => [e.id, e.title || null, e.getAttribute('aria-keyshortcuts')]));
+    assert.deepEqual(items, [
+      ['NewButton', 'New text of program', 'Control+N'],
+      ['OpenButton', 'Open text of program', 'Control+O'],
+      ['SaveButton', 'Save text of program', 'Control+S'],
+      ['Sep1', null, null],
+      ['CheckButton', 'Check text of program', 'F7'],
+      ['LoadButton', 'Load text of program to memory', 'F8'],
+      ['Sep2', null, null],
+      ['RunButton', 'Execute program till the end', 'F9'],
+      ['StepButton', 'Make next step', 'F10'],
+      ['UndoButton', 'Undo last step', 'Shift+F10'],
+      ['ResetButton', 'Reload program', 'F12'],
+      ['Sep3', null, null],
+      ['InterfaceButton', 'Color settings', null],
+      ['Sep4', null, null],
+      ['InfoButton', 'Information', null],
+    ]);
+  });
+
+  pageTest('starts with a cleared machine, its headings and the editing commands', async (page) => {
+    const state = await shownState(page);
+    assert.deepEqual(state, { ac: Zero, mq: Zero, cell: '000:L', memory: new Array(1024).fill(Zero) });
+    const headings = await page.evaluate(() => ({
+      registers: [...document.querySelectorAll('#RegistersSG th')].map((th) => th.textContent),
+      columns: [...document.querySelectorAll('#MemorySG thead th')].map((th) => th.textContent),
+      rows: [...document.querySelectorAll('#MemorySG tbody th')].map((th) => th.textContent),
+    }));
+    assert.deepEqual(headings.registers, ['AC', 'MQ']);
+    assert.deepEqual(headings.columns, ['', '0', '1', '2', '3']);
+    assert.equal(headings.rows.length, 256);
+    assert.deepEqual([headings.rows[0], headings.rows[0x1A], headings.rows[255]], ['00', '1A', 'FF']);
+    assert.equal(await page.getAttribute('#MemorySG tbody tr:nth-child(27) td:nth-of-type(3)', 'title'),
+      'Word $21A');
+    assert.deepEqual(await enabledButtons(page), Editing);
+  });
+
+  pageTest('shows the information text, its lines broken where the core breaks them', async (page) => {
+    const message = await command(page, 'InfoButton', { message: true });
+    assert.equal(message.title, 'Information');
+    const lines = message.text.split('\n');
+    assert.match(lines[0], /^Kestrin/);
+    assert.deepEqual(lines.slice(1, 4), ['', 'How to work:', '1. Type the text of program or load it from file;']);
+    assert.equal(lines.length, 8);
+  });
+});
+
+describe('Check', () => {
+  pageTest('says a correct text is correct', async (page) => {
+    await typeProgram(page, AddTwo);
+    assert.deepEqual(await command(page, 'CheckButton', { message: true }),
+      { title: 'Information', text: 'The text of program is correct' });
+  });
+
+  pageTest("lists the faulty lines in the checker's own words", async (page) => {
+    const text = 'LOAD M($001)\nFOO\n$12\nHALT\n';
+    await typeProgram(page, text);
+    const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'kestrin-')), 'faulty.txt');
+    fs.writeFileSync(file, text);
+    assert.deepEqual(await command(page, 'CheckButton', { message: true }),
+      { title: 'Information', text: runnerReport(file).message });
+  });
+});
+
+describe('Load, Step, Undo and Run', () => {
+  pageTest('Load places the text; each step moves on and enters execution mode; Undo goes back', async (page) => {
+    await typeProgram(page, AddTwo);
+    await command(page, 'LoadButton');
+    let state = await shownState(page);
+    assert.deepEqual(state.memory.slice(0, 4), ['01 00 20 50 03', '21 00 4F F0 00', '00 00 00 00 19', '00 00 00 00 11']);
+    assert.equal(state.cell, '000:L');
+    assert.deepEqual(await enabledButtons(page), Editing);
+
+    await command(page, 'StepButton');
+    state = await shownState(page);
+    assert.deepEqual([state.ac, state.cell], ['00 00 00 00 19', '000:R']);
+    assert.deepEqual(await enabledButtons(page), Executing);
+    // Read-only: typing changes nothing.
+    await page.click('#TextRE .cm-content');
+    await page.keyboard.type('X');
+    assert.equal(await editorText(page), AddTwo);
+
+    await command(page, 'StepButton');
+    assert.deepEqual((await shownState(page)).ac, '00 00 00 00 2A');
+    await command(page, 'UndoButton');
+    assert.deepEqual([(await shownState(page)).ac, (await shownState(page)).cell], ['00 00 00 00 19', '000:R']);
+    await command(page, 'UndoButton');
+    assert.equal((await shownState(page)).cell, '000:L');
+    assert.deepEqual(await enabledButtons(page), Editing);
+  });
+
+  pageTest('Run to the end reports success and leaves only Undo and Reload', async (page) => {
+    await typeProgram(page, AddTwo);
+    await command(page, 'LoadButton');
+    assert.deepEqual(await command(page, 'RunButton', { message: true }),
+      { title: 'Information', text: 'Program was successfully executed' });
+    const state = await shownState(page);
+    assert.deepEqual([state.ac, state.cell, state.memory[4]], ['00 00 00 00 2A', '400:L', '00 00 00 00 2A']);
+    assert.deepEqual(await enabledButtons(page), Finished);
+    await command(page, 'ResetButton');
+    assert.deepEqual([(await shownState(page)).cell, (await shownState(page)).memory[4]], ['000:L', Zero]);
+    assert.deepEqual(await enabledButtons(page), Editing);
+  });
+
+  pageTest('a run-time error is reported with its cell, and the text is then loaded afresh', async (page) => {
+    await typeProgram(page, DivideByZero);
+    await command(page, 'LoadButton');
+    await command(page, 'StepButton');
+    await page.click('#RunButton');
+    await page.locator('#MessageBox[open]').waitFor();
+    // While the box is open the view shows the machine from before the command.
+    assert.equal((await shownState(page)).cell, '000:R');
+    assert.deepEqual(await takeMessage(page), {
+      title: 'Error',
+      text: 'Runtime error DIVISION_BY_ZERO has been found in the cell $000:R. The execution will be terminated!',
+    });
+    const state = await shownState(page);
+    assert.deepEqual([state.ac, state.cell], [Zero, '000:L']);
+    assert.deepEqual(await enabledButtons(page), Editing);
+  });
+
+  pageTest('an endless program stops at the step limit, every step still undoable', async (page) => {
+    await typeProgram(page, Endless);
+    await command(page, 'LoadButton');
+    const message = await command(page, 'RunButton', { message: true });
+    assert.equal(message.title, 'Information');
+    assert.match(message.text, /^Execution stopped after 65535 steps/);
+    assert.equal(message.text.split('\n').length, 2);
+    assert.deepEqual(await enabledButtons(page), { ...Executing, RunButton: false, StepButton: false });
+    await command(page, 'UndoButton');
+    assert.deepEqual(await enabledButtons(page), Executing);
+  });
+
+  pageTest('a faulty address stops the load with an error box and the machine as the load left it', async (page) => {
+    await typeProgram(page, 'LOAD M($001)\nLOAD M($1G0)\n');
+    const message = await command(page, 'LoadButton', { message: true });
+    assert.deepEqual(message, { title: 'Error', text: "'$1G0' is not a valid integer value." });
+    assert.equal((await shownState(page)).memory[0], '01 00 10 00 00');
+  });
+});
+
+describe('the keys', () => {
+  pageTest('do what their buttons do, and nothing while the button is disabled', async (page) => {
+    await typeProgram(page, AddTwo);
+    await page.keyboard.press('F8');
+    await page.keyboard.press('F10');
+    assert.equal((await shownState(page)).cell, '000:R');
+    await page.keyboard.press('F8');  // Load is disabled in execution mode
+    assert.equal((await shownState(page)).cell, '000:R');
+    await page.keyboard.press('Shift+F10');
+    assert.equal((await shownState(page)).cell, '000:L');
+    await page.keyboard.press('F9');
+    assert.equal((await takeMessage(page)).text, 'Program was successfully executed');
+    await page.keyboard.press('F12');
+    assert.equal((await shownState(page)).cell, '000:L');
+    await page.keyboard.press('F7');
+    assert.equal((await takeMessage(page)).text, 'The text of program is correct');
+  });
+
+  pageTest('reach every command without a mouse', async (page) => {
+    await page.focus('#InfoButton');
+    await page.keyboard.press('Enter');
+    assert.equal((await page.textContent('#MessageTitle')), 'Information');
+    await page.keyboard.press('Enter');  // OK has the focus
+    await page.waitForFunction(() => !document.querySelector('#MessageBox').open);
+    // Tab from the editor leaves it (no tab characters) and reaches the tool bar.
+    await page.click('#TextRE .cm-content');
+    const reached = [];
+    for (let i = 0; i < 6; ++i) {
+      await page.keyboard.press('Tab');
+      reached.push(await page.evaluate(() => document.activeElement.id));
+    }
+    assert.deepEqual(reached, ['MemorySG', 'NewButton', 'OpenButton', 'SaveButton', 'CheckButton', 'LoadButton']);
+  });
+});
+
+describe('the colour schemes', () => {
+  const colours = (page) => page.evaluate(() => {
+    const style = (selector) => getComputedStyle(document.querySelector(selector));
+    return {
+      editorBackground: style('#TextRE .cm-editor').backgroundColor,
+      editorText: style('#TextRE .cm-content').color,
+      cellBackground: style('#MemorySG td').backgroundColor,
+      registerBackground: style('#RegistersSG td').backgroundColor,
+      headingBackground: style('#MemorySG tbody th').backgroundColor,
+      columnHeadingBackground: style('#MemorySG thead th').backgroundColor,
+      cellText: style('#MemorySG td').color,
+      registerText: style('#RegistersSG td').color,
+      labelText: style('#CurrentL').color,
+      labelBackground: style('#CurrentGB').backgroundColor,
+    };
+  });
+  const scheme = (background, text, heading, label) => ({
+    editorBackground: background, editorText: text, cellBackground: background,
+    registerBackground: background, headingBackground: heading, columnHeadingBackground: heading,
+    cellText: text, registerText: text, labelText: label, labelBackground: 'rgba(0, 0, 0, 0)',
+  });
+  const Classic = scheme('rgb(0, 0, 128)', 'rgb(255, 255, 0)', 'rgb(0, 0, 170)', 'rgb(0, 0, 128)');
+  const Simple = scheme('rgb(255, 255, 255)', 'rgb(0, 0, 0)', 'rgb(192, 192, 192)', 'rgb(0, 0, 0)');
+  const Hardcore = scheme('rgb(0, 0, 0)', 'rgb(0, 255, 0)', 'rgb(0, 68, 0)', 'rgb(0, 68, 0)');
+
+  const choose = async (page, name) => {
+    await page.click('#InterfaceButton');
+    await page.click(`#InterfaceMenu #${name}`);
+  };
+  const ticked = (page) => page.evaluate(() =>
+    [...document.querySelectorAll('#InterfaceMenu [aria-checked="true"]')].map((item) => item.id));
+
+  pageTest('start as Classic and give the exact colours of each, in every mode', async (page) => {
+    assert.deepEqual(await colours(page), Classic);
+    assert.deepEqual(await ticked(page), ['Classic']);
+    for (const [name, expected] of [['Hardcore', Hardcore], ['Simple', Simple], ['Classic', Classic]]) {
+      await choose(page, name);
+      assert.deepEqual(await colours(page), expected, name);
+      assert.deepEqual(await ticked(page), [name]);
+    }
+    await typeProgram(page, Endless);
+    await command(page, 'StepButton');
+    await choose(page, 'Hardcore');
+    assert.deepEqual(await colours(page), Hardcore);
+  });
+
+  pageTest('are chosen with the keyboard alone', async (page) => {
+    await page.focus('#InterfaceButton');
+    await page.keyboard.press('Enter');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'Classic');
+    await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('Enter');
+    assert.deepEqual(await ticked(page), ['Hardcore']);
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'InterfaceButton');
+    assert.deepEqual(await colours(page), Hardcore);
+  });
+});

@@ -1,0 +1,174 @@
+// Program files in the page: Open of a sample and of a chosen file with the
+// desktop's decoding, Save through the browser's file-saving dialog and as a
+// download with exactly the desktop's bytes, and the question before
+// leaving a page with unsaved changes. Nothing is ever asked of a network.
+'use strict';
+const assert = require('node:assert/strict');
+const { after, before, describe, test } = require('node:test');
+const fs = require('node:fs');
+const path = require('node:path');
+const { launch, openPage, closePage, typeProgram, editorText, takeMessage, command, pageUrl } =
+  require('./page.cjs');
+
+const samplesDir = process.env.KESTRIN_SAMPLES_DIR;
+// The bytes the desktop writes for a text: every line followed by CR LF.
+const savedBytes = (lines) => Buffer.from(lines.map((line) => line + '\r\n').join(''), 'utf8');
+const sampleLines = (name) => fs.readFileSync(path.join(samplesDir, name), 'utf8').split(/\r\n|\r|\n/).slice(0, -1);
+
+// A stand-in for the browser's file-saving dialog that keeps what is written;
+// chooses the suggested name, or cancels when window.cancelSave is set.
+function fakeSavePicker() {
+  window.savedFiles = [];
+  window.showSaveFilePicker = async (options) => {
+    if (window.cancelSave) throw new DOMException('The user aborted a request.', 'AbortError');
+    const file = { name: options.suggestedName, types: options.types, bytes: [] };
+    window.savedFiles.push(file);
+    return {
+      name: file.name,
+      createWritable: async () => ({
+        write: async (data) => { file.bytes.push(...new Uint8Array(data)); },
+        close: async () => { file.closed = true; },
+      }),
+    };
+  };
+}
+const noSavePicker = () => { window.showSaveFilePicker = undefined; };
+
+let browser;
+before(async () => { browser = await launch(); });
+after(async () => { await browser.close(); });
+
+async function openSample(page, name) {
+  await command(page, 'OpenButton');
+  await page.locator('#FileOD[open]').waitFor();
+  assert.equal(await page.textContent('#FileODTitle'), 'Open IAS-program');
+  await page.click(`#SamplesList [role="option"]:text-is("${name}")`);
+  await page.waitForFunction(() => !document.querySelector('#FileOD').open);
+}
+
+async function saveWithPicker(page) {
+  await command(page, 'SaveButton');
+  await page.waitForFunction(() => window.savedFiles.length > 0 && window.savedFiles.at(-1).closed);
+  return page.evaluate(() => window.savedFiles.at(-1));
+}
+
+describe('Open', () => {
+  test('offers every sample, and a sample saved again gives its lines with CR LF', async () => {
+    const page = await openPage(browser, { beforeLoad: fakeSavePicker });
+    await command(page, 'OpenButton');
+    const offered = await page.$$eval('#SamplesList [role="option"]', (options) => options.map((o) => o.textContent));
+    assert.deepEqual(offered, fs.readdirSync(samplesDir).filter((n) => n.endsWith('.txt')).sort());
+    await page.click('#FileODCancel');
+
+    await openSample(page, '04_multiply.txt');
+    const saved = await saveWithPicker(page);
+    assert.equal(saved.name, '04_multiply.txt');
+    assert.deepEqual(saved.types, [{ description: 'Text File (*.txt)', accept: { 'text/plain': ['.txt'] } }]);
+    assert.deepEqual(Buffer.from(saved.bytes), savedBytes(sampleLines('04_multiply.txt')));
+    await closePage(page);
+  });
+
+  test('reads a chosen file as UTF-8, else as Latin-1, with any line ends', async () => {
+    const page = await openPage(browser);
+    const cases = [
+      { bytes: Buffer.from('LOAD M($001)\r\nHALT\r\n'), lines: ['LOAD M($001)', 'HALT'] },
+      { bytes: Buffer.from('; caf\u00e9\nHALT'), lines: ['; caf\u00e9', 'HALT'] },
+      { bytes: Buffer.from([0x3b, 0x20, 0xe9, 0x0d, 0x48, 0x41, 0x4c, 0x54, 0x0d]), lines: ['; \u00e9', 'HALT'] },
+      { bytes: Buffer.from('HALT\n\n'), lines: ['HALT', ''] },
+    ];
+    for (const { bytes, lines } of cases) {
+      await command(page, 'OpenButton');
+      const chooser = page.waitForEvent('filechooser');
+      await page.click('#ChooseFile');
+      await (await chooser).setFiles({ name: 'chosen.txt', mimeType: 'text/plain', buffer: bytes });
+      // The file is read once the dialog has closed. An empty last line
+      // shows as the line after the last line break.
+      const shown = (lines.at(-1) === '' ? [...lines, ''] : lines).join('\n');
+      await page.waitForFunction((text) => [...document.querySelectorAll('#TextRE .cm-line')]
+        .map((line) => line.textContent).join('\n') === text, shown, { timeout: 5000 }).catch(() => {});
+      assert.equal(await editorText(page), shown, JSON.stringify(bytes.toString('latin1')));
+    }
+    await closePage(page);
+  });
+
+  test('changes only the editor, and Cancel changes nothing', async () => {
+    const page = await openPage(browser);
+    await typeProgram(page, 'HALT\n');
+    await command(page, 'LoadButton');
+    await command(page, 'OpenButton');
+    await page.keyboard.press('Escape');
+    await page.waitForFunction(() => !document.querySelector('#FileOD').open);
+    assert.equal(await editorText(page), 'HALT\n');
+    await openSample(page, '01_first_program.txt');
+    assert.equal(await page.textContent('#MemorySG tbody tr:first-child td'), 'FF 00 00 00 00');
+    await closePage(page);
+  });
+});
+
+describe('Save', () => {
+  test('writes every line followed by CR LF in UTF-8; an empty editor gives an empty file', async () => {
+    const page = await openPage(browser, { beforeLoad: fakeSavePicker });
+    for (const lines of [['LOAD M($001)', 'HALT'], ['; caf\u00e9 \u2014 \u00fc', '', 'HALT', ''], []]) {
+      await typeProgram(page, lines.map((line) => line + '\n').join(''));
+      const saved = await saveWithPicker(page);
+      assert.equal(saved.name, 'program.txt');
+      assert.deepEqual(Buffer.from(saved.bytes), savedBytes(lines), JSON.stringify(lines));
+    }
+    await page.evaluate(() => { window.cancelSave = true; });
+    await command(page, 'SaveButton');
+    assert.equal(await page.evaluate(() => window.savedFiles.length), 3);
+    assert.equal(await page.locator('#MessageBox[open]').count(), 0);
+    await closePage(page);
+  });
+
+  test('without a file-saving dialog, downloads the bytes named after the opened file', async () => {
+    const page = await openPage(browser, { beforeLoad: noSavePicker });
+    const download = async () => {
+      const coming = page.waitForEvent('download');
+      await command(page, 'SaveButton');
+      const file = await coming;
+      return { name: file.suggestedFilename(), bytes: fs.readFileSync(await file.path()) };
+    };
+    await typeProgram(page, 'HALT\n');
+    assert.deepEqual(await download(), { name: 'program.txt', bytes: savedBytes(['HALT']) });
+    await openSample(page, '09_factorial.txt');
+    assert.deepEqual(await download(), { name: '09_factorial.txt', bytes: savedBytes(sampleLines('09_factorial.txt')) });
+    await closePage(page);
+  });
+});
+
+describe('leaving the page', () => {
+  test('asks first while the text has unsaved changes, and not once it is saved', async () => {
+    const page = await openPage(browser, { beforeLoad: fakeSavePicker });
+    const asked = [];
+    page.on('dialog', async (dialog) => {
+      asked.push(dialog.type());
+      await dialog.dismiss();
+    });
+    await typeProgram(page, 'HALT\n');
+    await page.reload({ timeout: 2000 }).catch(() => {});  // dismissed: the page stays
+    assert.deepEqual(asked, ['beforeunload']);
+    assert.equal(await editorText(page), 'HALT\n');
+
+    await saveWithPicker(page);
+    await page.reload();
+    await page.waitForSelector('body[data-ready="true"]');
+    assert.deepEqual(asked, ['beforeunload']);
+    await closePage(page);
+  });
+});
+
+test('the page asks no network for anything', async () => {
+  const page = await openPage(browser, { beforeLoad: fakeSavePicker });
+  const requests = [];
+  page.on('request', (request) => requests.push(request.url()));
+  await page.reload();
+  await page.waitForSelector('body[data-ready="true"]');
+  await openSample(page, '01_first_program.txt');
+  await command(page, 'LoadButton');
+  assert.equal((await command(page, 'RunButton', { message: true })).title, 'Information');
+  await command(page, 'ResetButton');
+  await saveWithPicker(page);
+  assert.deepEqual(requests, [pageUrl]);
+  await closePage(page);
+});
