@@ -108,8 +108,9 @@ std::string CheckProgram(std::span<const std::string> lines) {
     const ErrorCode code = CheckNormalized(s);
     if (code == NoError) continue;
     ++errors;
-    entries += "\n\rThe error ";
-    entries += ErrorNames[code];
+    entries += LineBreak;
+    entries += "The error ";
+    entries += ErrorName(code);
     entries += " has been found on the line ";
     AppendNumber(entries, i + 1);
     entries += " - \"";
@@ -119,7 +120,8 @@ std::string CheckProgram(std::span<const std::string> lines) {
   if (errors == 0) return "The text of program is correct";
   std::string report = "The text of program is incorrect - ";
   AppendNumber(report, errors);
-  report += " error(s)\n\r";
+  report += " error(s)";
+  report += LineBreak;
   report += entries;
   return report;
 }

@@ -80,7 +80,7 @@ void EncodeInstruction(TWord& word, std::string_view normalizedLine, bool right)
     s.erase(field.Open + 1, field.Length);
   }
   const TInstruction* instruction = rangeWritable ? FindByForm(s) : nullptr;
-  WriteHalf(word, right, instruction != nullptr ? instruction->Opcode : std::uint8_t{0},
+  WriteHalf(word, right, instruction != nullptr ? Code(instruction->Op) : std::uint8_t{0},
             address);
 }
 

@@ -33,8 +33,6 @@ static void RegisterToolPictures() { Q_INIT_RESOURCE(icons); }
 namespace kestrin {
 namespace {
 
-constexpr const char* LineBreak = "\n\r";
-
 // Indices of the tool bar items, separators included.
 enum TToolIndex : int {
   NewIndex = 0, OpenIndex = 1, SaveIndex = 2, CheckIndex = 4, LoadIndex = 5,
@@ -56,7 +54,7 @@ QString WithFullStop(QString message) {
 
 std::string StoppedText() {
   return "Execution stopped after " + std::to_string(MaxHistory) +
-         " steps without reaching the end of the program." + LineBreak +
+         " steps without reaching the end of the program." + std::string(LineBreak) +
          "\"Undo last step\" or \"Reload program\" go on from here.";
 }
 
