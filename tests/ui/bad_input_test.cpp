@@ -65,7 +65,7 @@ TEST_P(LargeFileTest, TheLargestAcceptedTextOpensAndChecksWithTheWholeReport) {
   std::string text;
   int lines = 0, faulty = 0, halves = 0, overflowLine = 0;
   const std::string faultyLine = "ADD M($00A) ; running total\r\n";
-  while (text.size() + faultyLine.size() <= MaxProgramFileBytes) {
+  while (text.size() + faultyLine.size() <= MaxProgramFileBytes && lines < int(MaxProgramLines)) {
     if (++lines % faultyEvery == 0) {
       text += faultyLine;
       ++faulty;
