@@ -12,8 +12,7 @@ std::string CellText(std::uint16_t pc, bool rightHalf) {
 }
 
 std::string RuntimeErrorMessage(ErrorCode error, std::uint16_t pc, bool rightHalf) {
-  const std::string_view name = error < ErrorNames.size() ? ErrorNames[error] : "";
-  return "Runtime error " + std::string(name) + " has been found in the cell $" +
+  return "Runtime error " + std::string(ErrorName(error)) + " has been found in the cell $" +
          CellText(pc, rightHalf) + ". The execution will be terminated!";
 }
 

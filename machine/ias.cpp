@@ -54,16 +54,6 @@ bool CanStep(const TIAS& machine) {
   return machine.PC < MemorySize && machine.History.Count < MaxHistory;
 }
 
-namespace {
-
-// The four jumps, the only instructions that may name an address beyond
-// memory, have consecutive opcodes.
-bool IsJump(std::uint8_t opcode) {
-  return opcode >= Code(Opcode::JumpLeft) && opcode <= Code(Opcode::JumpPlusRight);
-}
-
-}  // namespace
-
 void Execute(TIAS& machine, ErrorCode& error, THistoryItem* record) {
   if (machine.PC >= MemorySize) return;
   std::uint8_t code = 0;
@@ -71,12 +61,14 @@ void Execute(TIAS& machine, ErrorCode& error, THistoryItem* record) {
   DecodeHalf(machine.Memory[machine.PC], machine.RightHalf, code, x);
 
   // Every opcode but the jumps needs a word address, even those that make
-  // no use of it; the test comes before the opcode is looked at.
-  if (x >= MemorySize && !IsJump(code)) {
+  // no use of it; the test comes before an unknown opcode is reported.
+  const TInstruction* instruction = FindByOpcode(code);
+  if (x >= MemorySize &&
+      (instruction == nullptr || instruction->Role != TAddressRole::JumpTarget)) {
     error = AccessViolation;
     return;
   }
-  if (code != 0 && FindByOpcode(code) == nullptr) {
+  if (code != 0 && instruction == nullptr) {
     error = UnknownCommand;
     return;
   }

@@ -1,6 +1,7 @@
 #include "machine/instructions.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace kestrin {
 namespace {
@@ -10,7 +11,7 @@ constexpr std::array<std::int8_t, 256> MakeOpcodeIndex() {
   std::array<std::int8_t, 256> index{};
   index.fill(-1);
   for (std::size_t i = 0; i < InstructionTable.size(); ++i)
-    index[InstructionTable[i].Opcode] = static_cast<std::int8_t>(i);
+    index[Code(InstructionTable[i].Op)] = static_cast<std::int8_t>(i);
   return index;
 }
 constexpr auto OpcodeIndex = MakeOpcodeIndex();
@@ -26,6 +27,26 @@ const TInstruction* FindByForm(std::string_view form) {
 const TInstruction* FindByOpcode(std::uint8_t opcode) {
   const int i = OpcodeIndex[opcode];
   return i < 0 ? nullptr : &InstructionTable[static_cast<std::size_t>(i)];
+}
+
+bool IsJump(std::uint8_t opcode) {
+  const TInstruction* entry = FindByOpcode(opcode);
+  return entry != nullptr && entry->Role == TAddressRole::JumpTarget;
+}
+
+std::string AddressText(std::uint16_t address) {
+  char text[8];
+  std::snprintf(text, sizeof text, "$%03X", static_cast<unsigned>(address & 0xFFF));
+  return text;
+}
+
+std::string WrittenForm(std::uint8_t opcode, std::uint16_t address) {
+  const TInstruction* entry = FindByOpcode(opcode);
+  if (entry == nullptr) return "opcode $" + ByteToHex(opcode) + " address " + AddressText(address);
+  std::string text(entry->Written);
+  if (const auto x = text.find('X'); x != std::string::npos)
+    text.replace(x, 1, AddressText(address));
+  return text;
 }
 
 void DecodeHalf(const TWord& word, bool right, std::uint8_t& opcode,

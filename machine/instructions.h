@@ -1,5 +1,6 @@
-// The instruction set: one table of the 22 matched forms and their opcodes,
-// read by the checker, the loader and the execution alike.
+// The instruction set: one table of the 22 instructions, each with its
+// opcode, its matched and written forms and the role of its address, read by
+// the checker, the loader, the execution and every front-end alike.
 //
 // A word holds two 20-bit instructions, each an 8-bit opcode and a 12-bit
 // address X:
@@ -21,6 +22,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "machine/word.h"
@@ -56,40 +58,64 @@ enum class Opcode : std::uint8_t {
 // The opcode's number; each number is written once, in the enumeration.
 constexpr std::uint8_t Code(Opcode opcode) { return static_cast<std::uint8_t>(opcode); }
 
+// What the address X of an instruction stands for.
+enum class TAddressRole : std::uint8_t {
+  None,        // no address: encoded as 0, and yet below 1024 to execute
+  Operand,     // the word read
+  Changed,     // the word written
+  JumpTarget,  // the word whose half comes next; may lie beyond memory
+};
+
 struct TInstruction {
+  Opcode Op;
+  // What a normalised line must equal, the address cut out (see above).
   std::string_view Form;
-  std::uint8_t Opcode;
+  // As a programmer writes it, X standing for "$" and three digits.
+  std::string_view Written;
+  TAddressRole Role;
 };
 
 inline constexpr std::array<TInstruction, 22> InstructionTable{{
-    {"LOADM()", Code(Opcode::Load)},
-    {"LOAD-M()", Code(Opcode::LoadNegative)},
-    {"LOAD|M()|", Code(Opcode::LoadAbsolute)},
-    {"LOAD-|M()|", Code(Opcode::LoadNegativeAbsolute)},
-    {"ADDM()", Code(Opcode::Add)},
-    {"SUBM()", Code(Opcode::Subtract)},
-    {"ADD|M()|", Code(Opcode::AddAbsolute)},
-    {"SUB|M()|", Code(Opcode::SubtractAbsolute)},
-    {"LOADMQ,M()", Code(Opcode::LoadMQFromMemory)},
-    {"LOADMQ", Code(Opcode::LoadMQ)},
-    {"MULM()", Code(Opcode::Multiply)},
-    {"DIVM()", Code(Opcode::Divide)},
-    {"JUMPM()0:19)", Code(Opcode::JumpLeft)},
-    {"JUMPM()20:39)", Code(Opcode::JumpRight)},
-    {"JUMP+M()0:19)", Code(Opcode::JumpPlusLeft)},
-    {"JUMP+M()20:39)", Code(Opcode::JumpPlusRight)},
-    {"STORM()8:19)", Code(Opcode::StoreLeftAddress)},
-    {"STORM()28:39)", Code(Opcode::StoreRightAddress)},
-    {"LSH", Code(Opcode::ShiftLeft)},
-    {"RSH", Code(Opcode::ShiftRight)},
-    {"STORM()", Code(Opcode::Store)},
-    {"HALT", Code(Opcode::Halt)},
+    {Opcode::Load, "LOADM()", "LOAD M(X)", TAddressRole::Operand},
+    {Opcode::LoadNegative, "LOAD-M()", "LOAD -M(X)", TAddressRole::Operand},
+    {Opcode::LoadAbsolute, "LOAD|M()|", "LOAD |M(X)|", TAddressRole::Operand},
+    {Opcode::LoadNegativeAbsolute, "LOAD-|M()|", "LOAD -|M(X)|", TAddressRole::Operand},
+    {Opcode::Add, "ADDM()", "ADD M(X)", TAddressRole::Operand},
+    {Opcode::Subtract, "SUBM()", "SUB M(X)", TAddressRole::Operand},
+    {Opcode::AddAbsolute, "ADD|M()|", "ADD |M(X)|", TAddressRole::Operand},
+    {Opcode::SubtractAbsolute, "SUB|M()|", "SUB |M(X)|", TAddressRole::Operand},
+    {Opcode::LoadMQFromMemory, "LOADMQ,M()", "LOAD MQ,M(X)", TAddressRole::Operand},
+    {Opcode::LoadMQ, "LOADMQ", "LOAD MQ", TAddressRole::None},
+    {Opcode::Multiply, "MULM()", "MUL M(X)", TAddressRole::Operand},
+    {Opcode::Divide, "DIVM()", "DIV M(X)", TAddressRole::Operand},
+    {Opcode::JumpLeft, "JUMPM()0:19)", "JUMP M(X,0:19)", TAddressRole::JumpTarget},
+    {Opcode::JumpRight, "JUMPM()20:39)", "JUMP M(X,20:39)", TAddressRole::JumpTarget},
+    {Opcode::JumpPlusLeft, "JUMP+M()0:19)", "JUMP+ M(X,0:19)", TAddressRole::JumpTarget},
+    {Opcode::JumpPlusRight, "JUMP+M()20:39)", "JUMP+ M(X,20:39)", TAddressRole::JumpTarget},
+    {Opcode::StoreLeftAddress, "STORM()8:19)", "STOR M(X,8:19)", TAddressRole::Changed},
+    {Opcode::StoreRightAddress, "STORM()28:39)", "STOR M(X,28:39)", TAddressRole::Changed},
+    {Opcode::ShiftLeft, "LSH", "LSH", TAddressRole::None},
+    {Opcode::ShiftRight, "RSH", "RSH", TAddressRole::None},
+    {Opcode::Store, "STORM()", "STOR M(X)", TAddressRole::Changed},
+    {Opcode::Halt, "HALT", "HALT", TAddressRole::None},
 }};
 
 // The table entry whose matched form equals form exactly, if any.
 const TInstruction* FindByForm(std::string_view form);
 // The table entry of an opcode, if it is an instruction (opcode 0 is none).
 const TInstruction* FindByOpcode(std::uint8_t opcode);
+
+// True for the jumps: the only instructions that may name an address beyond
+// memory, since they read no word there.
+bool IsJump(std::uint8_t opcode);
+
+// "$" and the address in three upper-case hexadecimal digits ("$00A").
+std::string AddressText(std::uint16_t address);
+
+// A half as a programmer writes it: the written form with X replaced by the
+// address ("ADD |M($00A)|", "JUMP+ M($010,0:19)", "LOAD MQ", "HALT"). A half
+// that is no instruction (opcode 0 included) reads "opcode $11 address $005".
+std::string WrittenForm(std::uint8_t opcode, std::uint16_t address);
 
 void DecodeHalf(const TWord& word, bool right, std::uint8_t& opcode,
                 std::uint16_t& address);

@@ -17,27 +17,9 @@
 #include <string>
 #include <string_view>
 
+#include "machine/errors.h"
+
 namespace kestrin {
-
-// 0 is no error; 1 and 2 come from the checker, 3 to 5 from execution.
-using ErrorCode = std::uint8_t;
-
-inline constexpr ErrorCode NoError = 0;
-inline constexpr ErrorCode InvalidHexFormat = 1;
-inline constexpr ErrorCode InvalidCommandFormat = 2;
-inline constexpr ErrorCode UnknownCommand = 3;
-inline constexpr ErrorCode AccessViolation = 4;
-inline constexpr ErrorCode DivisionByZero = 5;
-
-// Indexed by the codes 1 to 5; entry 0 is the empty name of "no error".
-inline constexpr std::array<std::string_view, 6> ErrorNames{
-    "",
-    "INVALID_HEX_FORMAT",
-    "INVALID_COMMAND_FORMAT",
-    "UNKNOWN_COMMAND",
-    "ACCESS_VIOLATION",
-    "DIVISION_BY_ZERO",
-};
 
 struct TWord {
   std::array<std::uint8_t, 5> Bytes{};

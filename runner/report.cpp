@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "machine/cell_text.h"
-#include "runner/written_form.h"
+#include "machine/instructions.h"
 
 namespace kestrin {
 namespace {
@@ -60,7 +60,7 @@ void AppendTraceLine(std::string& out, const TTraceStep& step) {
   }
   if (step.Error != NoError) {
     out += "  error ";
-    out += ErrorNames[step.Error];
+    out += ErrorName(step.Error);
   }
   out += '\n';
 }
@@ -178,7 +178,7 @@ nlohmann::ordered_json ToJson(const TFileResult& r, const TRunOptions& options) 
   j["outcome"] = OutcomeKey(r.Outcome);
   j["status"] = r.Status;
   if (!r.Message.empty()) j["message"] = r.Message;
-  if (r.Error != NoError) j["error"] = ErrorNames[r.Error];
+  if (r.Error != NoError) j["error"] = ErrorName(r.Error);
   if (r.Ran) {
     j["steps"] = r.Steps;
     j["ac"] = WordJson(r.AC);
@@ -204,7 +204,7 @@ nlohmann::ordered_json ToJson(const TFileResult& r, const TRunOptions& options) 
                           {"ac", ToHexText(s.AC)},
                           {"mq", ToHexText(s.MQ)}};
       if (s.Stored) step["changed"] = ChangeJson(s.CellIndex, s.Before, s.After);
-      if (s.Error != NoError) step["error"] = ErrorNames[s.Error];
+      if (s.Error != NoError) step["error"] = ErrorName(s.Error);
       trace.push_back(std::move(step));
     }
     j["trace"] = std::move(trace);

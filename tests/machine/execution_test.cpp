@@ -18,7 +18,13 @@ using test::WithRecord;
 
 constexpr std::uint16_t X = 0x010;
 
-bool IsJump(int opcode) { return opcode >= 13 && opcode <= 16; }
+// The jumps by name, as the instructions list them.
+bool IsJump(int opcode) {
+  for (Opcode jump : {Opcode::JumpLeft, Opcode::JumpRight, Opcode::JumpPlusLeft,
+                      Opcode::JumpPlusRight})
+    if (opcode == Code(jump)) return true;
+  return false;
+}
 
 // One instruction with the operand M(X) at word $010. Registers and M(X) are
 // given before and after; a taken jump names where it goes, every other

@@ -25,7 +25,7 @@ TEST(InstructionTable, MapsEveryMatchedFormToItsOpcode) {
   for (const auto& [form, opcode] : expected) {
     const TInstruction* byForm = FindByForm(form);
     ASSERT_NE(byForm, nullptr) << form;
-    EXPECT_EQ(byForm->Opcode, opcode) << form;
+    EXPECT_EQ(Code(byForm->Op), opcode) << form;
     EXPECT_EQ(FindByOpcode(static_cast<std::uint8_t>(opcode)), byForm) << form;
   }
 }
@@ -37,8 +37,15 @@ TEST(InstructionTable, OnlyTheTableOpcodesAreInstructions) {
     const TInstruction* entry = FindByOpcode(static_cast<std::uint8_t>(opcode));
     EXPECT_EQ(entry != nullptr, instructions.count(opcode) == 1) << opcode;
     if (entry != nullptr) {
-      EXPECT_EQ(entry->Opcode, opcode);
+      EXPECT_EQ(Code(entry->Op), opcode);
     }
+  }
+}
+
+TEST(InstructionTable, OnlyTheFourJumpsAreJumps) {
+  for (int opcode = 0; opcode < 256; ++opcode) {
+    const bool jump = opcode == 13 || opcode == 14 || opcode == 15 || opcode == 16;
+    EXPECT_EQ(IsJump(static_cast<std::uint8_t>(opcode)), jump) << opcode;
   }
 }
 

@@ -178,7 +178,7 @@ TEST(SampleSet, HasTenProgramsThatTogetherUseEveryInstruction) {
     used.merge(OpcodesUsed(ReadProgramLines(ReadBytes(file))));
   std::vector<std::string_view> missing;
   for (const TInstruction& instruction : InstructionTable)
-    if (!used.contains(instruction.Opcode)) missing.push_back(instruction.Form);
+    if (!used.contains(Code(instruction.Op))) missing.push_back(instruction.Form);
   EXPECT_THAT(missing, testing::IsEmpty());
 }
 

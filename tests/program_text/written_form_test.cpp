@@ -1,5 +1,3 @@
-#include "runner/written_form.h"
-
 #include <gtest/gtest.h>
 
 #include "machine/instructions.h"
@@ -14,9 +12,9 @@ using kestrin::WrittenForm;
 // valid line, and loading it must give back the very half it came from.
 TEST(WrittenForm, EveryInstructionReadsBackAsTheSameHalf) {
   for (const kestrin::TInstruction& entry : kestrin::InstructionTable) {
-    const bool hasField = entry.Form.find("()") != std::string_view::npos;
+    const bool hasField = entry.Role != kestrin::TAddressRole::None;
     for (std::uint16_t address : {0x000, 0x00A, 0x3FF, 0xFFF}) {
-      const std::string text = WrittenForm(entry.Opcode, address);
+      const std::string text = WrittenForm(kestrin::Code(entry.Op), address);
       SCOPED_TRACE(text);
       EXPECT_EQ(kestrin::CheckLine(text), kestrin::NoError);
       kestrin::TWord word;
@@ -24,9 +22,22 @@ TEST(WrittenForm, EveryInstructionReadsBackAsTheSameHalf) {
       std::uint8_t opcode = 0;
       std::uint16_t decoded = 0;
       kestrin::DecodeHalf(word, true, opcode, decoded);
-      EXPECT_EQ(opcode, entry.Opcode);
+      EXPECT_EQ(opcode, kestrin::Code(entry.Op));
       EXPECT_EQ(decoded, hasField ? address : 0);
     }
+  }
+}
+
+// The matched form is the written form as the checker sees it: normalised,
+// the X cut out, the comma before a bit range turned into ")".
+TEST(WrittenForm, NormalisedIsTheMatchedForm) {
+  for (const kestrin::TInstruction& entry : kestrin::InstructionTable) {
+    std::string form = kestrin::NormalizeLine(entry.Written);
+    if (const auto x = form.find('X'); x != std::string::npos) form.erase(x, 1);
+    EXPECT_TRUE(kestrin::RewriteRangeComma(form)) << entry.Written;
+    EXPECT_EQ(form, entry.Form) << entry.Written;
+    EXPECT_EQ(entry.Role == kestrin::TAddressRole::None, entry.Written.find('X') == std::string::npos)
+        << entry.Written;
   }
 }
 
