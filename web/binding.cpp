@@ -1,31 +1,27 @@
-// What the page calls: the one machine and the window's commands on it, the
-// state to draw, and the decoding of an opened file. Everything crosses in
-// few calls: a command takes the whole program text and gives back its
-// messages; State gives all 1024 word texts as one string.
+// What the page calls: the session (the one machine and the window's
+// commands on it), the state to draw, where each line of the text goes, and
+// the reading of an opened file. Everything crosses in few calls: a command
+// takes the whole program text and gives back its reply; State gives all
+// 1024 word texts as one string.
 //
 // Program text crosses as every line followed by "\n", so that an editor
 // without lines ("") and one with a single empty line ("\n") differ.
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
-#include <exception>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "machine/cell_text.h"
-#include "machine/ias.h"
-#include "program_text/checker.h"
-#include "program_text/loader.h"
+#include "program_text/placement.h"
 #include "program_text/text_file.h"
+#include "session/session.h"
 
 namespace kestrin {
 namespace {
 
 using emscripten::val;
-
-constexpr const char* LineBreak = "\n\r";
 
 std::vector<std::string> Lines(std::string_view text) {
   std::vector<std::string> lines;
@@ -35,152 +31,122 @@ std::vector<std::string> Lines(std::string_view text) {
   return lines;
 }
 
-std::string InformationText() {
-  const char* lines[] = {
-      "Kestrin - teaching emulator of the IAS computer, version " KESTRIN_VERSION,
-      "",
-      "How to work:",
-      "1. Type the text of program or load it from file;",
-      "2. Click the button \"Check text of program\" to check the text of program;",
-      "3. Click the button \"Load text of program to memory\" to load the text of "
-      "program to memory;",
-      "4. Use the buttons \"Execute program till the end\", \"Make next step\" and "
-      "\"Undo last step\" to execute or debug the program;",
-      "5. Click the button \"Reload program\" to exit from the mode of execution and "
-      "debugging and to reload the text of program to memory.",
-  };
-  std::string text = lines[0];
-  for (std::size_t i = 1; i < std::size(lines); ++i) text += std::string(LineBreak) + lines[i];
-  return text;
+val ToJs(const TReply& reply) {
+  val messages = val::array();
+  for (const TMessage& message : reply.Messages) {
+    val box = val::object();
+    box.set("kind", message.Kind == TMessageKind::Error ? "Error" : "Information");
+    box.set("text", message.Text);
+    messages.call<void>("push", box);
+  }
+  val js = val::object();
+  js.set("messages", messages);
+  js.set("redraw", reply.Redraw);
+  js.set("redrawFirst", reply.RedrawFirst);
+  return js;
 }
 
-std::string StoppedText() {
-  return "Execution stopped after " + std::to_string(MaxHistory) +
-         " steps without reaching the end of the program." + LineBreak +
-         "\"Undo last step\" or \"Reload program\" go on from here.";
-}
-
-std::string WithFullStop(std::string message) {
-  if (message.empty() || message.back() != '.') message += '.';
-  return message;
-}
-
-// The outcome of a command: the messages to show in order, and whether the
-// view keeps the state from before the command until they are closed (after
-// a run-time error the text is loaded afresh only then).
-class TOutcome {
- public:
-  TOutcome& Information(const std::string& text) { return Add("Information", text); }
-  TOutcome& Error(const std::string& text) { return Add("Error", text); }
-  TOutcome& RedrawAfterMessages() {
-    redrawAfter_ = true;
-    return *this;
-  }
-  val ToJs() const {
-    val outcome = val::object();
-    outcome.set("messages", messages_);
-    outcome.set("redrawAfterMessages", redrawAfter_);
-    return outcome;
-  }
-
- private:
-  TOutcome& Add(const char* kind, const std::string& text) {
-    val message = val::object();
-    message.set("kind", kind);
-    message.set("text", text);
-    messages_.call<void>("push", message);
-    return *this;
-  }
-  val messages_ = val::array();
-  bool redrawAfter_ = false;
+// The tool bar buttons of the commands whose availability changes.
+constexpr struct {
+  const char* Id;
+  TCommand Command;
+} Buttons[] = {
+    {"NewButton", TCommand::New},     {"OpenButton", TCommand::Open},
+    {"SaveButton", TCommand::Save},   {"CheckButton", TCommand::Check},
+    {"LoadButton", TCommand::Load},   {"RunButton", TCommand::Run},
+    {"StepButton", TCommand::Step},   {"UndoButton", TCommand::Undo},
+    {"ResetButton", TCommand::Reload},
 };
 
 class TWebSession {
  public:
-  TWebSession() { Reset(IAS); }
+  val Check(const std::string& text) { return ToJs(Session.Check(Lines(text))); }
+  val Load(const std::string& text) { return ToJs(Session.Load(Lines(text))); }
+  // breakpoints: the lines (from 1) that hold one.
+  val Run(const std::string& text, const val& breakpoints) {
+    std::vector<std::size_t> lines;
+    for (const unsigned line : emscripten::vecFromJSArray<unsigned>(breakpoints)) lines.push_back(line);
+    return ToJs(Session.Run(Lines(text), lines));
+  }
+  val Step(const std::string& text) { return ToJs(Session.Step(Lines(text))); }
+  val Undo() { return ToJs(Session.Undo()); }
+  val Reload(const std::string& text) { return ToJs(Session.Reload(Lines(text))); }
+  val Information() { return ToJs(Session.Information()); }
+  void OtherCommand() { Session.OtherCommand(); }
 
-  val Check(const std::string& text) const {
-    return TOutcome().Information(CheckProgram(Lines(text))).ToJs();
-  }
-  val Load(const std::string& text) {
-    TOutcome outcome;
-    return Loaded(text, outcome).ToJs();
-  }
-  val Reload(const std::string& text) { return Load(text); }
-  val Undo() {
-    kestrin::Undo(IAS);
-    return TOutcome().ToJs();
-  }
-  val Information() const { return TOutcome().Information(InformationText()).ToJs(); }
-
-  val Run(const std::string& text) {
-    ErrorCode error = NoError;
-    kestrin::Run(IAS, error);
-    if (error != NoError) return AfterRuntimeError(error, text);
-    // Run also returns when the history is full: an endless program.
-    return TOutcome()
-        .Information(IAS.PC >= MemorySize ? "Program was successfully executed" : StoppedText())
-        .ToJs();
-  }
-
-  val Step(const std::string& text) {
-    ErrorCode error = NoError;
-    kestrin::Step(IAS, error);
-    if (error != NoError) return AfterRuntimeError(error, text);
-    TOutcome outcome;
-    if (IAS.PC >= MemorySize) outcome.Information("Program was successfully executed");
-    return outcome.ToJs();
-  }
-
-  // The registers, the current cell, all 1024 word texts run together (14
-  // characters each, word 0 first), and which commands are available.
+  // The registers, the current cell and PC, all 1024 word texts run together (14
+  // characters each, word 0 first), which commands are available, the line
+  // of the next instruction, the faulty lines, and what the last command
+  // changed (one character a word, "1" for changed).
   val State() const {
+    const TIAS& machine = Session.Machine;
     std::string memory;
     memory.reserve(MemorySize * 14);
-    for (const TWord& word : IAS.Memory) memory += ToHexText(word);
-    const bool editing = IAS.History.Count == 0;
-    const bool stepping = CanStep(IAS);
+    for (const TWord& word : machine.Memory) memory += ToHexText(word);
     val enabled = val::object();
-    for (const char* id : {"NewButton", "OpenButton", "SaveButton", "CheckButton", "LoadButton"})
-      enabled.set(id, editing);
-    for (const char* id : {"RunButton", "StepButton"}) enabled.set(id, stepping);
-    for (const char* id : {"UndoButton", "ResetButton"}) enabled.set(id, !editing);
+    for (const auto& button : Buttons) enabled.set(button.Id, Session.Enabled(button.Command));
+    val faults = val::array();
+    for (const TFaultyLine& fault : Session.Faults) {
+      val line = val::object();
+      line.set("line", static_cast<unsigned>(fault.Number));
+      line.set("reason", fault.Reason);
+      faults.call<void>("push", line);
+    }
+    val changed = val::object();
+    changed.set("ac", Session.Changed.AC);
+    changed.set("mq", Session.Changed.MQ);
+    std::string words(MemorySize, '0');
+    for (std::size_t a = 0; a < MemorySize; ++a)
+      if (Session.Changed.Words[a]) words[a] = '1';
+    changed.set("words", words);
+
     val state = val::object();
-    state.set("ac", ToHexText(IAS.AC));
-    state.set("mq", ToHexText(IAS.MQ));
-    state.set("cell", CellText(IAS.PC, IAS.RightHalf));
+    state.set("ac", ToHexText(machine.AC));
+    state.set("mq", ToHexText(machine.MQ));
+    state.set("cell", CellText(machine.PC, machine.RightHalf));
+    state.set("pc", machine.PC);
     state.set("memory", memory);
     state.set("enabled", enabled);
-    state.set("readOnly", !editing);
+    state.set("readOnly", Session.ReadOnly());
+    state.set("nextLine", Session.NextLine());
+    state.set("faults", faults);
+    state.set("changed", changed);
     return state;
   }
 
  private:
-  // A load that fails on an address has reset the machine and placed the
-  // lines before the faulty one; the view shows that machine.
-  TOutcome& Loaded(const std::string& text, TOutcome& outcome) {
-    try {
-      LoadProgram(IAS, Lines(text));
-    } catch (const std::exception& failure) {
-      outcome.Error(WithFullStop(failure.what()));
-    }
-    return outcome;
-  }
-
-  val AfterRuntimeError(ErrorCode error, const std::string& text) {
-    TOutcome outcome;
-    outcome.Error(RuntimeErrorMessage(error, IAS.PC, IAS.RightHalf)).RedrawAfterMessages();
-    return Loaded(text, outcome).ToJs();
-  }
-
-  TIAS IAS;
+  TSession Session;
 };
 
-// A file's bytes as the editor's text: UTF-8, else Latin-1; LF, CR LF or CR.
-std::string OpenedText(const std::string& bytes) {
+// Where Load puts each line ("000:L", "001", or nothing), and whether a
+// breakpoint may stand on it ("1" or "0"): one entry a line, each followed
+// by "\n".
+val LinePlaces(const std::string& text) {
+  const std::vector<std::string> lines = Lines(text);
+  std::string places;
+  std::string breakable;
+  for (const TLinePlace& place : PlaceLines(lines)) (places += PlaceText(place)) += '\n';
+  for (std::size_t line = 1; line <= lines.size(); ++line)
+    breakable += TSession::CanHoldBreakpoint(lines, line) ? '1' : '0';
+  val js = val::object();
+  js.set("places", places);
+  js.set("breakable", breakable);
+  return js;
+}
+
+// A file's bytes as the editor's text, within the program text's limits:
+// { text } or { error } (in words that follow "Cannot open <file>: ").
+val OpenedText(const std::string& bytes) {
+  const TProgramFile file = ReadProgramBytes(bytes);
+  val js = val::object();
+  if (!file.Error.empty()) {
+    js.set("error", file.Error);
+    return js;
+  }
   std::string text;
-  for (const std::string& line : ReadProgramLines(bytes)) text += line + '\n';
-  return text;
+  for (const std::string& line : file.Lines) (text += line) += '\n';
+  js.set("text", text);
+  return js;
 }
 
 }  // namespace
@@ -198,6 +164,8 @@ EMSCRIPTEN_BINDINGS(kestrin) {
       .function("undo", &TWebSession::Undo)
       .function("reload", &TWebSession::Reload)
       .function("information", &TWebSession::Information)
+      .function("otherCommand", &TWebSession::OtherCommand)
       .function("state", &TWebSession::State);
+  function("linePlaces", &kestrin::LinePlaces);
   function("openedText", &kestrin::OpenedText);
 }

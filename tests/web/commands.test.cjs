@@ -44,7 +44,7 @@ function pageTest(name, body) {
 describe('the window', () => {
   pageTest('has every part under its component name and the fifteen tool bar items in order', async (page) => {
     for (const id of ['TopTB', 'TextGB', 'TextRE', 'RegistersGB', 'RegistersSG', 'CurrentGB', 'CurrentL',
-      'MemoryGB', 'MemorySG'])
+      'StepGB', 'StepL', 'MemoryGB', 'MemorySG'])
       assert.equal(await page.locator(`#${id}`).count(), 1, id);
     const items = await page.evaluate(() => [...document.getElementById('TopTB').children]
       .filter((e) => e.id !== 'InterfaceMenu')
@@ -186,6 +186,109 @@ describe('Load, Step, Undo and Run', () => {
     const message = await command(page, 'LoadButton', { message: true });
     assert.deepEqual(message, { title: 'Error', text: "'$1G0' is not a valid integer value." });
     assert.equal((await shownState(page)).memory[0], '01 00 10 00 00');
+  });
+});
+
+describe('the debugging aids', () => {
+  // What the editor shows: each line's gutter (number and cell), and which
+  // lines hold a breakpoint, are highlighted as next, or marked faulty.
+  const editorAids = (page) => page.evaluate(() => {
+    const gutter = [...document.querySelectorAll('#TextRE .cm-gutterLine')];
+    const lines = [...document.querySelectorAll('#TextRE .cm-line')];
+    return {
+      gutter: gutter.map((g) => [g.querySelector('.cm-lineNumber').textContent, g.querySelector('.cm-cell').textContent]),
+      breakpoints: gutter.filter((g) => g.querySelector('.cm-breakpoint')).map((g) => Number(g.querySelector('.cm-lineNumber').textContent)),
+      next: lines.filter((l) => l.classList.contains('cm-nextLine')).map((l) => l.textContent),
+      faulty: lines.filter((l) => l.classList.contains('cm-faulty')).map((l) => [l.textContent, l.title]),
+      faultyNumbers: gutter.filter((g) => g.querySelector('.cm-faultyNumber')).map((g) => Number(g.querySelector('.cm-lineNumber').textContent)),
+    };
+  });
+  const gutterLine = (page, line) => page.locator('#TextRE .cm-gutterLine').nth(line - 1);
+  const memoryMarks = (page) => page.evaluate(() => {
+    const rows = [...document.querySelectorAll('#MemorySG tbody tr')];
+    const words = (cls) => {
+      const found = [];
+      rows.forEach((row, r) => row.querySelectorAll('td').forEach((td, c) => {
+        if (td.classList.contains(cls)) found.push(c * 256 + r);
+      }));
+      return found;
+    };
+    const registers = [...document.querySelectorAll('#RegistersSG td')].map((td) => td.classList.contains('changed'));
+    return { framed: words('next'), changed: words('changed'), registers };
+  });
+
+  pageTest("the gutter shows every line's number and cell as the text is typed", async (page) => {
+    await typeProgram(page, '; sum\nLOAD M($002)\nADD M($003)\n$00 00 00 00 19\nHALT\n');
+    assert.deepEqual((await editorAids(page)).gutter, [
+      ['1', ''], ['2', '000:L'], ['3', '000:R'], ['4', '001'], ['5', '002:L'], ['6', ''],
+    ]);
+  });
+
+  pageTest('Load and each step highlight the next line, frame its word and embolden what changed', async (page) => {
+    await typeProgram(page, AddTwo);
+    assert.deepEqual((await editorAids(page)).next, []);
+    assert.deepEqual((await memoryMarks(page)).framed, []);
+    await command(page, 'LoadButton');
+    assert.deepEqual((await editorAids(page)).next, ['LOAD M($002)']);
+    assert.deepEqual(await memoryMarks(page), { framed: [0], changed: [], registers: [false, false] });
+    await command(page, 'StepButton');
+    assert.deepEqual((await editorAids(page)).next, ['ADD M($003)']);
+    assert.deepEqual(await memoryMarks(page), { framed: [0], changed: [], registers: [true, false] });
+    await command(page, 'StepButton');
+    await command(page, 'StepButton');
+    assert.deepEqual((await editorAids(page)).next, ['HALT']);
+    assert.deepEqual(await memoryMarks(page), { framed: [1], changed: [4], registers: [false, false] });
+    await command(page, 'StepButton', { message: true });
+    assert.deepEqual((await editorAids(page)).next, []);
+    assert.deepEqual((await memoryMarks(page)).framed, []);
+  });
+
+  pageTest('Check marks the faulty lines with their reasons; editing a line takes its mark away', async (page) => {
+    const text = 'LOAD M($001)\nFOO\n$12\nHALT\n';
+    await typeProgram(page, text);
+    await command(page, 'CheckButton', { message: true });
+    const core = await require(process.env.KESTRIN_CORE)();
+    const session = new core.Session();
+    session.check(text);
+    const faults = session.state().faults;
+    session.delete();
+    assert.deepEqual(faults.map((f) => f.line), [2, 3]);
+    let aids = await editorAids(page);
+    assert.deepEqual(aids.faulty, [['FOO', faults[0].reason], ['$12', faults[1].reason]]);
+    assert.deepEqual(aids.faultyNumbers, [2, 3]);
+    await page.locator('#TextRE .cm-line').nth(1).click();
+    await page.keyboard.press('End');
+    await page.keyboard.type('X');
+    aids = await editorAids(page);
+    assert.deepEqual(aids.faulty, [['$12', faults[1].reason]]);
+    assert.deepEqual(aids.faultyNumbers, [3]);
+  });
+
+  pageTest('Run stops before a breakpoint line and goes on from it; F5 and the gutter toggle it', async (page) => {
+    await typeProgram(page, AddTwo);
+    await gutterLine(page, 3).click();
+    await gutterLine(page, 5).click();  // a data line holds no breakpoint
+    assert.deepEqual((await editorAids(page)).breakpoints, [3]);
+    await command(page, 'LoadButton');
+    assert.deepEqual(await command(page, 'RunButton', { message: true }), {
+      title: 'Information',
+      text: 'Execution stopped at the breakpoint on the line 3, before the cell $001:L.',
+    });
+    assert.equal((await shownState(page)).cell, '001:L');
+    assert.deepEqual(await command(page, 'RunButton', { message: true }),
+      { title: 'Information', text: 'Program was successfully executed' });
+
+    await command(page, 'ResetButton');
+    await page.locator('#TextRE .cm-line').nth(2).click();
+    await page.keyboard.press('F5');
+    assert.deepEqual((await editorAids(page)).breakpoints, []);
+    await page.locator('#TextRE .cm-line').nth(0).click();
+    await page.keyboard.press('F5');
+    assert.deepEqual((await editorAids(page)).breakpoints, [1]);
+    // A line typed above it moves it on with its text.
+    await page.keyboard.press('Home');
+    await page.keyboard.press('Enter');
+    assert.deepEqual((await editorAids(page)).breakpoints, [2]);
   });
 });
 

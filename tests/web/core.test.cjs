@@ -26,7 +26,7 @@ function endState(session) {
 for (const name of samples) {
   test(name, () => {
     const expected = runnerReport(path.join(samplesDir, name));
-    const text = core.openedText(fs.readFileSync(path.join(samplesDir, name)));
+    const { text } = core.openedText(fs.readFileSync(path.join(samplesDir, name)));
     const session = new core.Session();
     try {
       assert.deepEqual(session.check(text).messages, [{ kind: 'Information', text: 'The text of program is correct' }]);
@@ -39,7 +39,7 @@ for (const name of samples) {
         assert.deepEqual(before, { ac: expected.ac.word, mq: expected.mq.word, cell: expected.cell, memory: expected.memory });
         return;
       }
-      assert.equal(session.run(text).messages.length, 1);
+      assert.equal(session.run(text, []).messages.length, 1);
       assert.equal(session.state().enabled.StepButton, false);
       assert.deepEqual(endState(session),
         { ac: expected.ac.word, mq: expected.mq.word, cell: expected.cell, memory: expected.memory });

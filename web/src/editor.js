@@ -1,12 +1,17 @@
-// The program editor: CodeMirror with line numbers, undo, word wrap and the
-// scheme's colours, read-only while the machine is in execution mode.
+// The program editor: CodeMirror with undo, word wrap and the scheme's
+// colours, read-only while the machine is in execution mode, and the
+// debugging aids of the desktop's editor: a gutter that shows for every line
+// its number and the cell Load places it in, and a dot for a breakpoint; the
+// next instruction's line highlighted; faulty lines underlined, their reasons
+// as tooltips. Where a line goes and why it is faulty are the core's; the
+// editor only draws what it is given per line.
 //
 // The program's lines are the editor's lines, except that a final empty line
 // (the one after a last line break) is no line of its own, as on the
 // desktop; so an empty editor has no lines. The core takes them as one text,
 // every line followed by "\n".
-import { Compartment, EditorState } from '@codemirror/state';
-import { EditorView, drawSelection, keymap, lineNumbers } from '@codemirror/view';
+import { Compartment, EditorState, RangeSet, StateEffect, StateField } from '@codemirror/state';
+import { Decoration, EditorView, GutterMarker, drawSelection, gutter, keymap } from '@codemirror/view';
 import {
   cursorCharLeft, cursorCharRight, cursorDocEnd, cursorDocStart, cursorGroupLeft, cursorGroupRight,
   cursorLineBoundaryBackward, cursorLineBoundaryForward, cursorLineDown, cursorLineUp, cursorPageDown,
@@ -15,6 +20,22 @@ import {
   selectDocStart, selectGroupLeft, selectGroupRight, selectLineBoundaryBackward,
   selectLineBoundaryForward, selectLineDown, selectLineUp, selectPageDown, selectPageUp,
 } from '@codemirror/commands';
+
+// The editor's text for the core: every line followed by "\n".
+export function programText(text) {
+  return text === '' || text.endsWith('\n') ? text : text + '\n';
+}
+
+// The editor text whose program lines are the given ones (each followed by
+// "\n"): the last line break goes, unless the last line is empty.
+export function editorText(lines) {
+  return lines === '\n' || lines.endsWith('\n\n') ? lines : lines.replace(/\n$/, '');
+}
+
+// The bytes Save writes: every line followed by CR LF, in UTF-8.
+export function fileBytes(text) {
+  return new TextEncoder().encode(programText(text).replace(/\n/g, '\r\n'));
+}
 
 // The keys of a plain text editor. Not CodeMirror's default keymap: its
 // commands that know a language's syntax would bring a parser into the page
@@ -41,27 +62,159 @@ const editingKeymap = [
   { key: 'Mod-Delete', mac: 'Alt-Delete', run: deleteGroupForward, preventDefault: true },
 ];
 
-// The editor's text for the core: every line followed by "\n".
-export function programText(text) {
-  return text === '' || text.endsWith('\n') ? text : text + '\n';
+// What the gutter shows beside each line, from the core: the cell ("000:L",
+// "001" or "") and whether the line may hold a breakpoint.
+const setPlaces = StateEffect.define();
+const placesField = StateField.define({
+  create: () => ({ cells: [], breakable: '' }),
+  update: (value, tr) => tr.effects.reduce((v, e) => (e.is(setPlaces) ? e.value : v), value),
+});
+
+// Marks that belong to lines and move with them as the text is edited: a
+// breakpoint at the start of its line; a faulty mark covers its line and goes
+// when the line is edited.
+class LineMark extends GutterMarker {
+  constructor(reason) {
+    super();
+    this.reason = reason;
+  }
+}
+// Text inserted at the start of the line goes in front of the mark.
+LineMark.prototype.startSide = LineMark.prototype.endSide = 1;
+const toggleBreakpoint = StateEffect.define();  // the line's start
+const clearBreakpoints = StateEffect.define();
+const breakpointsField = StateField.define({
+  create: () => RangeSet.empty,
+  update(marks, tr) {
+    marks = marks.map(tr.changes);
+    for (const effect of tr.effects) {
+      if (effect.is(clearBreakpoints)) marks = RangeSet.empty;
+      if (!effect.is(toggleBreakpoint)) continue;
+      let held = false;
+      marks.between(effect.value, effect.value, () => { held = true; });
+      marks = held ? marks.update({ filter: (from) => from !== effect.value })
+        : marks.update({ add: [new LineMark().range(effect.value)] });
+    }
+    return marks;
+  },
+});
+const setFaults = StateEffect.define();  // [{ line, reason }]
+const faultsField = StateField.define({
+  create: () => RangeSet.empty,
+  update(marks, tr) {
+    if (tr.docChanged) {
+      const edited = [];
+      tr.changes.iterChangedRanges((fromA, toA, fromB, toB) => edited.push([fromB, toB]));
+      const doc = tr.state.doc;
+      marks = marks.map(tr.changes).update({
+        filter: (from) => {
+          const line = doc.lineAt(from);
+          return !edited.some(([a, b]) => a <= line.to && b >= line.from);
+        },
+      });
+    }
+    for (const effect of tr.effects) {
+      if (!effect.is(setFaults)) continue;
+      const doc = tr.state.doc;
+      marks = RangeSet.of(effect.value.filter((f) => f.line >= 1 && f.line <= doc.lines)
+        .map((f) => new LineMark(f.reason).range(doc.line(f.line).from)), true);
+    }
+    return marks;
+  },
+  provide: (field) => EditorView.decorations.compute([field], (state) => {
+    const lines = [];
+    state.field(field).between(0, state.doc.length, (from, to, mark) => {
+      lines.push(Decoration.line({ class: 'cm-faulty', attributes: { title: mark.reason } }).range(from));
+    });
+    return Decoration.set(lines, true);
+  }),
+});
+const setNextLine = StateEffect.define();  // from 1; 0 for none
+const nextLineField = StateField.define({
+  create: () => 0,
+  update: (value, tr) => tr.effects.reduce((v, e) => (e.is(setNextLine) ? e.value : v), value),
+  provide: (field) => EditorView.decorations.compute([field], (state) => {
+    const n = state.field(field);
+    if (n < 1 || n > state.doc.lines) return Decoration.none;
+    return Decoration.set([Decoration.line({ class: 'cm-nextLine' }).range(state.doc.line(n).from)]);
+  }),
+});
+
+const lineOfBlock = (state, block) => state.doc.lineAt(block.from).number;
+const faultyLines = (state) => {
+  const lines = new Set();
+  state.field(faultsField).between(0, state.doc.length, (from) => { lines.add(state.doc.lineAt(from).number); });
+  return lines;
+};
+const holdsBreakpoint = (state, from) => {
+  let held = false;
+  state.field(breakpointsField).between(from, from, () => { held = true; });
+  return held;
+};
+
+// One marker a line: the dot, the number (at least three digits wide, in the
+// fault colour on a faulty line), a blank and the cell.
+class GutterLine extends GutterMarker {
+  constructor(number, cell, breakpoint, faulty, width) {
+    super();
+    Object.assign(this, { number, cell, breakpoint, faulty, width });
+  }
+  eq(other) {
+    return ['number', 'cell', 'breakpoint', 'faulty', 'width'].every((k) => this[k] === other[k]);
+  }
+  toDOM() {
+    const line = document.createElement('span');
+    // The spacer only sizes the gutter; it is no line.
+    line.className = this.number === 0 ? 'cm-gutterSpacerLine' : 'cm-gutterLine';
+    const dot = document.createElement('span');
+    dot.className = this.breakpoint ? 'cm-breakpoint' : 'cm-noBreakpoint';
+    const number = document.createElement('span');
+    number.className = this.faulty ? 'cm-lineNumber cm-faultyNumber' : 'cm-lineNumber';
+    number.style.width = `${this.width}ch`;
+    number.textContent = this.number === 0 ? '999' : String(this.number);
+    const cell = document.createElement('span');
+    cell.className = 'cm-cell';
+    cell.textContent = this.cell;
+    line.append(dot, number, cell);
+    return line;
+  }
 }
 
-// The editor text whose program lines are the given ones (each followed by
-// "\n"): the last line break goes, unless the last line is empty.
-export function editorText(lines) {
-  return lines === '\n' || lines.endsWith('\n\n') ? lines : lines.replace(/\n$/, '');
+function programGutter() {
+  const toggleAt = (view, from) => {
+    const state = view.state;
+    const n = state.doc.lineAt(from).number;
+    if (state.field(placesField).breakable[n - 1] !== '1') return false;
+    view.dispatch({ effects: toggleBreakpoint.of(state.doc.line(n).from) });
+    return true;
+  };
+  return [
+    gutter({
+      class: 'cm-programGutter',
+      lineMarker(view, block) {
+        const state = view.state;
+        const n = lineOfBlock(state, block);
+        const { cells } = state.field(placesField);
+        const width = Math.max(3, String(state.doc.lines).length);
+        return new GutterLine(n, cells[n - 1] || '', holdsBreakpoint(state, block.from),
+          faultyLines(state).has(n), width);
+      },
+      lineMarkerChange: (update) => update.docChanged || update.transactions.some((tr) => tr.effects.length > 0),
+      initialSpacer: () => new GutterLine(0, '000:L', false, false, 3),
+      domEventHandlers: {
+        mousedown: (view, block) => toggleAt(view, block.from),
+      },
+    }),
+    keymap.of([{ key: 'F5', run: (view) => toggleAt(view, view.state.selection.main.head) || true, preventDefault: true }]),
+  ];
 }
 
-// The bytes Save writes: every line followed by CR LF, in UTF-8.
-export function fileBytes(text) {
-  return new TextEncoder().encode(programText(text).replace(/\n/g, '\r\n'));
-}
-
-export function createEditor(parent, onEdit) {
+export function createEditor(parent, { onEdit, places }) {
   const readOnly = new Compartment();
   let locked = false;
   const extensions = () => [
-    lineNumbers(),
+    placesField, breakpointsField, faultsField, nextLineField,
+    programGutter(),
     history(),
     drawSelection(),
     keymap.of([...editingKeymap, ...historyKeymap]),
@@ -69,18 +222,26 @@ export function createEditor(parent, onEdit) {
     EditorView.contentAttributes.of({ 'aria-label': 'Text of program' }),
     readOnly.of(EditorState.readOnly.of(locked)),
     EditorView.updateListener.of((update) => {
-      if (update.docChanged) onEdit();
+      if (update.docChanged) {
+        refreshPlaces();
+        onEdit();
+      }
     }),
   ];
   const view = new EditorView({ parent, state: EditorState.create({ doc: '', extensions: extensions() }) });
+  function refreshPlaces() {
+    view.dispatch({ effects: setPlaces.of(places(programText(view.state.doc.toString()))) });
+  }
+  refreshPlaces();
 
   return {
     view,
     text: () => view.state.doc.toString(),
     // A new text, as New and Open give it: nothing of the old one can be
-    // undone into it.
+    // undone into it, and its breakpoints go.
     setText(text) {
       view.setState(EditorState.create({ doc: text, extensions: extensions() }));
+      refreshPlaces();
       onEdit();
     },
     setReadOnly(flag) {
@@ -88,5 +249,23 @@ export function createEditor(parent, onEdit) {
       locked = flag;
       view.dispatch({ effects: readOnly.reconfigure(EditorState.readOnly.of(flag)) });
     },
+    // Highlights line n (from 1) and scrolls it into view; 0 for none.
+    setNextLine(n) {
+      if (view.state.field(nextLineField) === n) return;
+      const effects = [setNextLine.of(n)];
+      if (n >= 1 && n <= view.state.doc.lines) effects.push(EditorView.scrollIntoView(view.state.doc.line(n).from));
+      view.dispatch({ effects });
+    },
+    // Replaces the faulty marks: [{ line, reason }].
+    setFaults: (faults) => view.dispatch({ effects: setFaults.of(faults) }),
+    // The lines (from 1) that hold a breakpoint, in order.
+    breakpoints() {
+      const lines = [];
+      view.state.field(breakpointsField).between(0, view.state.doc.length, (from) => {
+        lines.push(view.state.doc.lineAt(from).number);
+      });
+      return lines;
+    },
+    clearBreakpoints: () => view.dispatch({ effects: clearBreakpoints.of(null) }),
   };
 }

@@ -1,24 +1,14 @@
 // Open and Save of program text files in the browser.
 
-// Far more than any program for a 1024-word machine, as on the desktop; it
-// keeps a wrong pick (a disk image, a video) from filling the memory.
-export const MaxProgramFileSize = 64 * 1024 * 1024;
-
 // Appends ".txt" unless the name holds ".txt" anywhere (case-sensitive).
 export const withTxtExtension = (name) => (name.includes('.txt') ? name : name + '.txt');
 
-// The bytes of a chosen file or sample. Throws an Error whose message names
-// the file and the cause.
+// The bytes of a chosen file or sample; the core tells whether they are a
+// program text. Throws an Error with the browser's reason when the file
+// cannot be read.
 export async function programBytes(chosen) {
   if (chosen.bytes) return chosen.bytes;
-  const failure = (reason) => new Error(`Cannot open ${chosen.name}: ${reason}`);
-  if (chosen.file.size > MaxProgramFileSize)
-    throw failure(`The file is too large for a program text (${chosen.file.size} bytes, at most ${MaxProgramFileSize})`);
-  try {
-    return new Uint8Array(await chosen.file.arrayBuffer());
-  } catch (error) {
-    throw failure(error.message || String(error));
-  }
+  return new Uint8Array(await chosen.file.arrayBuffer());
 }
 
 // Writes the bytes through the browser's file-saving dialog where it has

@@ -1,6 +1,8 @@
 // The picture of the machine: the register grid, the current-cell label and
 // the memory grid, whose column heading and row heading together give a
-// word's address (the cell under "2" in row "1A" is word $21A).
+// word's address (the cell under "2" in row "1A" is word $21A). The grid
+// frames the next instruction's word; the registers and words the last
+// command changed are bold.
 const Rows = 256;
 const Columns = 4;
 const WordLength = 14;  // "00 00 00 00 00"
@@ -59,10 +61,13 @@ export function createMachineView(registersGrid, memoryGrid, label) {
   memory.append(head, body);
   memoryGrid.append(memory);
 
+  // What the cells show now: only a cell whose text or emphasis differs is
+  // touched, which is what keeps a redraw of all 1024 words cheap.
   const shown = new Array(Rows * Columns).fill('00 00 00 00 00');
+  const bold = new Array(Rows * Columns).fill(false);
+  let framed = -1;
   return {
-    // Every cell from the machine's state; a cell whose text is the same is
-    // left alone, which is what keeps a redraw of all 1024 words cheap.
+    // Every cell and the label from the machine's state.
     show(state) {
       registerCells[0].textContent = state.ac;
       registerCells[1].textContent = state.mq;
@@ -74,6 +79,27 @@ export function createMachineView(registersGrid, memoryGrid, label) {
         }
       }
       label.textContent = state.cell;
+      // The next instruction's word, once a text is loaded and until the
+      // program has ended.
+      const loaded = state.nextLine !== 0 || state.readOnly;
+      const word = loaded && state.pc < Rows * Columns ? state.pc : -1;
+      if (word !== framed) {
+        if (framed >= 0) cells[framed].classList.remove('next');
+        if (word >= 0) cells[word].classList.add('next');
+        framed = word;
+      }
+    },
+    // Bold for what the last command changed, the grid's own font elsewhere.
+    showChanges(changed) {
+      registerCells[0].classList.toggle('changed', changed.ac);
+      registerCells[1].classList.toggle('changed', changed.mq);
+      for (let i = 0; i < cells.length; ++i) {
+        const on = changed.words[i] === '1';
+        if (on !== bold[i]) {
+          cells[i].classList.toggle('changed', on);
+          bold[i] = on;
+        }
+      }
     },
   };
 }

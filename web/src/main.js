@@ -1,7 +1,8 @@
 // Kestrin's page: the window of the desktop drawn in the browser over the
 // same core, compiled to WebAssembly. The page only draws: every command is
-// the core's, which says what to show; the page shows it, then redraws the
-// machine and the available commands from the core's state.
+// the session's, whose reply says what to show and when to redraw; the page
+// shows it, then draws the machine, the aids and the available commands from
+// the session's state.
 import { chooseProgram, showMessage } from './dialogs.js';
 import { createEditor, editorText, fileBytes, programText } from './editor.js';
 import { programBytes, saveBytes, withTxtExtension } from './files.js';
@@ -17,15 +18,15 @@ async function inflate(id) {
   return new Uint8Array(await new Response(stream).arrayBuffer());
 }
 
+const withFullStop = (message) => (message.endsWith('.') ? message : message + '.');
+
 async function start() {
   // The WebAssembly comes with the page, so the core fetches nothing.
   const [wasm, samples] = await Promise.all([inflate('KestrinWasm'), inflate('KestrinSamples')]);
   const core = await KestrinCore({ wasmBinary: wasm });
-  const data = {
-    icons: JSON.parse(byId('KestrinIcons').textContent),
-    samples: JSON.parse(new TextDecoder().decode(samples)),
-  };
   const session = new core.Session();
+  const icons = JSON.parse(byId('KestrinIcons').textContent);
+  const sampleTexts = JSON.parse(new TextDecoder().decode(samples));
 
   // What the user would lose by leaving: a text that differs from the one
   // last opened or saved (an empty editor holds nothing to lose).
@@ -33,61 +34,94 @@ async function start() {
   let savedText = '';
   const unsaved = () => editor.text() !== '' && editor.text() !== savedText;
 
-  const editor = createEditor(byId('TextRE'), () => {});
+  const editor = createEditor(byId('TextRE'), {
+    onEdit: () => {},
+    places: (text) => {
+      const places = core.linePlaces(text);
+      return { cells: places.places.split('\n'), breakable: places.breakable };
+    },
+  });
   const view = createMachineView(byId('RegistersSG'), byId('MemorySG'), byId('CurrentL'));
-  let busy = false;
 
   function redraw() {
     const state = session.state();
     view.show(state);
+    editor.setNextLine(state.nextLine);
     for (const [id, enabled] of Object.entries(state.enabled)) toolBar.buttons[id].disabled = !enabled;
     editor.setReadOnly(state.readOnly);
+    return state;
   }
+  const showChanges = () => view.showChanges(session.state().changed);
 
-  // A machine command of the core: its messages one after the other, the
-  // view redrawn before them or, after a run-time error, once they are
-  // closed.
-  async function machineCommand(outcome) {
-    if (!outcome.redrawAfterMessages) redraw();
-    for (const message of outcome.messages) await showMessage(message.kind, message.text);
-    if (outcome.redrawAfterMessages) redraw();
+  // A reply of the session: redraw, then its messages one after the other;
+  // or, after a run-time error or a failed load, the messages over the view
+  // as it was and the redraw once they are closed.
+  async function show(reply) {
+    if (reply.redraw && reply.redrawFirst) redraw();
+    for (const message of reply.messages) await showMessage(message.kind, message.text);
+    if (reply.redraw && !reply.redrawFirst) redraw();
+    showChanges();
   }
+  const markFaults = () => editor.setFaults(session.state().faults);
+  // The front-end's own commands leave the machine alone; what the last step
+  // changed is past.
+  const ownCommand = () => {
+    session.otherCommand();
+    showChanges();
+  };
 
   const text = () => programText(editor.text());
   const commands = {
-    new: async () => editor.setText(''),
+    new: async () => {
+      ownCommand();
+      editor.setText('');
+    },
     open: async () => {
-      const chosen = await chooseProgram(data.samples);
+      ownCommand();
+      const chosen = await chooseProgram(sampleTexts);
       if (!chosen) return;
-      let bytes;
+      let opened;
       try {
-        bytes = await programBytes(chosen);
+        opened = core.openedText(await programBytes(chosen));
       } catch (error) {
-        await showMessage('Error', error.message.endsWith('.') ? error.message : error.message + '.');
+        opened = { error: error.message };
+      }
+      if (opened.error !== undefined) {
+        await showMessage('Error', withFullStop(`Cannot open ${chosen.name}: ${opened.error}`));
         return;
       }
-      editor.setText(editorText(core.openedText(bytes)));
+      editor.setText(editorText(opened.text));
       fileName = chosen.name;
       savedText = editor.text();
     },
     save: async () => {
+      ownCommand();
       const saving = editor.text();
       try {
         if (await saveBytes(fileBytes(saving), withTxtExtension(fileName))) savedText = saving;
       } catch (error) {
-        await showMessage('Error', error.message.endsWith('.') ? error.message : error.message + '.');
+        await showMessage('Error', withFullStop(error.message));
       }
     },
-    check: () => machineCommand(session.check(text())),
-    load: () => machineCommand(session.load(text())),
-    run: () => machineCommand(session.run(text())),
-    step: () => machineCommand(session.step(text())),
-    undo: () => machineCommand(session.undo()),
-    reload: () => machineCommand(session.reload(text())),
-    information: () => machineCommand(session.information()),
+    check: async () => {
+      const reply = session.check(text());
+      markFaults();
+      await show(reply);
+    },
+    load: async () => {
+      const reply = session.load(text());
+      markFaults();
+      await show(reply);
+    },
+    run: () => show(session.run(text(), editor.breakpoints())),
+    step: () => show(session.step(text())),
+    undo: () => show(session.undo()),
+    reload: () => show(session.reload(text())),
+    information: () => show(session.information()),
   };
 
   // One command at a time, each to its end, as on the desktop.
+  let busy = false;
   async function run(name) {
     if (busy) return;
     busy = true;
@@ -98,7 +132,7 @@ async function start() {
     }
   }
 
-  const toolBar = createToolBar(byId('TopTB'), data.icons, run, (scheme) => {
+  const toolBar = createToolBar(byId('TopTB'), icons, run, (scheme) => {
     byId('Main_Form').className = `scheme-${scheme}`;
     toolBar.menu.check(scheme);
   });
