@@ -79,14 +79,18 @@ codes: build
 # Each configures the build for the prefix it installs into, since the window
 # looks for the installed samples there; the package goes under /usr.
 install: CMAKE_FLAGS += -DCMAKE_INSTALL_PREFIX=$(PREFIX)
-install: build
+install: build web
 	@cmake --install $(BUILD_DIR)
 
 package: CMAKE_FLAGS += -DCMAKE_INSTALL_PREFIX=/usr
-package: build
+package: build web
 	@cd $(BUILD_DIR) && cpack -G DEB
 
-bench: deps
+# The native benchmarks, then the page's in headless Chromium.
+bench: deps web
 	@cmake -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release -DKESTRIN_BUILD_TESTS=OFF >/dev/null
 	@cmake --build $(RELEASE_DIR) -j $(JOBS)
 	@for b in $(RELEASE_DIR)/bench/bench_*; do echo "== $$b"; $$b || exit 1; done
+	@echo "== $(WEB_DIR)/web/kestrin.html in Chromium"
+	@NODE_PATH=$(CURDIR)/$(WEB_DIR)/web/npm/node_modules KESTRIN_PAGE=$(CURDIR)/$(WEB_DIR)/web/kestrin.html \
+	  CHROMIUM=$$(command -v chromium) node bench/web_bench.cjs

@@ -15,23 +15,36 @@ packages=(
   desktop-file-utils appstream dpkg-dev file
 )
 
-missing=()
-for p in "${packages[@]}"; do
-  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
-  [[ "$status" == "install ok installed" ]] || missing+=("$p")
-done
+# The browser page: Emscripten builds it, Chromium runs its tests. These come
+# without what they merely recommend (Chromium's desktop services). Node.js
+# and npm come from Debian unless the machine has its own already.
+lean_packages=(emscripten chromium)
+command -v node >/dev/null || lean_packages+=(nodejs)
+command -v npm >/dev/null || lean_packages+=(npm)
 
-if ((${#missing[@]} == 0)); then
+not_installed() {
+  local p status
+  for p in "$@"; do
+    status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
+    [[ "$status" == "install ok installed" ]] || echo "$p"
+  done
+}
+mapfile -t missing < <(not_installed "${packages[@]}")
+mapfile -t missing_lean < <(not_installed "${lean_packages[@]}")
+
+if ((${#missing[@]} + ${#missing_lean[@]} == 0)); then
   exit 0
 fi
 
 if [[ $(id -u) -ne 0 ]]; then
   echo "Kestrin needs these Debian packages. Install them with:" >&2
-  echo "  sudo apt-get install ${missing[*]}" >&2
+  ((${#missing[@]} == 0)) || echo "  sudo apt-get install ${missing[*]}" >&2
+  ((${#missing_lean[@]} == 0)) || echo "  sudo apt-get install --no-install-recommends ${missing_lean[*]}" >&2
   exit 1
 fi
 
-echo "Installing: ${missing[*]}"
+echo "Installing: ${missing[*]} ${missing_lean[*]}"
 export DEBIAN_FRONTEND=noninteractive
 apt-get update -qq
-apt-get install -y -qq "${missing[@]}"
+((${#missing[@]} == 0)) || apt-get install -y -qq "${missing[@]}"
+((${#missing_lean[@]} == 0)) || apt-get install -y -qq --no-install-recommends "${missing_lean[@]}"

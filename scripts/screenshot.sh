@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Makes docs/screenshot.png: the window with a small program loaded, drawn on
-# Qt's offscreen platform (no display needed).
+# Qt's offscreen platform (no display needed), and docs/screenshot-web.png:
+# the browser page with the same program, drawn by headless Chromium.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build-screenshot}
@@ -9,3 +10,8 @@ cmake --build "$build" --target kestrin_screenshot -j "$(nproc)" >/dev/null
 mkdir -p "$root/docs"
 QT_QPA_PLATFORM=offscreen "$build/ui/kestrin_screenshot" "$root/docs/screenshot.png"
 echo "wrote $root/docs/screenshot.png"
+
+# The page beside it, as headless Chromium draws it; make web takes it.
+make -C "$root" web >/dev/null
+cp "$root/build-web/web/screenshot.png" "$root/docs/screenshot-web.png"
+echo "wrote $root/docs/screenshot-web.png"

@@ -1,8 +1,9 @@
 # check_tree(root): fails unless root, an installed prefix, holds every file
 # Kestrin installs: the programs, the desktop entry, the metainfo, the icon at
-# every size and each sample program unchanged.
+# every size, each sample program unchanged and, when the build has one, the
+# browser page beside them.
 #
-# Reads PROGRAMS, APP_ID, ICON_SIZES, SOURCE_DIR, BUILD_DIR, SCRATCH.
+# Reads PROGRAMS, APP_ID, ICON_SIZES, SOURCE_DIR, BUILD_DIR, SCRATCH, PAGE.
 
 # Width and height of a PNG, from its IHDR chunk.
 function(png_size file out)
@@ -63,6 +64,19 @@ function(check_tree root)
       endif()
     endif()
   endforeach()
+
+  if(PAGE)
+    set(installed ${root}/share/kestrin/kestrin.html)
+    if(NOT EXISTS ${installed})
+      list(APPEND failures "missing the page share/kestrin/kestrin.html")
+    else()
+      file(SHA256 ${PAGE} want)
+      file(SHA256 ${installed} got)
+      if(NOT want STREQUAL got)
+        list(APPEND failures "the installed page differs from the built one")
+      endif()
+    endif()
+  endif()
 
   if(failures)
     list(JOIN failures "\n  " text)

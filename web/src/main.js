@@ -146,6 +146,7 @@ async function start() {
   redraw();
   editor.view.focus();
   document.body.dataset.ready = 'true';
+  performance.mark('kestrin-ready');
 }
 
 start();
