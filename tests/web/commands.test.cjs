@@ -64,7 +64,7 @@ describe('the window', () => {
       ['Sep3', null, null],
       ['InterfaceButton', 'Color settings', null],
       ['Sep4', null, null],
-      ['InfoButton', 'Information', null],
+      ['InfoButton', 'Information', 'F1'],
     ]);
   });
 
@@ -308,6 +308,8 @@ describe('the keys', () => {
     assert.equal((await shownState(page)).cell, '000:L');
     await page.keyboard.press('F7');
     assert.equal((await takeMessage(page)).text, 'The text of program is correct');
+    await page.keyboard.press('F1');
+    assert.equal((await takeMessage(page)).title, 'Information');
   });
 
   pageTest('reach every command without a mouse', async (page) => {

@@ -91,6 +91,22 @@ describe('Open', () => {
     await closePage(page);
   });
 
+  test("replaces the text as one edit, which the editor's undo takes back, as New does", async () => {
+    const page = await openPage(browser);
+    await typeProgram(page, 'LOAD M($001)\nHALT');
+    await openSample(page, '01_first_program.txt');
+    await page.waitForFunction(() => document.querySelectorAll('#TextRE .cm-line').length > 2);
+    await page.click('#TextRE .cm-content');
+    await page.keyboard.press('Control+Z');
+    assert.equal(await editorText(page), 'LOAD M($001)\nHALT');
+    await command(page, 'NewButton');
+    assert.equal(await editorText(page), '');
+    await page.click('#TextRE .cm-content');
+    await page.keyboard.press('Control+Z');
+    assert.equal(await editorText(page), 'LOAD M($001)\nHALT');
+    await closePage(page);
+  });
+
   test('changes only the editor, and Cancel changes nothing', async () => {
     const page = await openPage(browser);
     await typeProgram(page, 'HALT\n');

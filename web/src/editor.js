@@ -16,7 +16,7 @@ import {
   cursorCharLeft, cursorCharRight, cursorDocEnd, cursorDocStart, cursorGroupLeft, cursorGroupRight,
   cursorLineBoundaryBackward, cursorLineBoundaryForward, cursorLineDown, cursorLineUp, cursorPageDown,
   cursorPageUp, deleteCharBackward, deleteCharForward, deleteGroupBackward, deleteGroupForward,
-  history, historyKeymap, insertNewline, selectAll, selectCharLeft, selectCharRight, selectDocEnd,
+  history, historyKeymap, insertNewline, isolateHistory, selectAll, selectCharLeft, selectCharRight, selectDocEnd,
   selectDocStart, selectGroupLeft, selectGroupRight, selectLineBoundaryBackward,
   selectLineBoundaryForward, selectLineDown, selectLineUp, selectPageDown, selectPageUp,
 } from '@codemirror/commands';
@@ -212,7 +212,7 @@ function programGutter() {
 export function createEditor(parent, { onEdit, places }) {
   const readOnly = new Compartment();
   let locked = false;
-  const extensions = () => [
+  const extensions = [
     placesField, breakpointsField, faultsField, nextLineField,
     programGutter(),
     history(),
@@ -220,7 +220,7 @@ export function createEditor(parent, { onEdit, places }) {
     keymap.of([...editingKeymap, ...historyKeymap]),
     EditorView.lineWrapping,
     EditorView.contentAttributes.of({ 'aria-label': 'Text of program' }),
-    readOnly.of(EditorState.readOnly.of(locked)),
+    readOnly.of(EditorState.readOnly.of(false)),
     EditorView.updateListener.of((update) => {
       if (update.docChanged) {
         refreshPlaces();
@@ -228,7 +228,7 @@ export function createEditor(parent, { onEdit, places }) {
       }
     }),
   ];
-  const view = new EditorView({ parent, state: EditorState.create({ doc: '', extensions: extensions() }) });
+  const view = new EditorView({ parent, state: EditorState.create({ doc: '', extensions }) });
   function refreshPlaces() {
     view.dispatch({ effects: setPlaces.of(places(programText(view.state.doc.toString()))) });
   }
@@ -237,12 +237,14 @@ export function createEditor(parent, { onEdit, places }) {
   return {
     view,
     text: () => view.state.doc.toString(),
-    // A new text, as New and Open give it: nothing of the old one can be
-    // undone into it, and its breakpoints go.
+    // A new text, as New and Open give it: one edit, which the editor's undo
+    // takes back; the breakpoints go.
     setText(text) {
-      view.setState(EditorState.create({ doc: text, extensions: extensions() }));
-      refreshPlaces();
-      onEdit();
+      view.dispatch({
+        changes: { from: 0, to: view.state.doc.length, insert: text },
+        effects: clearBreakpoints.of(null),
+        annotations: isolateHistory.of('full'),
+      });
     },
     setReadOnly(flag) {
       if (flag === locked) return;

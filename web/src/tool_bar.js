@@ -15,7 +15,7 @@ export const ToolItems = [
   { id: 'Sep3' },
   { id: 'InterfaceButton', hint: 'Color settings', picture: 'colours' },
   { id: 'Sep4' },
-  { id: 'InfoButton', hint: 'Information', picture: 'info', command: 'information' },
+  { id: 'InfoButton', hint: 'Information', picture: 'info', key: 'F1', command: 'information' },
 ];
 
 export const Schemes = ['Classic', 'Simple', 'Hardcore'];
