@@ -342,10 +342,11 @@ void TMain_Form::ReportRuntimeError(ErrorCode error) {
 void TMain_Form::NewButtonClick() { TextRE->clear(); }
 
 void TMain_Form::OpenButtonClick() {
-  if (FileOD->exec() != QDialog::Accepted || FileOD->selectedFiles().isEmpty()) return;
+  const QString path = ChooseFile(*FileOD);
+  if (path.isEmpty()) return;
   QStringList lines;
   QString error;
-  if (!OpenProgramFile(FileOD->selectedFiles().first(), lines, error)) {
+  if (!OpenProgramFile(path, lines, error)) {
     ShowMessage(TMessageKind::Error, WithFullStop(error));
     return;
   }
@@ -353,8 +354,9 @@ void TMain_Form::OpenButtonClick() {
 }
 
 void TMain_Form::SaveButtonClick() {
-  if (FileSD->exec() != QDialog::Accepted || FileSD->selectedFiles().isEmpty()) return;
-  const QString path = WithTxtExtension(FileSD->selectedFiles().first());
+  const QString chosen = ChooseFile(*FileSD);
+  if (chosen.isEmpty()) return;
+  const QString path = WithTxtExtension(chosen);
   const QString error = SaveProgramFile(path, EditorLines(*TextRE));
   if (!error.isEmpty()) ShowMessage(TMessageKind::Error, WithFullStop(error));
 }
