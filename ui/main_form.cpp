@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QTableWidget>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QToolBar>
 #include <QToolButton>
@@ -52,6 +53,21 @@ QString DisplayText(const QString& text) {
 QString WithFullStop(QString message) {
   if (!message.endsWith(QLatin1Char('.'))) message += QLatin1Char('.');
   return message;
+}
+
+// New and Open replace the text without a question, as one edit of the
+// editor, so that its own undo (Ctrl+Z) brings a text replaced by mistake
+// back. setPlainText and clear would empty the undo history. The cursor
+// inserts the text just as setPlainText does, so the lines are the same.
+void ReplaceEditorText(QPlainTextEdit& editor, const QString& text) {
+  QTextCursor cursor(editor.document());
+  cursor.beginEditBlock();
+  cursor.select(QTextCursor::Document);
+  cursor.insertText(text);
+  cursor.endEditBlock();
+  // where setPlainText leaves the cursor and the view: at the start
+  cursor.movePosition(QTextCursor::Start);
+  editor.setTextCursor(cursor);
 }
 
 std::string StoppedText() {
@@ -339,7 +355,7 @@ void TMain_Form::ReportRuntimeError(ErrorCode error) {
   ShowMachine();
 }
 
-void TMain_Form::NewButtonClick() { TextRE->clear(); }
+void TMain_Form::NewButtonClick() { ReplaceEditorText(*TextRE, QString()); }
 
 void TMain_Form::OpenButtonClick() {
   const QString path = ChooseFile(*FileOD);
@@ -350,7 +366,7 @@ void TMain_Form::OpenButtonClick() {
     ShowMessage(TMessageKind::Error, WithFullStop(error));
     return;
   }
-  TextRE->setPlainText(EditorText(lines));
+  ReplaceEditorText(*TextRE, EditorText(lines));
 }
 
 void TMain_Form::SaveButtonClick() {

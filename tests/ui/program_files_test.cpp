@@ -6,10 +6,13 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QtTest/QTest>
 
 #include <csignal>
+#include <functional>
 #include <ostream>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -444,6 +447,61 @@ INSTANTIATE_TEST_SUITE_P(Given, NamedFileTest,
                          [](const auto& info) {
                            return info.param == test::TAcceptBy::Button ? "Button" : "Return";
                          });
+
+// New and Open replace the text as one edit, which the editor's own undo
+// takes back.
+TEST_F(FileCommandTest, UndoInTheEditorBringsBackTheTextNewOrOpenReplaced) {
+  const QString path = PathOf(QStringLiteral("other.txt"));
+  test::WriteBytes(path, "ADD M($001)\r\nRSH\r\n");
+  const struct {
+    const char* Name;
+    std::function<void()> Replace;
+    QStringList After;
+  } commands[] = {
+      {"New", [&] { Action("NewButton").trigger(); }, {}},
+      {"Open", [&] { Open(path); }, {"ADD M($001)", "RSH"}},
+  };
+  for (const auto& command : commands) {
+    SCOPED_TRACE(command.Name);
+    Editor().clear();
+    test::Type(Editor(), QStringLiteral("LOAD M($001)\nHALT"));
+    const QStringList typed = EditorLines(Editor());
+    ASSERT_EQ(typed, (QStringList{"LOAD M($001)", "HALT"}));
+
+    command.Replace();
+    EXPECT_EQ(EditorLines(Editor()), command.After);
+    QTest::keySequence(&Editor(), QKeySequence::Undo);
+    EXPECT_EQ(EditorLines(Editor()), typed);
+  }
+}
+
+// Open fills the editor with exactly the characters setPlainText would
+// give it: no-break spaces, line and paragraph separators and empty lines
+// as they stand.
+TEST_F(FileCommandTest, OpenFillsTheEditorAsSetPlainTextWould) {
+  const QByteArray contents[] = {
+      "",
+      "\r\n\r\n",
+      "LOAD\xC2\xA0M($001)\r\n\tHALT \r\n\r\n",
+      "; one\xE2\x80\xA8two\r\n; three\xE2\x80\xA9" "four\r\nHALT",
+  };
+  const QString path = PathOf(QStringLiteral("text.txt"));
+  for (const QByteArray& bytes : contents) {
+    SCOPED_TRACE(bytes.toStdString());
+    test::WriteBytes(path, bytes);
+    QStringList lines;
+    QString error;
+    ASSERT_TRUE(OpenProgramFile(path, lines, error));
+    QPlainTextEdit reference;
+    reference.setPlainText(EditorText(lines));
+
+    Open(path);
+
+    EXPECT_EQ(Editor().document()->toRawText(), reference.document()->toRawText());
+    EXPECT_EQ(Editor().blockCount(), reference.blockCount());
+    EXPECT_EQ(Editor().textCursor().position(), 0);
+  }
+}
 
 TEST_F(FileCommandTest, NewClearsTheTextOnly) {
   Action("NewButton").trigger();
