@@ -25,6 +25,7 @@
 #include "program_text/loader.h"
 #include "ui/colour_schemes.h"
 #include "ui/machine_view.h"
+#include "ui/message_text.h"
 #include "ui/program_files.h"
 
 // The tool bar pictures live in this library's resource; a static library's
@@ -325,15 +326,7 @@ void TMain_Form::ShowMessage(TMessageKind kind, const QString& text) {
                   error ? QStringLiteral("Error") : QStringLiteral("Information"),
                   shown, QMessageBox::Ok, this);
   box.setTextFormat(Qt::PlainText);
-  // The report on a large faulty text can run to many thousands of lines:
-  // laid out in full it would freeze the window for minutes and make a box
-  // far taller than the screen. The box then shows the first lines, and the
-  // whole text scrolls under "Show Details...".
-  constexpr qsizetype MaxShownLines = 40;
-  if (shown.count(QLatin1Char('\n')) >= MaxShownLines) {
-    box.setText(shown.section(QLatin1Char('\n'), 0, MaxShownLines - 1) + QStringLiteral("\n..."));
-    box.setDetailedText(shown);
-  }
+  LetMessageTextScroll(box);
   box.exec();
 }
 

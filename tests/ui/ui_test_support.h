@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -15,9 +16,12 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QString>
 #include <QStringList>
 #include <QTableWidget>
+#include <QTextDocument>
 #include <QTimer>
 #include <QWidget>
 #include <QtTest/QTest>
@@ -92,6 +96,10 @@ struct TShownBox {
   bool Shown = false;
   QString Title, Text, Details;
   QMessageBox::Icon Icon = QMessageBox::NoIcon;
+  bool OnlyOk = false;         // its one button is "OK"
+  bool FitsTheScreen = false;  // no taller than the screen's free height
+  QString OnDisplay;           // the text the visible part of the box shows
+  bool Scrolls = false;        // the text on display scrolls
 };
 
 inline std::shared_ptr<TShownBox> CloseNextMessageBox() {
@@ -102,6 +110,17 @@ inline std::shared_ptr<TShownBox> CloseNextMessageBox() {
     shown->Text = box.text();
     shown->Details = box.detailedText();
     shown->Icon = box.icon();
+    const QList<QAbstractButton*> buttons = box.buttons();
+    shown->OnlyOk = buttons.size() == 1 && box.standardButton(buttons.first()) == QMessageBox::Ok;
+    shown->FitsTheScreen =
+        box.frameGeometry().height() <= box.screen()->availableGeometry().height();
+    for (const QLabel* label : box.findChildren<QLabel*>())
+      if (label->isVisible() && !label->text().isEmpty()) shown->OnDisplay = label->text();
+    for (const QPlainTextEdit* view : box.findChildren<QPlainTextEdit*>()) {
+      if (!view->isVisible()) continue;
+      shown->OnDisplay = view->document()->toRawText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+      shown->Scrolls = view->verticalScrollBar()->maximum() > 0;
+    }
     box.accept();
   });
   return shown;
