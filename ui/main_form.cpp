@@ -262,7 +262,7 @@ void TMain_Form::CreateToolBar() {
       {"Sep3", nullptr, nullptr, nullptr, {}},
       {"InterfaceButton", "Color settings", "colours", nullptr, {}},
       {"Sep4", nullptr, nullptr, nullptr, {}},
-      {"InfoButton", "Information", "info", &TMain_Form::InfoButtonClick, {}},
+      {"InfoButton", "Information", "info", &TMain_Form::InfoButtonClick, Qt::Key_F1},
   };
   for (const auto& entry : items) {
     QAction* item;
