@@ -16,8 +16,8 @@ namespace kestrin {
 
 namespace {
 
-// Above this many characters a text is taller than any screen at the box's
-// width, and measuring it as a label would take long.
+// A longer text is not measured as a label, which would take long: at the
+// box's width it is taller than a screen but for the tallest, and scrolls.
 constexpr qsizetype MeasuredCharacters = 20000;
 
 }  // namespace
