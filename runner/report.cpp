@@ -5,6 +5,7 @@
 
 #include "machine/cell_text.h"
 #include "machine/instructions.h"
+#include "program_text/text_file.h"
 
 namespace kestrin {
 namespace {
@@ -90,34 +91,6 @@ void AppendTraceLine(std::string& out, const TTraceStep& step) {
     out += ErrorName(step.Error);
   }
   out += '\n';
-}
-
-// The length of the UTF-8 character that text begins with (its first byte
-// 0x80 or more), or 0 when it begins with no valid one: no overlong forms,
-// no surrogates, nothing beyond U+10FFFF.
-std::size_t Utf8Length(std::string_view text) {
-  const auto at = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-  const unsigned char lead = at(0);
-  std::size_t length = 0;
-  unsigned char low = 0x80, high = 0xBF;  // the second byte's range
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (text.size() < length || at(1) < low || at(1) > high) return 0;
-  for (std::size_t k = 2; k < length; ++k) {
-    if (at(k) < 0x80 || at(k) > 0xBF) return 0;
-  }
-  return length;
 }
 
 nlohmann::ordered_json WordJson(const TWord& word) {
@@ -321,7 +294,7 @@ std::string EscapedText(std::string_view text, bool keepLineBreaks) {
       emit(text.substr(i, 1));
       ++i;
     } else {
-      const std::size_t length = Utf8Length(text.substr(i));
+      const std::size_t length = Utf8CharLength(text.substr(i));
       // A C1 control (U+0080 to U+009F) acts on a terminal as its ESC pair
       // does; it and every byte of no valid character are shown as bytes.
       if (length == 0 || (length == 2 && byte == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0)) {

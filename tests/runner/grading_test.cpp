@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "programs.h"
 #include "run_program.h"
 #include "runner/grade.h"
 #include "runner/report.h"
@@ -21,21 +22,14 @@ bool Contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
-// Words 000 LOAD M($002) | ADD M($003), 001 STOR M($004) | HALT, 002 5, 003 7,
-// with its checks inside, as a teacher hands it out.
-constexpr const char* Exercise =
-    "; the sum of two numbers\n"
-    "; expect M($004) = 00 00 00 00 0C\n"
-    "  ;expect\tAC=12\n"
-    "; expect PC = 400:L\n"
-    "; expected results follow: not an expectation line\n"
-    "; expect stop\n"
-    "LOAD M($002)\n"
-    "ADD M($003)\n"
-    "STOR M($004)\n"
-    "HALT\n"
-    "$00 00 00 00 05\n"
-    "$00 00 00 00 07\n";
+// The sum, with its checks inside, as a teacher hands it out.
+const std::string Exercise = std::string(
+                                 "; expect M($004) = 00 00 00 00 0C\n"
+                                 "  ;expect\tAC=12\n"
+                                 "; expect PC = 400:L\n"
+                                 "; expected results follow: not an expectation line\n"
+                                 "; expect stop\n") +
+                             kestrin_test::Sum;
 
 TEST(FileExpectations, AreTheExpectLinesWithAnEqualsSign) {
   const std::vector<std::string> lines{"; expect M($004) = 00 00 00 00 0C", "  ;expect\tAC=12  ",

@@ -7,23 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "programs.h"
 #include "run_program.h"
 
 namespace {
 
 using kestrin_test::RunProgram;
+using kestrin_test::Sum;
 using kestrin_test::TRunResult;
 using kestrin_test::TScratchDir;
 
-// Words 000 LOAD M($002) | ADD M($003), 001 STOR M($004) | HALT, 002 5, 003 7.
-constexpr const char* Sum =
-    "; the sum of two numbers\n"
-    "LOAD M($002)\n"
-    "ADD M($003)\n"
-    "STOR M($004)\n"
-    "HALT\n"
-    "$00 00 00 00 05\n"
-    "$00 00 00 00 07\n";
 
 // 000 LOAD M($001) | DIV M($002), 001 42, 002 0: fails in 000:R.
 constexpr const char* DivideByZero =
