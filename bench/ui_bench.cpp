@@ -1,7 +1,9 @@
 // Costs of the window on Qt's offscreen platform: the time until the window
 // is shown, ShowState of a memory in which every word changes, and the Run
-// command of an endless loop with its redraw and its message box. Targets:
-// the window shown within 300 ms of start, ShowState at most 3 ms.
+// command of an endless loop with its redraw and its message box, and Check
+// of a text of 100,000 faulty lines with its report box drawn. Targets: the
+// window shown within 300 ms of start, ShowState at most 3 ms, the report
+// box well under a second.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -14,6 +16,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QStringList>
 #include <QTableWidget>
 #include <QTimer>
 
@@ -194,5 +197,25 @@ void BM_OpenAndCheckLargestFile(benchmark::State& state) {
   state.counters["lines"] = static_cast<double>(editor->blockCount());
 }
 BENCHMARK(BM_OpenAndCheckLargestFile)->Arg(0)->Arg(1)->ArgNames({"many_lines"})->Unit(benchmark::kMillisecond);
+
+// Check of 100,000 faulty lines: the report of 100,000 entries, and its box
+// laid out and drawn once (then closed).
+void BM_CheckReportOfHundredThousandLines(benchmark::State& state) {
+  App();
+  TMain_Form form;
+  form.show();
+  Child<QPlainTextEdit>(form, "TextRE")->setPlainText(QStringList(100000, QStringLiteral("FOO")).join('\n'));
+  QTimer closer;
+  closer.setInterval(0);
+  QObject::connect(&closer, &QTimer::timeout, [] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      benchmark::DoNotOptimize(box->grab());
+      box->accept();
+    }
+  });
+  closer.start();
+  for (auto _ : state) Child<QAction>(form, "CheckButton")->trigger();
+}
+BENCHMARK(BM_CheckReportOfHundredThousandLines)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -14,14 +14,19 @@
 
 namespace {
 
-TEST(Samples, RunAsTheirHeadersAnnounce) {
+std::vector<std::filesystem::path> Samples() {
   std::vector<std::filesystem::path> samples;
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(KESTRIN_SAMPLES_DIR, ec)) {
     if (entry.path().extension() == ".txt") samples.push_back(entry.path());
   }
-  if (samples.empty()) GTEST_SKIP() << "no samples in " << KESTRIN_SAMPLES_DIR;
   std::sort(samples.begin(), samples.end());
+  return samples;
+}
+
+TEST(Samples, RunAsTheirHeadersAnnounce) {
+  const std::vector<std::filesystem::path> samples = Samples();
+  if (samples.empty()) GTEST_SKIP() << "no samples in " << KESTRIN_SAMPLES_DIR;
 
   for (const auto& sample : samples) {
     SCOPED_TRACE(sample.filename().string());
@@ -55,6 +60,39 @@ TEST(Samples, RunAsTheirHeadersAnnounce) {
     for (const nlohmann::json& e : file["expectations"]) {
       EXPECT_EQ(e["result"], "passed") << e.dump();
     }
+  }
+}
+
+// The same, graded in one call with the samples' own expectations: every
+// "; expect WHAT = WORD" line is checked and holds, and every sample ends as
+// its header says (12 with its error, 13 at the step limit, the rest at a
+// HALT).
+TEST(Samples, AreGradedWithTheirOwnExpectations) {
+  const std::vector<std::filesystem::path> samples = Samples();
+  if (samples.empty()) GTEST_SKIP() << "no samples in " << KESTRIN_SAMPLES_DIR;
+  std::vector<std::string> args{"--json", "--expect-from-file"};
+  for (const auto& sample : samples) args.push_back(sample.string());
+  const kestrin_test::TRunResult run = kestrin_test::RunProgram(args);
+  EXPECT_EQ(run.Status, 3) << run.Err;
+  const nlohmann::json doc = nlohmann::json::parse(run.Out, nullptr, false);
+  ASSERT_FALSE(doc.is_discarded()) << run.Out;
+  ASSERT_EQ(doc["files"].size(), samples.size());
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    SCOPED_TRACE(samples[i].filename().string());
+    const std::string text = kestrin_test::ReadAll(samples[i]);
+    std::size_t lines = 0;
+    for (std::size_t at = text.find("; expect "); at != std::string::npos;
+         at = text.find("; expect ", at + 1)) {
+      lines += text.substr(at, text.find('\n', at) - at).find('=') != std::string::npos;
+    }
+    const nlohmann::json& file = doc["files"][i];
+    EXPECT_EQ(file["expectations"].size(), lines);
+    for (const nlohmann::json& e : file["expectations"]) {
+      EXPECT_EQ(e["result"], "passed") << e.dump();
+    }
+    const bool stops = text.find("; expect stop") != std::string::npos;
+    const bool fails = text.find("; expect error ") != std::string::npos;
+    EXPECT_EQ(file["outcome"], stops ? "step_limit" : fails ? "runtime_error" : "finished");
   }
 }
 

@@ -274,7 +274,9 @@ TEST_F(WindowTest, ToolBarHoldsTheFifteenItemsInOrder) {
       EXPECT_EQ(Find<QToolBar>("TopTB")->widgetForAction(action)->width(), 8);
       continue;
     }
+    // the hint as it stands, also where the command has a key
     EXPECT_EQ(action->toolTip(), items[i].Hint);
+    EXPECT_EQ(Find<QToolBar>("TopTB")->widgetForAction(action)->toolTip(), items[i].Hint);
     // The picture must really draw: a missing resource or SVG support gives
     // a null or blank pixmap.
     const QImage picture = action->icon().pixmap(16, 16).toImage();
@@ -539,6 +541,7 @@ TEST_F(WindowTest, KeysTriggerTheirCommandsOnlyWhileEnabled) {
       {"LoadButton", Qt::Key_F8, true},
       {"StepButton", Qt::Key_F10, true},
       {"LoadButton", Qt::Key_F8, false},  // execution mode
+      {"InfoButton", Qt::Key_F1, true},
       {"UndoButton", Qt::SHIFT | Qt::Key_F10, true},
       {"RunButton", Qt::Key_F9, true},
       {"StepButton", Qt::Key_F10, false},  // the program has ended
