@@ -243,6 +243,15 @@ describe('the debugging aids', () => {
     assert.deepEqual((await memoryMarks(page)).framed, []);
   });
 
+  pageTest('the highlight follows the text when it is replaced after Load', async (page) => {
+    await typeProgram(page, AddTwo);
+    await command(page, 'LoadButton');
+    await typeProgram(page, 'HALT\n');
+    assert.deepEqual((await editorAids(page)).next, ['HALT']);
+    await command(page, 'NewButton');
+    assert.equal(await editorText(page), '');
+  });
+
   pageTest('Check marks the faulty lines with their reasons; editing a line takes its mark away', async (page) => {
     const text = 'LOAD M($001)\nFOO\n$12\nHALT\n';
     await typeProgram(page, text);

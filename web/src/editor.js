@@ -62,13 +62,16 @@ const editingKeymap = [
   { key: 'Mod-Delete', mac: 'Alt-Delete', run: deleteGroupForward, preventDefault: true },
 ];
 
-// What the gutter shows beside each line, from the core: the cell ("000:L",
-// "001" or "") and whether the line may hold a breakpoint.
-const setPlaces = StateEffect.define();
-const placesField = StateField.define({
-  create: () => ({ cells: [], breakable: '' }),
-  update: (value, tr) => tr.effects.reduce((v, e) => (e.is(setPlaces) ? e.value : v), value),
-});
+// What the gutter shows beside each line, worked out by places(text) (the
+// core) whenever the text changes: the cell ("000:L", "001" or "") and
+// whether the line may hold a breakpoint.
+function placesField(places) {
+  const of = (doc) => places(programText(doc.toString()));
+  return StateField.define({
+    create: (state) => of(state.doc),
+    update: (value, tr) => (tr.docChanged ? of(tr.newDoc) : value),
+  });
+}
 
 // Marks that belong to lines and move with them as the text is edited: a
 // breakpoint at the start of its line; a faulty mark covers its line and goes
@@ -105,7 +108,7 @@ const faultsField = StateField.define({
     if (tr.docChanged) {
       const edited = [];
       tr.changes.iterChangedRanges((fromA, toA, fromB, toB) => edited.push([fromB, toB]));
-      const doc = tr.state.doc;
+      const doc = tr.newDoc;
       marks = marks.map(tr.changes).update({
         filter: (from) => {
           const line = doc.lineAt(from);
@@ -115,13 +118,13 @@ const faultsField = StateField.define({
     }
     for (const effect of tr.effects) {
       if (!effect.is(setFaults)) continue;
-      const doc = tr.state.doc;
+      const doc = tr.newDoc;
       marks = RangeSet.of(effect.value.filter((f) => f.line >= 1 && f.line <= doc.lines)
         .map((f) => new LineMark(f.reason).range(doc.line(f.line).from)), true);
     }
     return marks;
   },
-  provide: (field) => EditorView.decorations.compute([field], (state) => {
+  provide: (field) => EditorView.decorations.compute(['doc', field], (state) => {
     const lines = [];
     state.field(field).between(0, state.doc.length, (from, to, mark) => {
       lines.push(Decoration.line({ class: 'cm-faulty', attributes: { title: mark.reason } }).range(from));
@@ -133,7 +136,7 @@ const setNextLine = StateEffect.define();  // from 1; 0 for none
 const nextLineField = StateField.define({
   create: () => 0,
   update: (value, tr) => tr.effects.reduce((v, e) => (e.is(setNextLine) ? e.value : v), value),
-  provide: (field) => EditorView.decorations.compute([field], (state) => {
+  provide: (field) => EditorView.decorations.compute(['doc', field], (state) => {
     const n = state.field(field);
     if (n < 1 || n > state.doc.lines) return Decoration.none;
     return Decoration.set([Decoration.line({ class: 'cm-nextLine' }).range(state.doc.line(n).from)]);
@@ -180,11 +183,11 @@ class GutterLine extends GutterMarker {
   }
 }
 
-function programGutter() {
+function programGutter(places) {
   const toggleAt = (view, from) => {
     const state = view.state;
     const n = state.doc.lineAt(from).number;
-    if (state.field(placesField).breakable[n - 1] !== '1') return false;
+    if (state.field(places).breakable[n - 1] !== '1') return false;
     view.dispatch({ effects: toggleBreakpoint.of(state.doc.line(n).from) });
     return true;
   };
@@ -194,7 +197,7 @@ function programGutter() {
       lineMarker(view, block) {
         const state = view.state;
         const n = lineOfBlock(state, block);
-        const { cells } = state.field(placesField);
+        const { cells } = state.field(places);
         const width = Math.max(3, String(state.doc.lines).length);
         return new GutterLine(n, cells[n - 1] || '', holdsBreakpoint(state, block.from),
           faultyLines(state).has(n), width);
@@ -209,30 +212,21 @@ function programGutter() {
   ];
 }
 
-export function createEditor(parent, { onEdit, places }) {
+export function createEditor(parent, places) {
   const readOnly = new Compartment();
   let locked = false;
+  const placed = placesField(places);
   const extensions = [
-    placesField, breakpointsField, faultsField, nextLineField,
-    programGutter(),
+    placed, breakpointsField, faultsField, nextLineField,
+    programGutter(placed),
     history(),
     drawSelection(),
     keymap.of([...editingKeymap, ...historyKeymap]),
     EditorView.lineWrapping,
     EditorView.contentAttributes.of({ 'aria-label': 'Text of program' }),
     readOnly.of(EditorState.readOnly.of(false)),
-    EditorView.updateListener.of((update) => {
-      if (update.docChanged) {
-        refreshPlaces();
-        onEdit();
-      }
-    }),
   ];
   const view = new EditorView({ parent, state: EditorState.create({ doc: '', extensions }) });
-  function refreshPlaces() {
-    view.dispatch({ effects: setPlaces.of(places(programText(view.state.doc.toString()))) });
-  }
-  refreshPlaces();
 
   return {
     view,

@@ -34,12 +34,9 @@ async function start() {
   let savedText = '';
   const unsaved = () => editor.text() !== '' && editor.text() !== savedText;
 
-  const editor = createEditor(byId('TextRE'), {
-    onEdit: () => {},
-    places: (text) => {
-      const places = core.linePlaces(text);
-      return { cells: places.places.split('\n'), breakable: places.breakable };
-    },
+  const editor = createEditor(byId('TextRE'), (text) => {
+    const places = core.linePlaces(text);
+    return { cells: places.places.split('\n'), breakable: places.breakable };
   });
   const view = createMachineView(byId('RegistersSG'), byId('MemorySG'), byId('CurrentL'));
 
