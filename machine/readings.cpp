@@ -93,18 +93,24 @@ std::string InstructionsText(const TWord& word) {
   return text + WrittenForm(code, x);
 }
 
-std::string WordReading(std::string_view name, const TWord& word, int line) {
+std::string WordReading(std::string_view name, const TWord& word, std::uint32_t leftLine,
+                        std::uint32_t rightLine) {
   const std::string lineBreak(LineBreak);
   std::string text = std::string(name) + lineBreak + "Hex: " + ToHexText(word) + lineBreak +
                      "Decimal: " + DecimalText(word) + lineBreak +
                      "Instructions: " + InstructionsText(word);
-  if (line > 0) text += lineBreak + "Placed by line " + std::to_string(line);
+  const auto line = [](std::uint32_t n) { return "line " + std::to_string(n); };
+  if (leftLine != 0 && leftLine == rightLine) {
+    text += lineBreak + "Placed by " + line(leftLine);
+  } else if (leftLine != 0 && rightLine != 0) {
+    text += lineBreak + "Placed by " + line(leftLine) + " (left) and " + line(rightLine) + " (right)";
+  } else if (leftLine != 0 || rightLine != 0) {
+    text += lineBreak + "Placed by " + (leftLine != 0 ? line(leftLine) + " (left)" : line(rightLine) + " (right)");
+  }
   return text;
 }
 
-std::string MemoryWordReading(std::uint16_t address, const TWord& word, int line) {
-  return WordReading("Word " + AddressText(address), word, line);
-}
+std::string WordName(std::uint16_t address) { return "Word " + AddressText(address); }
 
 TStepExplanation ExplainStep(const THistoryItem& before, const TIAS& after) {
   // Memory as it was before the step: only the word the step overwrote

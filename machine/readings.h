@@ -33,12 +33,16 @@ std::string InstructionsText(const TWord& word);
 //   Hex: 00 00 00 00 0C
 //   Decimal: 12
 //   Instructions: opcode $00 address $000 | opcode $00 address $00C
-//   Placed by line 7          (only when line is not 0)
-// name is "AC", "MQ" or the word's AddressText; line is the program line
-// (from 1) that placed the word, 0 for none.
-std::string WordReading(std::string_view name, const TWord& word, int line);
-// The reading of memory word address, named "Word $00A".
-std::string MemoryWordReading(std::uint16_t address, const TWord& word, int line);
+//   Placed by line 7
+// name is "AC", "MQ" or "Word " and the address. leftLine and rightLine are
+// the program lines (from 1) that placed the word's halves, 0 for none; a
+// data word's line placed both. The last line reads "Placed by line 3
+// (left) and line 4 (right)" for two lines, "Placed by line 3 (left)" for
+// one half, and is left out when no line placed the word.
+std::string WordReading(std::string_view name, const TWord& word, std::uint32_t leftLine = 0,
+                        std::uint32_t rightLine = 0);
+// The name of memory word address in its reading: "Word $00A".
+std::string WordName(std::uint16_t address);
 
 struct TStepExplanation {
   std::string Instruction;  // the written form: "ADD M($003)"

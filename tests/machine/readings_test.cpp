@@ -45,16 +45,28 @@ TEST(InstructionsTextTest, BothHalvesInWrittenForm) {
   for (const auto& c : cases) EXPECT_EQ(InstructionsText(c.Word), c.Text) << c.Text;
 }
 
-TEST(WordReadingTest, NameHexDecimalInstructionsAndTheLine) {
-  EXPECT_EQ(WordReading("AC", W("80 00 00 00 05"), 0),
-            "AC\n\rHex: 80 00 00 00 05\n\rDecimal: -5\n\r"
-            "Instructions: opcode $80 address $000 | opcode $00 address $005");
-  EXPECT_EQ(MemoryWordReading(0x00A, Instructions(Code(Opcode::Load), 0x00A, Code(Opcode::Add), 0x123), 7),
-            "Word $00A\n\rHex: 01 00 A0 51 23\n\rDecimal: 4305473827\n\r"
-            "Instructions: LOAD M($00A) | ADD M($123)\n\rPlaced by line 7");
-  EXPECT_EQ(MemoryWordReading(0x3FF, W("80 00 00 00 00"), 0),
-            "Word $3FF\n\rHex: 80 00 00 00 00\n\rDecimal: -0\n\r"
-            "Instructions: opcode $80 address $000 | opcode $00 address $000");
+TEST(WordReadingTest, NameHexDecimalInstructionsAndTheLines) {
+  const TWord loadAdd = Instructions(Code(Opcode::Load), 0x00A, Code(Opcode::Add), 0x123);
+  const std::string loadAddHead =
+      "Word $00A\n\rHex: 01 00 A0 51 23\n\rDecimal: 4305473827\n\r"
+      "Instructions: LOAD M($00A) | ADD M($123)";
+  const struct {
+    std::string Name;
+    TWord Word;
+    std::uint32_t Left, Right;
+    std::string Reading;
+  } cases[] = {
+      {"AC", W("80 00 00 00 05"), 0, 0,
+       "AC\n\rHex: 80 00 00 00 05\n\rDecimal: -5\n\r"
+       "Instructions: opcode $80 address $000 | opcode $00 address $005"},
+      {WordName(0x3FF), W("80 00 00 00 00"), 9, 9,
+       "Word $3FF\n\rHex: 80 00 00 00 00\n\rDecimal: -0\n\r"
+       "Instructions: opcode $80 address $000 | opcode $00 address $000\n\rPlaced by line 9"},
+      {WordName(0x00A), loadAdd, 3, 4, loadAddHead + "\n\rPlaced by line 3 (left) and line 4 (right)"},
+      {WordName(0x00A), loadAdd, 3, 0, loadAddHead + "\n\rPlaced by line 3 (left)"},
+      {WordName(0x00A), loadAdd, 0, 12, loadAddHead + "\n\rPlaced by line 12 (right)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(WordReading(c.Name, c.Word, c.Left, c.Right), c.Reading);
 }
 
 // One instruction in the half at word 5, its operand M($00A); the step is

@@ -1,0 +1,313 @@
+#include "ui/program_editor.h"
+
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QToolTip>
+#include <algorithm>
+
+#include "ui/machine_view.h"
+
+namespace kestrin {
+
+// The strip left of the text, painted and clicked through the editor.
+class TGutter : public QWidget {
+ public:
+  explicit TGutter(TProgramEditor* editor) : QWidget(editor), Editor(editor) {
+    setObjectName(QStringLiteral("TextGutter"));
+  }
+  QSize sizeHint() const override { return {Editor->GutterWidth(), 0}; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override { Editor->PaintGutter(event); }
+  void mousePressEvent(QMouseEvent* event) override {
+    if (event->button() == Qt::LeftButton) Editor->GutterClicked(event->position().toPoint().y());
+  }
+
+ private:
+  TProgramEditor* Editor;
+};
+
+namespace {
+
+const QColor BreakpointColour(220, 40, 40);
+// Bright enough on the navy, white and black of the three schemes.
+const QColor FaultColour(255, 64, 64);
+// The gutter's font: small, so that an 18-character instruction still fits
+// beside it on one line of the 241-pixel editor.
+constexpr int GutterPixelSize = 9;
+
+int Digits(int n) {
+  int digits = 1;
+  while (n >= 10) {
+    n /= 10;
+    ++digits;
+  }
+  return digits;
+}
+
+// Where in its block program line k (from 0) of the block starts.
+int LineStart(const QString& text, int k) {
+  int position = 0;
+  for (; k > 0; --k) position = text.indexOf(QChar::LineSeparator, position) + 1;
+  return position;
+}
+
+}  // namespace
+
+TProgramEditor::TProgramEditor(QWidget* parent)
+    : QPlainTextEdit(parent), Gutter(new TGutter(this)), GutterFont(CourierFont(GutterPixelSize)) {
+  connect(this, &QPlainTextEdit::blockCountChanged, this, [this] { UpdateGutterWidth(); });
+  connect(this, &QPlainTextEdit::updateRequest, this, [this](const QRect& rect, int dy) {
+    if (dy != 0) Gutter->scroll(0, dy);
+    else Gutter->update(0, rect.y(), Gutter->width(), rect.height());
+  });
+  connect(document(), &QTextDocument::contentsChange, this, &TProgramEditor::TextChanged);
+  UpdateGutterWidth();
+}
+
+void TProgramEditor::SetGutterLines(std::vector<TGutterLine> lines) {
+  Lines = std::move(lines);
+  Gutter->update();
+}
+
+void TProgramEditor::SetColours(const QColor& background, const QColor& text, const QColor& line) {
+  GutterPaper = background;
+  GutterInk = text;
+  LinePaper = line;
+  UpdateSelections();
+  Gutter->update();
+}
+
+int TProgramEditor::GutterWidth() const {
+  const QFontMetrics metrics(GutterFont);
+  const int digits = std::max(3, Digits(document()->blockCount()));
+  // a breakpoint dot, the number, a blank and "000:L"
+  return metrics.height() + metrics.horizontalAdvance(QLatin1Char('9')) * (digits + 6) + 2;
+}
+
+void TProgramEditor::UpdateGutterWidth() {
+  setViewportMargins(GutterWidth(), 0, 0, 0);
+  Gutter->update();
+}
+
+void TProgramEditor::resizeEvent(QResizeEvent* event) {
+  QPlainTextEdit::resizeEvent(event);
+  const QRect area = contentsRect();
+  Gutter->setGeometry(area.left(), area.top(), GutterWidth(), area.height());
+}
+
+const std::vector<int>& TProgramEditor::BlockLines() const {
+  if (!FirstLinesValid) {
+    FirstLines.clear();
+    FirstLines.reserve(static_cast<std::size_t>(document()->blockCount()) + 1);
+    int line = 1;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+      FirstLines.push_back(line);
+      line += 1 + static_cast<int>(block.text().count(QChar::LineSeparator));
+    }
+    FirstLines.push_back(line);
+    FirstLinesValid = true;
+  }
+  return FirstLines;
+}
+
+QTextBlock TProgramEditor::BlockOfLine(int line) const {
+  const std::vector<int>& first = BlockLines();
+  if (line < 1 || line >= first.back()) return {};
+  const auto after = std::upper_bound(first.begin(), first.end() - 1, line);
+  return document()->findBlockByNumber(static_cast<int>(after - first.begin()) - 1);
+}
+
+bool TProgramEditor::IsInstruction(int line) const {
+  return line >= 1 && static_cast<std::size_t>(line) <= Lines.size() &&
+         Lines[static_cast<std::size_t>(line) - 1].Instruction;
+}
+
+QString TProgramEditor::GutterText(int line) const {
+  QString text = QString::number(line);
+  if (line >= 1 && static_cast<std::size_t>(line) <= Lines.size())
+    text += QLatin1Char(' ') + Lines[static_cast<std::size_t>(line) - 1].Cell;
+  return text;
+}
+
+void TProgramEditor::PaintGutter(QPaintEvent* event) {
+  QPainter painter(Gutter);
+  painter.fillRect(event->rect(), GutterPaper);
+  painter.setFont(GutterFont);
+  const QFontMetrics metrics(GutterFont);
+  const int dot = metrics.height();
+  const int digit = metrics.horizontalAdvance(QLatin1Char('9'));
+  const int numberWidth = digit * std::max(3, Digits(document()->blockCount()));
+  const int row = fontMetrics().height();
+  const std::vector<int>& first = BlockLines();
+
+  std::vector<int> faultyBlocks, breakpointBlocks;
+  for (const TFaultyMark& mark : FaultyMarks) faultyBlocks.push_back(mark.Block.blockNumber());
+  for (const QTextCursor& mark : BreakpointMarks) breakpointBlocks.push_back(mark.blockNumber());
+  const auto holds = [](const std::vector<int>& blocks, int n) {
+    return std::find(blocks.begin(), blocks.end(), n) != blocks.end();
+  };
+
+  QTextBlock block = firstVisibleBlock();
+  int top = qRound(blockBoundingGeometry(block).translated(contentOffset()).top());
+  while (block.isValid() && top <= event->rect().bottom()) {
+    const int bottom = top + qRound(blockBoundingRect(block).height());
+    if (block.isVisible() && bottom >= event->rect().top()) {
+      const auto n = static_cast<std::size_t>(block.blockNumber());
+      const int firstLine = first[n];
+      const QString text = block.text();
+      const bool faulty = holds(faultyBlocks, block.blockNumber());
+      for (int line = firstLine; line < first[n + 1]; ++line) {
+        int y = top;
+        if (line > firstLine && block.layout() != nullptr)
+          y += qRound(block.layout()->lineForTextPosition(LineStart(text, line - firstLine)).y());
+        painter.setPen(faulty ? FaultColour : GutterInk);
+        painter.drawText(QRect(dot, y, numberWidth, row), Qt::AlignRight | Qt::AlignVCenter,
+                         QString::number(line));
+        if (static_cast<std::size_t>(line) <= Lines.size())
+          painter.drawText(QRect(dot + numberWidth + digit, y, digit * 5 + 2, row),
+                           Qt::AlignLeft | Qt::AlignVCenter,
+                           Lines[static_cast<std::size_t>(line) - 1].Cell);
+        if (line == firstLine && IsInstruction(line) && holds(breakpointBlocks, block.blockNumber())) {
+          painter.setRenderHint(QPainter::Antialiasing);
+          painter.setPen(Qt::NoPen);
+          painter.setBrush(BreakpointColour);
+          const int size = dot - 4;
+          painter.drawEllipse(QRect(2, y + (row - size) / 2, size, size));
+          painter.setBrush(Qt::NoBrush);
+        }
+      }
+    }
+    block = block.next();
+    top = bottom;
+  }
+}
+
+void TProgramEditor::GutterClicked(int y) {
+  const QTextBlock block = cursorForPosition(QPoint(0, y)).block();
+  if (block.isValid()) ToggleBreakpoint(BlockLines()[static_cast<std::size_t>(block.blockNumber())]);
+}
+
+void TProgramEditor::ToggleBreakpoint(int line) {
+  const QTextBlock block = BlockOfLine(line);
+  // A breakpoint belongs to the line that begins its block.
+  if (!block.isValid() || !IsInstruction(line) ||
+      BlockLines()[static_cast<std::size_t>(block.blockNumber())] != line)
+    return;
+  const auto onBlock = [&block](const QTextCursor& mark) { return mark.block() == block; };
+  if (std::erase_if(BreakpointMarks, onBlock) == 0) BreakpointMarks.emplace_back(block);
+  Gutter->update();
+}
+
+void TProgramEditor::ClearBreakpoints() {
+  BreakpointMarks.clear();
+  Gutter->update();
+}
+
+std::vector<int> TProgramEditor::Breakpoints() const {
+  std::vector<int> lines;
+  const std::vector<int>& first = BlockLines();
+  for (const QTextCursor& mark : BreakpointMarks) {
+    const int line = first[static_cast<std::size_t>(mark.blockNumber())];
+    if (IsInstruction(line)) lines.push_back(line);
+  }
+  // Two marks meet on one line when the text between them is deleted.
+  std::sort(lines.begin(), lines.end());
+  lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+  return lines;
+}
+
+int TProgramEditor::CursorLine() const {
+  const QTextCursor cursor = textCursor();
+  const QString before = cursor.block().text().left(cursor.positionInBlock());
+  return BlockLines()[static_cast<std::size_t>(cursor.blockNumber())] +
+         static_cast<int>(before.count(QChar::LineSeparator));
+}
+
+void TProgramEditor::SetNextLine(int line) {
+  NextLineNumber = line;
+  UpdateSelections();
+  const QTextBlock block = BlockOfLine(line);
+  if (!block.isValid()) return;
+  // Scrolled only when not already in full view, so that stepping through
+  // the lines on screen keeps the text still.
+  const QRectF shown = blockBoundingGeometry(block).translated(contentOffset());
+  if (shown.top() >= 0 && shown.bottom() <= viewport()->height()) return;
+  const int rows = std::max(1, viewport()->height() / std::max(1, fontMetrics().lineSpacing()));
+  verticalScrollBar()->setValue(std::max(0, block.firstLineNumber() - rows / 3));
+}
+
+void TProgramEditor::SetFaultyLines(const std::vector<TFaultyLine>& lines) {
+  FaultyMarks.clear();
+  for (const TFaultyLine& faulty : lines) {
+    const QTextBlock block = BlockOfLine(faulty.Line);
+    if (!block.isValid()) continue;
+    QTextCursor cursor(block);
+    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    FaultyMarks.push_back({cursor, faulty.Reason});
+  }
+  UpdateSelections();
+  Gutter->update();
+}
+
+void TProgramEditor::TextChanged(int position, int /*removed*/, int added) {
+  FirstLinesValid = false;
+  // The marks of the lines the edit touched go: they may no longer be faulty.
+  const int firstBlock = document()->findBlock(position).blockNumber();
+  const QTextBlock last = document()->findBlock(position + added);
+  const int lastBlock = last.isValid() ? last.blockNumber() : document()->blockCount() - 1;
+  const auto before = FaultyMarks.size();
+  std::erase_if(FaultyMarks, [&](const TFaultyMark& mark) {
+    const int n = mark.Block.blockNumber();
+    return n >= firstBlock && n <= lastBlock;
+  });
+  if (FaultyMarks.size() != before) UpdateSelections();
+}
+
+void TProgramEditor::UpdateSelections() {
+  QList<QTextEdit::ExtraSelection> selections;
+  const QTextBlock next = BlockOfLine(NextLineNumber);
+  if (next.isValid()) {
+    // The program line within its block, all its wrapped rows.
+    const int inBlock = NextLineNumber - BlockLines()[static_cast<std::size_t>(next.blockNumber())];
+    const QString text = next.text();
+    const int start = LineStart(text, inBlock);
+    int end = text.indexOf(QChar::LineSeparator, start);
+    if (end < 0) end = static_cast<int>(text.size());
+    QTextEdit::ExtraSelection line;
+    line.cursor = QTextCursor(next);
+    line.cursor.setPosition(next.position() + start);
+    line.cursor.setPosition(next.position() + end, QTextCursor::KeepAnchor);
+    line.format.setBackground(LinePaper);
+    line.format.setProperty(QTextFormat::FullWidthSelection, true);
+    selections.append(line);
+  }
+  for (const TFaultyMark& mark : FaultyMarks) {
+    QTextEdit::ExtraSelection faulty;
+    faulty.cursor = mark.Block;
+    faulty.format.setUnderlineStyle(QTextCharFormat::WaveUnderline);
+    faulty.format.setUnderlineColor(FaultColour);
+    faulty.format.setToolTip(mark.Reason);
+    selections.append(faulty);
+  }
+  setExtraSelections(selections);
+}
+
+bool TProgramEditor::viewportEvent(QEvent* event) {
+  if (event->type() == QEvent::ToolTip) {
+    auto* help = static_cast<QHelpEvent*>(event);
+    const int block = cursorForPosition(help->pos()).blockNumber();
+    const auto mark = std::find_if(FaultyMarks.begin(), FaultyMarks.end(),
+                                   [block](const TFaultyMark& m) { return m.Block.blockNumber() == block; });
+    if (mark != FaultyMarks.end()) QToolTip::showText(help->globalPos(), mark->Reason, viewport());
+    else QToolTip::hideText();
+    return true;
+  }
+  return QPlainTextEdit::viewportEvent(event);
+}
+
+}  // namespace kestrin
