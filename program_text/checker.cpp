@@ -99,31 +99,137 @@ ErrorCode CheckLine(std::string_view line) {
   return CheckNormalized(s);
 }
 
-std::string CheckProgram(std::span<const std::string> lines) {
-  std::string entries;
-  std::size_t errors = 0;
+namespace {
+
+// A piece of the line for a message: at most a few characters, so that a
+// megabyte of nonsense gives a short reason.
+std::string Excerpt(std::string_view text) {
+  constexpr std::size_t MaxShown = 16;
+  if (text.size() <= MaxShown) return std::string(text);
+  return std::string(text.substr(0, MaxShown)) + "...";
+}
+
+// The mnemonic of a written form: its text up to the first blank.
+std::string_view Mnemonic(const TInstruction& instruction) {
+  return instruction.Written.substr(0, instruction.Written.find(' '));
+}
+
+// The longest mnemonic that begins the normalised line, or empty.
+std::string_view MnemonicOf(std::string_view normalizedLine) {
+  std::string_view found;
+  for (const TInstruction& instruction : InstructionTable) {
+    const std::string_view mnemonic = Mnemonic(instruction);
+    if (normalizedLine.starts_with(mnemonic) && mnemonic.size() > found.size()) found = mnemonic;
+  }
+  return found;
+}
+
+// "LOAD is written LOAD M(X), ... or LOAD MQ"
+std::string FormsOf(std::string_view mnemonic) {
+  std::vector<std::string_view> forms;
+  for (const TInstruction& instruction : InstructionTable)
+    if (Mnemonic(instruction) == mnemonic) forms.push_back(instruction.Written);
+  std::string text = std::string(mnemonic) + " is written ";
+  for (std::size_t i = 0; i < forms.size(); ++i) {
+    if (i > 0) text += i + 1 == forms.size() ? " or " : ", ";
+    text += forms[i];
+  }
+  text += ", X standing for \"$\" and three hexadecimal digits";
+  if (forms.size() == 1 && forms[0].find('X') == std::string_view::npos)
+    text = std::string(mnemonic) + " is written alone, without an address";
+  return text;
+}
+
+std::string DataReason(std::string_view normalizedLine) {
+  std::string reason = "a data word must be \"$\" and ten hexadecimal digits";
+  const std::string_view digits = normalizedLine.substr(1);
+  for (const char c : digits) {
+    if (IsUpperHexDigit(c)) continue;
+    if (c == '\t') return reason + "; a tab is not a blank";
+    return reason + "; \"" + Excerpt(std::string_view(&c, 1)) + "\" is no hexadecimal digit";
+  }
+  return reason + "; this one has " + std::to_string(digits.size());
+}
+
+std::string InstructionReason(std::string_view line, std::string normalized) {
+  if (line.find('\t') != std::string_view::npos) return "a tab is not a blank: write spaces instead";
+  if (line.find(';') != std::string_view::npos) return "a comment must stand on a line of its own";
+  const std::string_view mnemonic = MnemonicOf(normalized);
+  if (mnemonic.empty()) {
+    const std::size_t start = line.find_first_not_of(' ');
+    const std::size_t end = line.find_first_of(" ($|-", start);
+    return "unknown instruction \"" + Excerpt(line.substr(start, end - start)) + "\"";
+  }
+  if (!RewriteRangeComma(normalized))
+    return "a bit range follows the address after a comma, as in JUMP M($010,0:19)";
+  const TAddressField field = FindAddressField(normalized);
+  if (field.Found) {
+    if (normalized.find(')', field.Open) == std::string::npos)
+      return "a \")\" is missing after the address";
+    const std::string_view text = std::string_view(normalized).substr(field.Open + 1, field.Length);
+    if (CheckHexField(text, AddressFieldLength) || text[0] != '$') {
+      std::string reason = "the address must be \"$\" and three hexadecimal digits";
+      if (text.empty()) return reason + ", as in M($00A)";
+      return reason + ", not \"" + Excerpt(text) + "\"";
+    }
+  }
+  return FormsOf(mnemonic);
+}
+
+}  // namespace
+
+std::string FaultReason(std::string_view line, ErrorCode code) {
+  if (code == NoError) return {};
+  std::string normalized;
+  NormalizeInto(normalized, line);
+  if (normalized.empty()) return "an empty line: write \";\" for a blank line";
+  if (line.find("\xE2\x80\xA8") != std::string_view::npos)
+    return "a line break made with Shift+Enter: press Enter alone to begin a new line";
+  if (code == InvalidHexFormat) return DataReason(normalized);
+  return InstructionReason(line, std::move(normalized));
+}
+
+std::vector<TFaultyLine> FindFaultyLines(std::span<const std::string> lines) {
+  std::vector<TFaultyLine> faults;
   std::string s;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     NormalizeInto(s, lines[i]);
     const ErrorCode code = CheckNormalized(s);
     if (code == NoError) continue;
-    ++errors;
-    entries += LineBreak;
-    entries += "The error ";
-    entries += ErrorName(code);
-    entries += " has been found on the line ";
-    AppendNumber(entries, i + 1);
-    entries += " - \"";
-    entries += lines[i];
-    entries += '"';
+    faults.push_back({i + 1, code, lines[i], FaultReason(lines[i], code)});
   }
-  if (errors == 0) return "The text of program is correct";
+  return faults;
+}
+
+TTextCheck CheckText(std::span<const std::string> lines) {
+  return {FindFaultyLines(lines), FindOverflow(PlaceLines(lines))};
+}
+
+std::string CheckReport(const TTextCheck& result) {
+  if (result.Correct()) return "The text of program is correct";
+  const std::size_t errors = result.Faults.size() + (result.Overflow.Line != 0 ? 1 : 0);
   std::string report = "The text of program is incorrect - ";
   AppendNumber(report, errors);
   report += " error(s)";
   report += LineBreak;
-  report += entries;
+  for (const TFaultyLine& fault : result.Faults) {
+    report += LineBreak;
+    report += "The error ";
+    report += ErrorName(fault.Code);
+    report += " has been found on the line ";
+    AppendNumber(report, fault.Number);
+    report += " - \"";
+    report += fault.Text;
+    report += '"';
+  }
+  if (result.Overflow.Line != 0) {
+    report += LineBreak;
+    report += DoesNotFitMessage(result.Overflow);
+    report += '.';
+  }
   return report;
 }
+
+std::string CheckProgram(std::span<const std::string> lines) { return CheckReport(CheckText(lines)); }
 
 }  // namespace kestrin

@@ -13,8 +13,10 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "machine/word.h"
+#include "machine/errors.h"
+#include "program_text/placement.h"
 
 namespace kestrin {
 
@@ -31,8 +33,37 @@ ErrorCode CheckInstruction(std::string_view normalizedLine);
 // One line as typed: 0, INVALID_HEX_FORMAT or INVALID_COMMAND_FORMAT.
 ErrorCode CheckLine(std::string_view line);
 
+// A line that Check reports: its number from 1, its code, the line as typed,
+// and why it is faulty, in plain words for a student.
+struct TFaultyLine {
+  std::size_t Number = 0;
+  ErrorCode Code = NoError;
+  std::string Text;
+  std::string Reason;
+};
+
+// Every faulty line of a text, in order.
+std::vector<TFaultyLine> FindFaultyLines(std::span<const std::string> lines);
+
+// Why a line as typed is faulty ("unknown instruction \"LOD\"", "the address
+// must be ..."), given the code CheckLine gives it; empty for a line without
+// fault.
+std::string FaultReason(std::string_view line, ErrorCode code);
+
+// The result of Check: the faulty lines and, when the text does not fit in
+// memory, where it overflows (Overflow.Line 0 when it fits).
+struct TTextCheck {
+  std::vector<TFaultyLine> Faults;
+  TOverflow Overflow;
+  bool Correct() const { return Faults.empty() && Overflow.Line == 0; }
+};
+TTextCheck CheckText(std::span<const std::string> lines);
+
 // The report the Check command shows: "The text of program is correct", or
-// the count of faulty lines followed by one entry for each, LF CR between.
+// the count of errors followed by one entry for each faulty line, LF CR
+// between, and last, for a text that Load cannot place, the load's message.
+std::string CheckReport(const TTextCheck& result);
+// CheckReport of CheckText.
 std::string CheckProgram(std::span<const std::string> lines);
 
 // The rewriting that the checker and the loader share: in a line that holds

@@ -57,11 +57,6 @@ std::int32_t FieldToInt32(std::string_view field) {
   return static_cast<std::int32_t>(bits);
 }
 
-[[noreturn]] void ThrowDoesNotFit(std::size_t lineNumber, std::size_t word) {
-  throw LoadError("The program does not fit in memory: line " + std::to_string(lineNumber) +
-                  " needs word " + std::to_string(word));
-}
-
 }  // namespace
 
 void EncodeInstruction(TWord& word, std::string_view normalizedLine, bool right) {
@@ -84,24 +79,29 @@ void EncodeInstruction(TWord& word, std::string_view normalizedLine, bool right)
             address);
 }
 
-void LoadProgram(TIAS& machine, std::span<const std::string> lines) {
+void LoadProgram(TIAS& machine, std::span<const std::string> lines, TLoadOrigins* origins) {
   Reset(machine);
-  std::size_t h = 0;  // instruction halves from the start of memory
-  std::string s;
+  if (origins != nullptr) *origins = {};
+  const std::vector<TLinePlace> places = PlaceLines(lines);
+  if (const TOverflow overflow = FindOverflow(places); overflow.Line != 0) {
+    // The lines before the one that does not fit are placed all the same.
+    LoadProgram(machine, lines.first(overflow.Line - 1), origins);
+    throw LoadError(DoesNotFitMessage(overflow));
+  }
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (lines[i].empty()) continue;
-    s = NormalizeLine(lines[i]);
-    if (s.empty() || s[0] == ';') continue;
-    if (s[0] == '$') {
-      const std::size_t index = (h + 1) / 2;
-      if (index >= MemorySize) ThrowDoesNotFit(i + 1, index);
-      Assign(machine.Memory[index], FromHexText(s));
-      h += h % 2 + 2;
+    const TLinePlace place = places[i];
+    if (place.Kind == TPlaceKind::None) continue;
+    const std::string s = NormalizeLine(lines[i]);
+    TWord& word = machine.Memory[place.Word];
+    if (place.Kind == TPlaceKind::Word) {
+      Assign(word, FromHexText(s));
     } else {
-      const std::size_t index = h / 2;
-      if (index >= MemorySize) ThrowDoesNotFit(i + 1, index);
-      EncodeInstruction(machine.Memory[index], s, h % 2 == 1);
-      h += 1;
+      EncodeInstruction(word, s, place.Kind == TPlaceKind::Right);
+    }
+    if (origins != nullptr) {
+      const auto line = static_cast<std::uint32_t>(i + 1);
+      if (place.Kind != TPlaceKind::Right) origins->Lines[2u * place.Word] = line;
+      if (place.Kind != TPlaceKind::Left) origins->Lines[2u * place.Word + 1] = line;
     }
   }
 }

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "machine/ias.h"
+#include "program_text/placement.h"
 
 namespace kestrin {
 
@@ -23,9 +24,11 @@ struct LoadError : std::runtime_error {
 // field that is not a valid integer.
 void EncodeInstruction(TWord& word, std::string_view normalizedLine, bool right);
 
-// Resets the machine and places the lines. Throws LoadError for an address
-// field that is not a valid integer or for a text that does not fit in
-// memory; the lines before the failing one stay placed.
-void LoadProgram(TIAS& machine, std::span<const std::string> lines);
+// Resets the machine and places the lines as PlaceLines says, noting in
+// origins, when given, which line placed each half. Throws LoadError for an
+// address field that is not a valid integer or for a text that does not fit
+// in memory; the lines before the failing one stay placed.
+void LoadProgram(TIAS& machine, std::span<const std::string> lines,
+                 TLoadOrigins* origins = nullptr);
 
 }  // namespace kestrin

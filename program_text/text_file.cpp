@@ -1,6 +1,12 @@
 #include "program_text/text_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 
 namespace kestrin {
 namespace {
@@ -86,6 +92,94 @@ std::vector<std::string> SplitLines(std::string_view text) {
 
 std::vector<std::string> ReadProgramLines(std::string_view fileBytes) {
   return SplitLines(DecodeProgramText(fileBytes));
+}
+
+namespace {
+
+std::size_t CharacterCount(std::string_view utf8) {
+  std::size_t n = 0;
+  for (const char c : utf8) n += (static_cast<std::uint8_t>(c) & 0xC0) != 0x80;
+  return n;
+}
+
+std::string SystemReason(int code) { return std::strerror(code); }
+
+std::string TooLarge(std::uint64_t size) {
+  return "The file is too large for a program text (" + std::to_string(size) +
+         " bytes, at most " + std::to_string(MaxProgramFileBytes) + ")";
+}
+
+// Closes the descriptor on every way out.
+struct TDescriptor {
+  int Fd;
+  ~TDescriptor() {
+    if (Fd >= 0) ::close(Fd);
+  }
+};
+
+}  // namespace
+
+TProgramFile ReadProgramBytes(std::string_view fileBytes) {
+  TProgramFile file;
+  if (fileBytes.size() > MaxProgramFileBytes) {
+    file.Error = TooLarge(fileBytes.size());
+    return file;
+  }
+  std::vector<std::string> lines = ReadProgramLines(fileBytes);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::size_t length = CharacterCount(lines[i]);
+    if (length > MaxProgramLineLength) {
+      file.Error = "Line " + std::to_string(i + 1) + " is too long for a program text (" +
+                   std::to_string(length) + " characters, at most " +
+                   std::to_string(MaxProgramLineLength) + ")";
+      return file;
+    }
+  }
+  file.Lines = std::move(lines);
+  return file;
+}
+
+TProgramFile ReadProgramFile(const std::string& path) {
+  TProgramFile file;
+  // Without O_NONBLOCK, opening a pipe would wait for a writer.
+  const TDescriptor fd{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
+  if (fd.Fd < 0) {
+    file.Error = SystemReason(errno);
+    return file;
+  }
+  struct stat info {};
+  if (::fstat(fd.Fd, &info) != 0) {
+    file.Error = SystemReason(errno);
+    return file;
+  }
+  if (S_ISDIR(info.st_mode)) {
+    file.Error = "It is a folder, not a file";
+    return file;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    file.Error = "It is not a regular file";
+    return file;
+  }
+  const auto size = static_cast<std::uint64_t>(info.st_size);
+  if (size > MaxProgramFileBytes) {
+    file.Error = TooLarge(size);
+    return file;
+  }
+  // One byte more than allowed tells a file that has grown since fstat.
+  std::string bytes(MaxProgramFileBytes + 1, '\0');
+  std::size_t filled = 0;
+  while (filled < bytes.size()) {
+    const ssize_t n = ::read(fd.Fd, bytes.data() + filled, bytes.size() - filled);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      file.Error = SystemReason(errno);
+      return file;
+    }
+    if (n == 0) break;
+    filled += static_cast<std::size_t>(n);
+  }
+  bytes.resize(filled);
+  return ReadProgramBytes(bytes);
 }
 
 }  // namespace kestrin

@@ -21,4 +21,26 @@ std::vector<std::string> SplitLines(std::string_view text);
 // DecodeProgramText then SplitLines.
 std::vector<std::string> ReadProgramLines(std::string_view fileBytes);
 
+// What a program text may be. A full memory holds 2048 instructions, so a
+// program with a comment beside each of them stays far below these; the
+// limits keep a wrong pick (a disk image, a log, one endless line) from
+// freezing the editor or taking all memory.
+inline constexpr std::size_t MaxProgramFileBytes = 1024 * 1024;
+inline constexpr std::size_t MaxProgramLineLength = 1000;  // characters
+
+// A program file read: its lines, or why it cannot be read (Error, in words
+// that follow "Cannot open <file>: "; empty on success).
+struct TProgramFile {
+  std::vector<std::string> Lines;
+  std::string Error;
+};
+
+// The lines of a file's bytes, within the limits above.
+TProgramFile ReadProgramBytes(std::string_view fileBytes);
+
+// Reads the file at path: a regular file only (a folder cannot be read as
+// text; a device or a pipe may never end), within the limits above; the
+// reason for a failure is the system's.
+TProgramFile ReadProgramFile(const std::string& path);
+
 }  // namespace kestrin

@@ -2,11 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "machine/cell_text.h"
 #include "machine/instructions.h"
@@ -71,13 +66,21 @@ void CheckExpectations(TFileResult& result, const TIAS& machine, const TRunOptio
   }
 }
 
-}  // namespace
+TFileResult Unreadable(TIAS& machine, const std::string& name, const std::string& cause,
+                       const TRunOptions& options) {
+  TFileResult result;
+  result.File = name;
+  result.Outcome = TOutcome::Unreadable;
+  result.Status = ExitUsage;
+  result.Message = "Cannot read '" + name + "': " + cause;
+  CheckExpectations(result, machine, options);
+  return result;
+}
 
-TFileResult GradeText(TIAS& machine, std::string name, std::string_view bytes,
-                      const TRunOptions& options) {
+TFileResult GradeLines(TIAS& machine, std::string name, const std::vector<std::string>& lines,
+                       const TRunOptions& options) {
   TFileResult result;
   result.File = std::move(name);
-  const std::vector<std::string> lines = ReadProgramLines(bytes);
 
   const std::string report = CheckProgram(lines);
   if (report != CorrectReport) {
@@ -133,25 +136,19 @@ TFileResult GradeText(TIAS& machine, std::string name, std::string_view bytes,
   return result;
 }
 
-TFileResult GradeFile(TIAS& machine, const std::string& path, const TRunOptions& options) {
-  auto unreadable = [&](const std::string& cause) {
-    TFileResult result;
-    result.File = path;
-    result.Outcome = TOutcome::Unreadable;
-    result.Status = ExitUsage;
-    result.Message = "Cannot read '" + path + "': " + cause;
-    CheckExpectations(result, machine, options);
-    return result;
-  };
+}  // namespace
 
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return unreadable("it is a directory");
-  errno = 0;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return unreadable(errno != 0 ? std::strerror(errno) : "it cannot be opened");
-  std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) return unreadable(errno != 0 ? std::strerror(errno) : "a read failed");
-  return GradeText(machine, path, bytes, options);
+TFileResult GradeText(TIAS& machine, std::string name, std::string_view bytes,
+                      const TRunOptions& options) {
+  const TProgramFile file = ReadProgramBytes(bytes);
+  if (!file.Error.empty()) return Unreadable(machine, name, file.Error, options);
+  return GradeLines(machine, std::move(name), file.Lines, options);
+}
+
+TFileResult GradeFile(TIAS& machine, const std::string& path, const TRunOptions& options) {
+  const TProgramFile file = ReadProgramFile(path);
+  if (!file.Error.empty()) return Unreadable(machine, path, file.Error, options);
+  return GradeLines(machine, path, file.Lines, options);
 }
 
 }  // namespace kestrin

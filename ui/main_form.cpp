@@ -81,12 +81,11 @@ std::string InformationText() {
 
 QStringList EditorLines(const QPlainTextEdit& editor) {
   // The raw text, since toPlainText would also turn no-break spaces into
-  // blanks and so change what a file held. The line separators of
-  // Shift+Enter end lines too, so every line the user sees is a line of the
-  // program.
+  // blanks and line separators into line breaks, and so change what a file
+  // held. Its paragraph separators are the ends of the editor's blocks; a
+  // line separator (Shift+Enter) stays inside its line, as it does in a file.
   QString text = editor.document()->toRawText();
   text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-  text.replace(QChar::LineSeparator, QLatin1Char('\n'));
   QStringList lines = text.split(QLatin1Char('\n'));
   if (lines.last().isEmpty()) lines.removeLast();
   return lines;

@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 #include <cerrno>
 #include <string>
@@ -19,10 +20,6 @@
 namespace kestrin {
 
 namespace {
-
-// Far more than any program for a 1024-word machine; it keeps a wrong pick
-// (a disk image, a video) from taking all memory on its way into the editor.
-constexpr qint64 MaxProgramFileSize = 64 * 1024 * 1024;
 
 QString FullPath(const QString& path) {
   return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
@@ -73,36 +70,28 @@ QString SaveProgramFile(const QString& path, const QStringList& lines) {
 }
 
 bool OpenProgramFile(const QString& path, QStringList& lines, QString& error) {
-  // Only regular files: a folder cannot be read as text, and a device or a
-  // pipe may never end, or even block the opening itself.
-  const QFileInfo info(path);
-  if (info.exists() && !info.isFile()) {
-    error = OpenFailure(path, info.isDir() ? QStringLiteral("It is a folder, not a file")
-                                           : QStringLiteral("It is not a regular file"));
+  const TProgramFile file = ReadProgramFile(QFile::encodeName(path).toStdString());
+  if (!file.Error.empty()) {
+    error = OpenFailure(path, QString::fromStdString(file.Error));
     return false;
   }
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    error = OpenFailure(path, file.errorString());
+  // One decoding of the whole text, which keeps a U+FEFF at the start of a
+  // line (QString::fromUtf8 would drop it as a byte order mark); the file's
+  // own byte order mark is gone already.
+  std::string text;
+  for (const std::string& line : file.Lines) (text += line) += '\n';
+  QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+  QString decoded = decoder(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
+  // The editor makes a new line of a paragraph separator, so it cannot hold
+  // one inside a line as the file does.
+  if (const qsizetype at = decoded.indexOf(QChar::ParagraphSeparator); at >= 0) {
+    error = OpenFailure(path, QStringLiteral("Line %1 holds a paragraph separator (U+2029), which "
+                                             "the editor cannot keep inside a line")
+                                  .arg(decoded.left(at).count(QLatin1Char('\n')) + 1));
     return false;
   }
-  if (file.size() > MaxProgramFileSize) {
-    error = OpenFailure(path, QStringLiteral("The file is too large for a program text (%1 bytes, at most %2)")
-                                  .arg(file.size())
-                                  .arg(MaxProgramFileSize));
-    return false;
-  }
-  const QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError) {
-    error = OpenFailure(path, file.errorString());
-    return false;
-  }
-
-  const std::vector<std::string> decoded =
-      ReadProgramLines(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-  QStringList result;
-  result.reserve(static_cast<qsizetype>(decoded.size()));
-  for (const std::string& line : decoded) result.append(QString::fromStdString(line));
+  QStringList result = decoded.split(QLatin1Char('\n'));
+  result.removeLast();  // after the last line break
   lines = std::move(result);
   return true;
 }

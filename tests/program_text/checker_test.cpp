@@ -167,7 +167,7 @@ TEST(CheckProgram, QuotesLineBytesUnchanged) {
 // Beyond the 16-bit range of the original design: numbers and the count keep
 // counting.
 TEST(CheckProgram, NumbersLinesOfLongTexts) {
-  std::vector<std::string> lines(70000, "HALT");
+  std::vector<std::string> lines(70000, ";");
   lines[65536] = "bad";
   lines[69999] = "$1";
   const std::string report = CheckProgram(lines);
@@ -189,8 +189,91 @@ TEST(CheckProgram, HugeInputGivesAReport) {
 
   const std::vector<std::string> manyLines(1 << 20, "\t");
   const std::string report = CheckProgram(manyLines);
-  EXPECT_TRUE(report.starts_with("The text of program is incorrect - 1048576 error(s)\n\r"));
-  EXPECT_TRUE(report.ends_with("on the line 1048576 - \"\t\""));
+  EXPECT_TRUE(report.starts_with("The text of program is incorrect - 1048577 error(s)\n\r"));
+  EXPECT_TRUE(report.ends_with("on the line 1048576 - \"\t\""
+                               "\n\rThe program does not fit in memory: line 2049 needs word 1024."));
+}
+
+}  // namespace
+}  // namespace kestrin
+
+namespace kestrin {
+namespace {
+
+// A text that Load cannot place is no correct text, however right each of
+// its lines is; the report ends with the load's own message.
+TEST(CheckProgram, ATextThatDoesNotFitInMemoryIsIncorrect) {
+  EXPECT_EQ(CheckProgram(std::vector<std::string>(2048, "LSH")), "The text of program is correct");
+  EXPECT_EQ(CheckProgram(std::vector<std::string>(2049, "LSH")),
+            "The text of program is incorrect - 1 error(s)\n\r"
+            "\n\rThe program does not fit in memory: line 2049 needs word 1024.");
+
+  // A data line after a left half takes the next word: 2047 halves and a
+  // data line need 1025 words.
+  std::vector<std::string> lines(2047, "LSH");
+  lines.insert(lines.begin(), "; data last");
+  lines.push_back("$00 00 00 00 01");
+  lines.push_back("bad");
+  EXPECT_EQ(CheckProgram(lines),
+            "The text of program is incorrect - 2 error(s)\n\r"
+            "\n\rThe error INVALID_COMMAND_FORMAT has been found on the line 2050 - \"bad\""
+            "\n\rThe program does not fit in memory: line 2049 needs word 1024.");
+}
+
+TEST(FindFaultyLines, GivesNumberCodeTextAndReasonOfEachFaultyLine) {
+  const std::vector<std::string> lines{"; sum", "LOD M($002)", "", "$12 34", "HALT"};
+  const std::vector<TFaultyLine> faults = FindFaultyLines(lines);
+  ASSERT_EQ(faults.size(), 3u);
+  EXPECT_EQ(faults[0].Number, 2u);
+  EXPECT_EQ(faults[0].Code, InvalidCommandFormat);
+  EXPECT_EQ(faults[0].Text, "LOD M($002)");
+  EXPECT_EQ(faults[0].Reason, "unknown instruction \"LOD\"");
+  EXPECT_EQ(faults[1].Number, 3u);
+  EXPECT_EQ(faults[2].Number, 4u);
+  EXPECT_EQ(faults[2].Code, InvalidHexFormat);
+}
+
+struct TReasonCase {
+  const char* Line;
+  const char* Reason;
+};
+
+// Each way a line can be wrong, said as a student would need to hear it.
+TEST(FaultReason, SaysWhatIsWrongInPlainWords) {
+  const TReasonCase cases[] = {
+      {"", "an empty line: write \";\" for a blank line"},
+      {"    ", "an empty line: write \";\" for a blank line"},
+      {"LOD M($002)", "unknown instruction \"LOD\""},
+      {"  mov", "unknown instruction \"mov\""},
+      {"LOAD M($02)", "the address must be \"$\" and three hexadecimal digits, not \"$02\""},
+      {"LOAD M(002)", "the address must be \"$\" and three hexadecimal digits, not \"002\""},
+      {"LOAD M()", "the address must be \"$\" and three hexadecimal digits, as in M($00A)"},
+      {"ADD M($003", "a \")\" is missing after the address"},
+      {"ADD M($003) ; the sum", "a comment must stand on a line of its own"},
+      {"ADD\tM($003)", "a tab is not a blank: write spaces instead"},
+      {"JUMP M($010)", "JUMP is written JUMP M(X,0:19) or JUMP M(X,20:39), X standing for \"$\" "
+                       "and three hexadecimal digits"},
+      {"JUMP M($010)0:19)", "a bit range follows the address after a comma, as in JUMP M($010,0:19)"},
+      {"STOR M($010,0:19)", "STOR is written STOR M(X,8:19), STOR M(X,28:39) or STOR M(X), X standing "
+                            "for \"$\" and three hexadecimal digits"},
+      {"HALT M($000)", "HALT is written alone, without an address"},
+      {"LOAD M($002)\xE2\x80\xA8" "ADD M($003)",
+       "a line break made with Shift+Enter: press Enter alone to begin a new line"},
+      {"$12 34", "a data word must be \"$\" and ten hexadecimal digits; this one has 4"},
+      {"$00 00 00 00 0G", "a data word must be \"$\" and ten hexadecimal digits; \"G\" is no hexadecimal digit"},
+      {"$00000\t00000", "a data word must be \"$\" and ten hexadecimal digits; a tab is not a blank"},
+  };
+  for (const TReasonCase& c : cases) {
+    const ErrorCode code = CheckLine(c.Line);
+    ASSERT_NE(code, NoError) << c.Line;
+    EXPECT_EQ(FaultReason(c.Line, code), c.Reason) << c.Line;
+  }
+  EXPECT_EQ(FaultReason("HALT", NoError), "");
+}
+
+TEST(FaultReason, QuotesOnlyTheBeginningOfALongLine) {
+  const std::string line = "X" + std::string(100000, 'Y');
+  EXPECT_EQ(FaultReason(line, CheckLine(line)), "unknown instruction \"XYYYYYYYYYYYYYYY...\"");
 }
 
 }  // namespace

@@ -1,7 +1,12 @@
 #include "program_text/text_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -98,6 +103,80 @@ TEST(ReadProgramLines, MegabyteOfBinaryGivesLinesAndAReport) {
   const Lines lines = ReadProgramLines(bytes);
   ASSERT_FALSE(lines.empty());
   EXPECT_TRUE(CheckProgram(lines).starts_with("The text of program is incorrect - "));
+}
+
+}  // namespace
+}  // namespace kestrin
+
+namespace kestrin {
+namespace {
+
+// The line separators of other systems are characters of a line, as they
+// are to every front-end; a byte order mark counts only at the file's start.
+TEST(ReadProgramLines, SplitsOnlyAtLfCrLfAndCr) {
+  EXPECT_EQ(ReadProgramLines("; a\xE2\x80\xA8" "b\r\n; c\xE2\x80\xA9" "d\r\n"),
+            (std::vector<std::string>{"; a\xE2\x80\xA8" "b", "; c\xE2\x80\xA9" "d"}));
+  EXPECT_EQ(ReadProgramLines("\xEF\xBB\xBF; one\r\n\xEF\xBB\xBF; two\r\n"),
+            (std::vector<std::string>{"; one", "\xEF\xBB\xBF; two"}));
+}
+
+TEST(ReadProgramBytes, RefusesTextsBeyondTheLimitsAndNamesThem) {
+  const std::string longest = "; " + std::string(MaxProgramLineLength - 2, 'x');
+  EXPECT_EQ(ReadProgramBytes("HALT\r\n" + longest + "\r\n").Error, "");
+  // Characters, not bytes: a line of 1000 two-byte letters is no longer.
+  std::string umlauts;
+  for (std::size_t i = 0; i < MaxProgramLineLength; ++i) umlauts += "\xC3\xA4";
+  EXPECT_EQ(ReadProgramBytes(umlauts).Error, "");
+
+  const TProgramFile tooLong = ReadProgramBytes("HALT\n" + longest + "x\nHALT\n");
+  EXPECT_EQ(tooLong.Error, "Line 2 is too long for a program text (1001 characters, at most 1000)");
+  EXPECT_TRUE(tooLong.Lines.empty());
+  EXPECT_EQ(ReadProgramBytes(std::string(MaxProgramFileBytes + 1, '\n')).Error,
+            "The file is too large for a program text (1048577 bytes, at most 1048576)");
+  EXPECT_EQ(ReadProgramBytes(std::string(MaxProgramFileBytes, '\n')).Error, "");
+}
+
+class ProgramFileTest : public testing::Test {
+ protected:
+  std::string PathOf(const std::string& name) const { return Dir + "/" + name; }
+  void SetUp() override {
+    char pattern[] = "/tmp/kestrin-file-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    Dir = pattern;
+  }
+  void TearDown() override { std::filesystem::remove_all(Dir); }
+  std::string Dir;
+};
+
+TEST_F(ProgramFileTest, ReadsARegularFile) {
+  std::ofstream(PathOf("sum.txt"), std::ios::binary) << "\xEF\xBB\xBFLOAD M($001)\r\nHALT\r\n";
+  const TProgramFile file = ReadProgramFile(PathOf("sum.txt"));
+  EXPECT_EQ(file.Error, "");
+  EXPECT_EQ(file.Lines, (std::vector<std::string>{"LOAD M($001)", "HALT"}));
+}
+
+// Nothing a program could be read from is read for ever or into all memory;
+// a pipe without a writer is refused at once rather than waited for.
+TEST_F(ProgramFileTest, RefusesWhatIsNoProgramTextWithItsReason) {
+  const std::string pipe = PathOf("pipe.txt");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const std::string huge = PathOf("huge.txt");
+  std::filesystem::resize_file((std::ofstream(huge), huge), 100'000'000);  // sparse
+  const std::string longLine = PathOf("long.txt");
+  std::ofstream(longLine) << "HALT\n" << std::string(5'000'000, 'A') << "\n";
+  const std::pair<std::string, std::string> cases[] = {
+      {PathOf("missing.txt"), "No such file or directory"},
+      {Dir, "It is a folder, not a file"},
+      {"/dev/zero", "It is not a regular file"},
+      {pipe, "It is not a regular file"},
+      {huge, "The file is too large for a program text (100000000 bytes, at most 1048576)"},
+      {longLine, "The file is too large for a program text (5000006 bytes, at most 1048576)"},
+  };
+  for (const auto& [path, reason] : cases) {
+    const TProgramFile file = ReadProgramFile(path);
+    EXPECT_EQ(file.Error, reason) << path;
+    EXPECT_TRUE(file.Lines.empty());
+  }
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -101,7 +104,10 @@ INSTANTIATE_TEST_SUITE_P(
                        return text;
                      }(),
                      1,
-                     {"outcome: load failed, not run\n"}},
+                     {"outcome: faulty text, not run\n"
+                      "The text of program is incorrect - 1 error(s)\n"
+                      "\n"
+                      "The program does not fit in memory: line 2049 needs word 1024.\n"}},
         TOutcomeCase{"division_by_zero", DivideByZero, 2,
                      {"outcome: run-time error\n"
                       "Runtime error DIVISION_BY_ZERO has been found in the cell $000:R. "
@@ -220,9 +226,35 @@ TEST(Runner, UnreadableFilesAreNamedWithTheCause) {
                                     "\noutcome: unreadable file\n"
                                     "Cannot read '" + missing + "': No such file or directory\n"
                                     "status:  64\n"));
-  EXPECT_TRUE(Contains(run.Out, "Cannot read '" + dir.Path.string() + "': it is a directory\n"));
+  EXPECT_TRUE(Contains(run.Out, "Cannot read '" + dir.Path.string() + "': It is a folder, not a file\n"));
   // The files after them are still graded.
   EXPECT_TRUE(Contains(run.Out, "== " + sum + "\noutcome: finished\n"));
+}
+
+// Nothing a program could be read from stops the call: a pipe without a
+// writer, an endless device, a folder and a file far beyond any program are
+// each refused with the reason, and the files around them are graded.
+TEST(Runner, FilesThatAreNoProgramTextsAreRefusedAndTheOthersGraded) {
+  TScratchDir dir;
+  const std::string pipe = (dir.Path / "pipe.txt").string();
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const std::string huge = (dir.Path / "huge.txt").string();
+  std::filesystem::resize_file(dir.Write("huge.txt", ""), 100'000'000);  // sparse
+  const std::string sum = dir.Write("sum.txt", Sum);
+  const TRunResult run = RunProgram({sum, pipe, "/dev/zero", dir.Path.string(), huge, sum});
+  EXPECT_EQ(run.Status, 64);
+  const std::pair<std::string, std::string> refused[] = {
+      {pipe, "It is not a regular file"},
+      {"/dev/zero", "It is not a regular file"},
+      {dir.Path.string(), "It is a folder, not a file"},
+      {huge, "The file is too large for a program text (100000000 bytes, at most 1048576)"},
+  };
+  for (const auto& [path, reason] : refused)
+    EXPECT_TRUE(Contains(run.Out, "== " + path + "\noutcome: unreadable file\nCannot read '" + path +
+                                      "': " + reason + "\nstatus:  64\n"))
+        << path;
+  EXPECT_EQ(run.Out.find("== " + sum + "\noutcome: finished\n"), 0u);
+  EXPECT_TRUE(Contains(run.Out, "status:  0\n== 6 files, status 64\n"));
 }
 
 struct TUsageCase {

@@ -55,21 +55,28 @@ QStringList LinesOf(const std::string& bytes) {
   return lines;
 }
 
-// One text of 5 MB with a faulty line now and then, one faulty throughout
-// (the language allows no comment after an instruction).
+// The largest text Open accepts, with a faulty line now and then or faulty
+// throughout (the language allows no comment after an instruction): far too
+// long to load, so the report ends with the line that does not fit.
 class LargeFileTest : public BadInputTest, public ::testing::WithParamInterface<int> {};
 
-TEST_P(LargeFileTest, AFiveMegabyteTextOpensAndChecksWithTheWholeReport) {
+TEST_P(LargeFileTest, TheLargestAcceptedTextOpensAndChecksWithTheWholeReport) {
   const int faultyEvery = GetParam();
   std::string text;
-  int lines = 0, faulty = 0;
-  while (text.size() < 5'000'000) {
+  int lines = 0, faulty = 0, halves = 0, overflowLine = 0;
+  const std::string faultyLine = "ADD M($00A) ; running total\r\n";
+  while (text.size() + faultyLine.size() <= MaxProgramFileBytes) {
     if (++lines % faultyEvery == 0) {
-      text += "ADD M($00A) ; running total\r\n";
+      text += faultyLine;
       ++faulty;
+      ++halves;
+    } else if (lines % 2 != 0) {
+      text += "ADD M($00A)\r\n";
+      ++halves;
     } else {
-      text += lines % 2 ? "ADD M($00A)\r\n" : "; the running total of the column\r\n";
+      text += "; the running total of the column\r\n";
     }
+    if (halves == 2049 && overflowLine == 0) overflowLine = lines;
   }
   const QString path = PathOf(QStringLiteral("large.txt"));
   test::WriteBytes(path, QByteArray::fromStdString(text));
@@ -82,13 +89,17 @@ TEST_P(LargeFileTest, AFiveMegabyteTextOpensAndChecksWithTheWholeReport) {
   ASSERT_TRUE(report->Shown);
   EXPECT_EQ(report->Title, QStringLiteral("Information"));
   EXPECT_TRUE(report->Text.startsWith(
-      QStringLiteral("The text of program is incorrect - %1 error(s)").arg(faulty)))
+      QStringLiteral("The text of program is incorrect - %1 error(s)").arg(faulty + 1)))
       << report->Text.left(200).toStdString();
-  // the entry of the last faulty line is there to read
+  // the entry of the last faulty line is there to read, and then the load's
   const int lastFaulty = lines - lines % faultyEvery;
-  const QString lastEntry =
-      QStringLiteral("on the line %1 - \"ADD M($00A) ; running total\"").arg(lastFaulty);
-  EXPECT_TRUE(report->Text.endsWith(lastEntry) || report->Details.endsWith(lastEntry));
+  const QString lastEntries =
+      QStringLiteral("on the line %1 - \"ADD M($00A) ; running total\"\n"
+                     "The program does not fit in memory: line %2 needs word 1024.")
+          .arg(lastFaulty)
+          .arg(overflowLine);
+  EXPECT_TRUE(report->Text.endsWith(lastEntries) || report->Details.endsWith(lastEntries))
+      << report->Text.right(200).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(FaultyLines, LargeFileTest, ::testing::Values(1000, 1));

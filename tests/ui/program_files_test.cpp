@@ -174,6 +174,20 @@ TEST_F(ProgramFileTest, OpenReadsLfCrLfAndCrLineEnds) {
   EXPECT_EQ(lines, (QStringList{"LOAD M($001)", "ADD M($002)", "STOR M($003)", "HALT"}));
 }
 
+// A file reads as the same lines everywhere: a line separator is a
+// character of its line, and only the file's own byte order mark is dropped.
+TEST_F(ProgramFileTest, OpenKeepsLineSeparatorsAndByteOrderMarksInsideLines) {
+  const QString path = PathOf(QStringLiteral("marks.txt"));
+  const QByteArray bytes = "; a\xE2\x80\xA8" "b\r\n\xEF\xBB\xBF; c\r\nHALT\r\n";
+  WriteBytes(path, "\xEF\xBB\xBF" + bytes);
+  QStringList lines;
+  QString error;
+  ASSERT_TRUE(OpenProgramFile(path, lines, error)) << error.toStdString();
+  EXPECT_EQ(lines, (QStringList{QString::fromUtf8("; a\u2028b"), QChar(0xFEFF) + QStringLiteral("; c"), "HALT"}));
+  ASSERT_EQ(SaveProgramFile(path, lines), QString());
+  EXPECT_EQ(ReadBytes(path), bytes);
+}
+
 TEST_F(ProgramFileTest, OpenReadsTextThatIsNotUtf8AsLatin1) {
   const QString path = PathOf(QStringLiteral("latin1.txt"));
   WriteBytes(path, "; K\xF6ln\r\nHALT\r\n");
@@ -202,6 +216,10 @@ TEST_F(ProgramFileTest, OpenRefusesFoldersDevicesPipesAndHugeFiles) {
     QFile file(huge);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(64 * 1024 * 1024 + 1));  // sparse
   }
+  const QString longLine = PathOf(QStringLiteral("long.txt"));
+  WriteBytes(longLine, "HALT\r\n" + QByteArray(5000, 'A') + "\r\n");
+  const QString separator = PathOf(QStringLiteral("separator.txt"));
+  WriteBytes(separator, "HALT\r\n; a\xE2\x80\xA9" "b\r\n");
   const struct {
     QString Path;
     const char* Reason;
@@ -209,7 +227,10 @@ TEST_F(ProgramFileTest, OpenRefusesFoldersDevicesPipesAndHugeFiles) {
       {Dir.path(), "It is a folder, not a file"},
       {QStringLiteral("/dev/zero"), "It is not a regular file"},
       {pipe, "It is not a regular file"},
-      {huge, "The file is too large for a program text (67108865 bytes, at most 67108864)"},
+      {huge, "The file is too large for a program text (67108865 bytes, at most 1048576)"},
+      {longLine, "Line 2 is too long for a program text (5000 characters, at most 1000)"},
+      {separator, "Line 2 holds a paragraph separator (U+2029), which the editor cannot keep "
+                  "inside a line"},
   };
   for (const auto& refused : cases) {
     QStringList lines{QStringLiteral("kept")};
