@@ -1,7 +1,9 @@
 // Costs of the window on Qt's offscreen platform: the time until the window
 // is shown, ShowState of a memory in which every word changes, and the Run
-// command of an endless loop with its redraw and its message box. Targets:
-// the window shown within 300 ms of start, ShowState at most 3 ms.
+// command of an endless loop with its redraw and its message box, and the
+// editor's gutter brought up to date after a key typed into a long text.
+// Targets: the window shown within 300 ms of start, ShowState at most 3 ms,
+// the gutter of 2,048 lines at most 2 ms.
 #include <benchmark/benchmark.h>
 
 #include <QAction>
@@ -11,6 +13,8 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTableWidget>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTimer>
 
 #include "machine/ias.h"
@@ -115,6 +119,27 @@ void BM_ShowStateAndPaint(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ShowStateAndPaint)->Unit(benchmark::kMicrosecond);
+
+// One character typed into and taken out of the middle of a text of 2,048
+// instruction and data lines: each edit places the whole text afresh for the
+// gutter (the document's own bookkeeping of the edit included).
+void BM_GutterUpdate2048Lines(benchmark::State& state) {
+  TShownView view;
+  QString text;
+  for (int i = 0; i < 2048; ++i)
+    text += i % 5 == 4 ? QStringLiteral("$0000000019\n") : QStringLiteral("JUMP+ M($00A,0:19)\n");
+  auto* editor = Child<QPlainTextEdit>(view.Form, "TextRE");
+  editor->setPlainText(text);
+  QApplication::processEvents();
+  QTextCursor cursor(editor->document()->findBlockByNumber(1024));
+  bool typed = false;
+  for (auto _ : state) {
+    if (typed) cursor.deletePreviousChar();
+    else cursor.insertText(QStringLiteral(" "));
+    typed = !typed;
+  }
+}
+BENCHMARK(BM_GutterUpdate2048Lines)->Unit(benchmark::kMicrosecond);
 
 // Run of a jump to itself: 65535 steps until the history is full, the
 // redraw, and the information box (closed as soon as it is shown).

@@ -13,9 +13,18 @@ bool IsNegative(const TWord& word) { return (word.Bytes[0] & SignBit) != 0; }
 
 std::int64_t Magnitude(const TWord& word) { return std::llabs(ToInt64(word)); }
 
+// open, text, close; built in place, which also keeps g++ 12 from a false
+// -Wrestrict warning on a literal added in front of a temporary string.
+std::string Enclosed(std::string_view open, const std::string& text, std::string_view close) {
+  std::string enclosed(open);
+  enclosed += text;
+  enclosed += close;
+  return enclosed;
+}
+
 // An operand after an operator: a negative one in parentheses, "5 + (-7)".
 std::string Operand(const TWord& word) {
-  return IsNegative(word) ? "(" + DecimalText(word) + ")" : DecimalText(word);
+  return IsNegative(word) ? Enclosed("(", DecimalText(word), ")") : DecimalText(word);
 }
 
 // A sum or difference whose exact value the word could not hold says so,
@@ -158,10 +167,10 @@ TStepExplanation ExplainStep(const THistoryItem& before, const TIAS& after) {
       e.Effect = Arithmetic(ac, "-", Operand(m), a - v, acAfter);
       break;
     case Opcode::AddAbsolute:
-      e.Effect = Arithmetic(ac, "+", "|" + DecimalText(m) + "|", a + std::llabs(v), acAfter);
+      e.Effect = Arithmetic(ac, "+", Enclosed("|", DecimalText(m), "|"), a + std::llabs(v), acAfter);
       break;
     case Opcode::SubtractAbsolute:
-      e.Effect = Arithmetic(ac, "-", "|" + DecimalText(m) + "|", a - std::llabs(v), acAfter);
+      e.Effect = Arithmetic(ac, "-", Enclosed("|", DecimalText(m), "|"), a - std::llabs(v), acAfter);
       break;
     case Opcode::LoadMQFromMemory:
       e.Effect = "MQ := " + DecimalText(after.MQ);

@@ -24,6 +24,7 @@
 #include "program_text/loader.h"
 #include "ui/colour_schemes.h"
 #include "ui/machine_view.h"
+#include "ui/program_editor.h"
 #include "ui/program_files.h"
 
 // The tool bar pictures live in this library's resource; a static library's
@@ -134,7 +135,7 @@ TMain_Form::TMain_Form(QWidget* parent) : QWidget(parent) {
 
   // Made in tab order; the tool bar comes between them as the user tabs.
   TextGB = MakeGroupBox(this, "TextGB", "Text of program", {4, 24, 251, 399});
-  TextRE = new QPlainTextEdit(TextGB);
+  TextRE = new TProgramEditor(TextGB);
   TextRE->setObjectName(QStringLiteral("TextRE"));
   TextRE->setGeometry(5, 15, 241, 379);
   TextRE->setFrameShape(QFrame::NoFrame);
@@ -170,6 +171,15 @@ TMain_Form::TMain_Form(QWidget* parent) : QWidget(parent) {
   CurrentL->setGeometry(5, 17, 105, 40);
   SetUpCurrentLabel(*CurrentL);
 
+  // The free area right of "Current cell", above "Content of memory".
+  StepGB = MakeGroupBox(this, "StepGB", "Last step", {521, 24, 258, 62});
+  StepL = new QLabel(StepGB);
+  StepL->setObjectName(QStringLiteral("StepL"));
+  StepL->setGeometry(5, 15, 248, 44);
+  StepL->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  StepL->setWordWrap(true);
+  StepL->setTextFormat(Qt::PlainText);
+
   setTabOrder(TextRE, MemorySG);
   setTabOrder(MemorySG, RegistersSG);
 
@@ -182,6 +192,14 @@ TMain_Form::TMain_Form(QWidget* parent) : QWidget(parent) {
 
   CreateInterfaceMenu();
   CreateToolBar();
+  // F5 in the whole window, as no tool bar item: it acts on the editor's line.
+  auto* breakpoint = new QAction(this);
+  breakpoint->setObjectName(QStringLiteral("BreakpointAction"));
+  breakpoint->setShortcut(Qt::Key_F5);
+  connect(breakpoint, &QAction::triggered, this, [this] { ToggleBreakpoint(TextRE->CursorLine()); });
+  addAction(breakpoint);
+  connect(TextRE->document(), &QTextDocument::contentsChanged, this, [this] { UpdateGutter(); });
+  ReadTooltipsFrom(*RegistersSG, *MemorySG, Shown);
   ApplyScheme(ClassicScheme, *TextRE, *RegistersSG, *MemorySG, *CurrentL);
 
   if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -335,6 +353,10 @@ void TMain_Form::ReportRuntimeError(ErrorCode error) {
   LoadProgram(IAS, ProgramLines());
   ShowMachine();
 }
+
+void TMain_Form::UpdateGutter() { TextRE->SetGutterLines(GutterLines(ProgramLines())); }
+
+void TMain_Form::ToggleBreakpoint(int line) { TextRE->ToggleBreakpoint(line); }
 
 void TMain_Form::NewButtonClick() { TextRE->clear(); }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "machine/ias.h"
+#include "ui/machine_view.h"
 
 class QAction;
 class QActionGroup;
@@ -27,6 +28,7 @@ class QToolBar;
 
 namespace kestrin {
 struct TColourScheme;
+class TProgramEditor;
 
 // The text of the Information command, lines joined by LF CR.
 std::string InformationText();
@@ -65,6 +67,10 @@ class TMain_Form : public QWidget {
 
   void UpdateButtons();
 
+  // Sets or clears the breakpoint on line (from 1), as a click on the
+  // line's gutter does; on a line that is no instruction nothing happens.
+  void ToggleBreakpoint(int line);
+
  private:
   enum class TMessageKind { Information, Error };
 
@@ -78,6 +84,8 @@ class TMain_Form : public QWidget {
   void ShowMessage(TMessageKind kind, const QString& text);
   std::vector<std::string> ProgramLines() const;
   void ShowMachine();
+  // The editor's gutter from the text as it now stands.
+  void UpdateGutter();
   // After a run-time error: the message, then the text loaded afresh.
   void ReportRuntimeError(kestrin::ErrorCode error);
 
@@ -85,11 +93,13 @@ class TMain_Form : public QWidget {
 
   QToolBar* TopTB;
   QGroupBox* TextGB;
-  QPlainTextEdit* TextRE;
+  kestrin::TProgramEditor* TextRE;
   QGroupBox* RegistersGB;
   QTableWidget* RegistersSG;
   QGroupBox* CurrentGB;
   QLabel* CurrentL;
+  QGroupBox* StepGB;
+  QLabel* StepL;
   QGroupBox* MemoryGB;
   QTableWidget* MemorySG;
   QFileDialog* FileOD;
@@ -100,4 +110,6 @@ class TMain_Form : public QWidget {
   QAction* Simple;
   QAction* Hardcore;
   const kestrin::TColourScheme* CurrentScheme = nullptr;
+  // The words as last shown, which the cells' tooltips read.
+  kestrin::TShownWords Shown;
 };

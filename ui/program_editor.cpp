@@ -9,6 +9,7 @@
 #include <QToolTip>
 #include <algorithm>
 
+#include "program_text/placement.h"
 #include "ui/machine_view.h"
 
 namespace kestrin {
@@ -57,6 +58,16 @@ int LineStart(const QString& text, int k) {
 }
 
 }  // namespace
+
+std::vector<TGutterLine> GutterLines(std::span<const std::string> lines) {
+  std::vector<TGutterLine> gutter;
+  gutter.reserve(lines.size());
+  for (const TLinePlace& place : PlaceLines(lines))
+    gutter.push_back({QString::fromLatin1(PlaceText(place)),
+                      (place.Kind == TPlaceKind::Left || place.Kind == TPlaceKind::Right) &&
+                          place.Word < MemorySize});
+  return gutter;
+}
 
 TProgramEditor::TProgramEditor(QWidget* parent)
     : QPlainTextEdit(parent), Gutter(new TGutter(this)), GutterFont(CourierFont(GutterPixelSize)) {
@@ -241,9 +252,9 @@ void TProgramEditor::SetNextLine(int line) {
   verticalScrollBar()->setValue(std::max(0, block.firstLineNumber() - rows / 3));
 }
 
-void TProgramEditor::SetFaultyLines(const std::vector<TFaultyLine>& lines) {
+void TProgramEditor::SetFaultyLines(const std::vector<TLineFault>& lines) {
   FaultyMarks.clear();
-  for (const TFaultyLine& faulty : lines) {
+  for (const TLineFault& faulty : lines) {
     const QTextBlock block = BlockOfLine(faulty.Line);
     if (!block.isValid()) continue;
     QTextCursor cursor(block);

@@ -13,6 +13,8 @@
 #include <QColor>
 #include <QPlainTextEdit>
 #include <QString>
+#include <span>
+#include <string>
 #include <vector>
 
 namespace kestrin {
@@ -23,7 +25,11 @@ struct TGutterLine {
   bool Instruction = false;  // may hold a breakpoint
 };
 
-struct TFaultyLine {
+// The gutter of a program text: each line's cell as Load would place it,
+// and whether it is an instruction line.
+std::vector<TGutterLine> GutterLines(std::span<const std::string> lines);
+
+struct TLineFault {
   int Line;        // from 1
   QString Reason;  // the tooltip
 };
@@ -47,7 +53,7 @@ class TProgramEditor : public QPlainTextEdit {
   int NextLine() const { return NextLineNumber; }
   // Underlines each faulty line with its reason as tooltip, replacing the
   // marks there were; a mark goes when its line is edited.
-  void SetFaultyLines(const std::vector<TFaultyLine>& lines);
+  void SetFaultyLines(const std::vector<TLineFault>& lines);
 
   // Sets or clears the breakpoint on line (from 1) if it is an instruction
   // line; otherwise nothing happens.
