@@ -187,10 +187,7 @@ int MarkedWord(const QTableWidget& memory) {
 }
 
 void EmphasiseChanged(QTableWidget& registers, QTableWidget& memory, bool ac, bool mq,
-                      std::span<const std::uint16_t> words) {
-  std::array<bool, MemorySize> changed{};
-  for (const std::uint16_t w : words)
-    if (w < MemorySize) changed[w] = true;
+                      const std::bitset<MemorySize>& changed) {
   const QFont bold = CourierFont(13, true);
   // Only the cells whose emphasis changes are touched: a font set on an item
   // redraws it.

@@ -8,7 +8,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
-#include <span>
+#include <bitset>
 #include <string_view>
 
 #include "machine/ias.h"
@@ -62,6 +62,6 @@ int MarkedWord(const QTableWidget& memory);
 // Bold for the registers and words that the last command changed, the
 // grid's own font for every other cell.
 void EmphasiseChanged(QTableWidget& registers, QTableWidget& memory, bool ac, bool mq,
-                      std::span<const std::uint16_t> words);
+                      const std::bitset<MemorySize>& words);
 
 }  // namespace kestrin

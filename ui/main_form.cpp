@@ -40,45 +40,12 @@ enum TToolIndex : int {
   RunIndex = 7, StepIndex = 8, UndoIndex = 9, ResetIndex = 10,
 };
 
-// The texts are built with LF CR between lines; a message box wants one
-// line break for each.
-QString DisplayText(const QString& text) {
-  QString shown = text;
-  shown.replace(QStringLiteral("\n\r"), QStringLiteral("\n"));
-  return shown;
-}
-
 QString WithFullStop(QString message) {
   if (!message.endsWith(QLatin1Char('.'))) message += QLatin1Char('.');
   return message;
 }
 
-std::string StoppedText() {
-  return "Execution stopped after " + std::to_string(MaxHistory) +
-         " steps without reaching the end of the program." + std::string(LineBreak) +
-         "\"Undo last step\" or \"Reload program\" go on from here.";
-}
-
 }  // namespace
-
-std::string InformationText() {
-  const char* lines[] = {
-      "Kestrin - teaching emulator of the IAS computer, version " KESTRIN_VERSION,
-      "",
-      "How to work:",
-      "1. Type the text of program or load it from file;",
-      "2. Click the button \"Check text of program\" to check the text of program;",
-      "3. Click the button \"Load text of program to memory\" to load the text of "
-      "program to memory;",
-      "4. Use the buttons \"Execute program till the end\", \"Make next step\" and "
-      "\"Undo last step\" to execute or debug the program;",
-      "5. Click the button \"Reload program\" to exit from the mode of execution and "
-      "debugging and to reload the text of program to memory.",
-  };
-  std::string text = lines[0];
-  for (std::size_t i = 1; i < std::size(lines); ++i) text += std::string(LineBreak) + lines[i];
-  return text;
-}
 
 QStringList EditorLines(const QPlainTextEdit& editor) {
   // The raw text, since toPlainText would also turn no-break spaces into
@@ -285,31 +252,28 @@ void TMain_Form::CreateToolBar() {
 }
 
 void TMain_Form::FormCreate() {
-  Reset(IAS);
   WriteHeadings(*RegistersSG, *MemorySG);
-  ShowState(IAS, *RegistersSG, *MemorySG, *CurrentL);
+  ShowState(Session.Machine, *RegistersSG, *MemorySG, *CurrentL);
   UpdateButtons();
 }
 
 void TMain_Form::UpdateButtons() {
-  const bool editing = IAS.History.Count == 0;
   const QList<QAction*> items = TopTB->actions();
-  for (const int i : {NewIndex, OpenIndex, SaveIndex, CheckIndex, LoadIndex})
-    items.at(i)->setEnabled(editing);
-  for (const int i : {UndoIndex, ResetIndex}) items.at(i)->setEnabled(!editing);
-  for (const int i : {RunIndex, StepIndex}) items.at(i)->setEnabled(CanStep(IAS));
-  TextRE->setReadOnly(!editing);
+  const struct {
+    int Index;
+    TCommand Command;
+  } buttons[] = {
+      {NewIndex, TCommand::New},   {OpenIndex, TCommand::Open},   {SaveIndex, TCommand::Save},
+      {CheckIndex, TCommand::Check}, {LoadIndex, TCommand::Load}, {RunIndex, TCommand::Run},
+      {StepIndex, TCommand::Step}, {UndoIndex, TCommand::Undo},   {ResetIndex, TCommand::Reload},
+  };
+  for (const auto& button : buttons) items.at(button.Index)->setEnabled(Session.Enabled(button.Command));
+  TextRE->setReadOnly(Session.ReadOnly());
 }
 
 void TMain_Form::Guarded(void (TMain_Form::*command)()) {
   try {
     (this->*command)();
-  } catch (const LoadError& failure) {
-    // A failed load has reset the machine and placed the lines before the
-    // faulty one; the view and the commands show that machine, not the one
-    // from before the command.
-    ShowMessage(TMessageKind::Error, WithFullStop(QString::fromUtf8(failure.what())));
-    ShowMachine();
   } catch (const std::exception& failure) {
     ShowMessage(TMessageKind::Error, WithFullStop(QString::fromUtf8(failure.what())));
   } catch (...) {
@@ -317,9 +281,8 @@ void TMain_Form::Guarded(void (TMain_Form::*command)()) {
   }
 }
 
-void TMain_Form::ShowMessage(TMessageKind kind, const QString& text) {
+void TMain_Form::ShowMessage(TMessageKind kind, const QString& shown) {
   const bool error = kind == TMessageKind::Error;
-  const QString shown = DisplayText(text);
   QMessageBox box(error ? QMessageBox::Critical : QMessageBox::Information,
                   error ? QStringLiteral("Error") : QStringLiteral("Information"),
                   shown, QMessageBox::Ok, this);
@@ -343,24 +306,61 @@ std::vector<std::string> TMain_Form::ProgramLines() const {
 }
 
 void TMain_Form::ShowMachine() {
-  ShowState(IAS, *RegistersSG, *MemorySG, *CurrentL);
+  ShowState(Session.Machine, *RegistersSG, *MemorySG, *CurrentL);
+  ShowAids();
   UpdateButtons();
 }
 
-void TMain_Form::ReportRuntimeError(ErrorCode error) {
-  ShowMessage(TMessageKind::Error,
-              QString::fromStdString(RuntimeErrorMessage(error, IAS.PC, IAS.RightHalf)));
-  LoadProgram(IAS, ProgramLines());
-  ShowMachine();
+void TMain_Form::ShowAids() {
+  const TIAS& machine = Session.Machine;
+  const std::uint32_t next = Session.NextLine();
+  TextRE->SetNextLine(static_cast<int>(next));
+  const bool loaded = next != 0 || machine.History.Count != 0;
+  MarkWord(*MemorySG, loaded && machine.PC < MemorySize ? machine.PC : -1);
+  const auto step = Session.LastStep();
+  StepL->setText(step ? DisplayText(ExplanationText(*step)) : QString());
+  Shown.AC = machine.AC;
+  Shown.MQ = machine.MQ;
+  Shown.Memory = machine.Memory;
+  Shown.Lines = Session.Origins.Lines;
+}
+
+void TMain_Form::ShowChanges() {
+  EmphasiseChanged(*RegistersSG, *MemorySG, Session.Changed.AC, Session.Changed.MQ,
+                   Session.Changed.Words);
+}
+
+void TMain_Form::MarkFaults() {
+  std::vector<TLineFault> faults;
+  for (const TFaultyLine& fault : Session.Faults)
+    faults.push_back({static_cast<int>(fault.Number), QString::fromStdString(fault.Reason)});
+  TextRE->SetFaultyLines(faults);
+}
+
+void TMain_Form::Show(const TReply& reply) {
+  if (reply.Redraw && reply.RedrawFirst) ShowMachine();
+  // The view behind an error box stays as it was; only the last-step box
+  // tells which step failed, and why.
+  if (reply.FailedStep) StepL->setText(DisplayText(ExplanationText(*reply.FailedStep)));
+  for (const TMessage& message : reply.Messages) ShowMessage(message.Kind, DisplayText(message.Text));
+  if (reply.Redraw && !reply.RedrawFirst) ShowMachine();
+  ShowChanges();
 }
 
 void TMain_Form::UpdateGutter() { TextRE->SetGutterLines(GutterLines(ProgramLines())); }
 
 void TMain_Form::ToggleBreakpoint(int line) { TextRE->ToggleBreakpoint(line); }
 
-void TMain_Form::NewButtonClick() { TextRE->clear(); }
+void TMain_Form::NewButtonClick() {
+  Session.OtherCommand();
+  ShowChanges();
+  TextRE->clear();
+  TextRE->ClearBreakpoints();
+}
 
 void TMain_Form::OpenButtonClick() {
+  Session.OtherCommand();
+  ShowChanges();
   if (FileOD->exec() != QDialog::Accepted || FileOD->selectedFiles().isEmpty()) return;
   QStringList lines;
   QString error;
@@ -369,9 +369,12 @@ void TMain_Form::OpenButtonClick() {
     return;
   }
   TextRE->setPlainText(EditorText(lines));
+  TextRE->ClearBreakpoints();
 }
 
 void TMain_Form::SaveButtonClick() {
+  Session.OtherCommand();
+  ShowChanges();
   if (FileSD->exec() != QDialog::Accepted || FileSD->selectedFiles().isEmpty()) return;
   const QString path = WithTxtExtension(FileSD->selectedFiles().first());
   const QString error = SaveProgramFile(path, EditorLines(*TextRE));
@@ -379,53 +382,27 @@ void TMain_Form::SaveButtonClick() {
 }
 
 void TMain_Form::CheckButtonClick() {
-  ShowMessage(TMessageKind::Information, QString::fromStdString(CheckProgram(ProgramLines())));
+  const TReply reply = Session.Check(ProgramLines());
+  MarkFaults();
+  Show(reply);
 }
 
 void TMain_Form::LoadButtonClick() {
-  LoadProgram(IAS, ProgramLines());
-  ShowState(IAS, *RegistersSG, *MemorySG, *CurrentL);
+  const TReply reply = Session.Load(ProgramLines());
+  MarkFaults();
+  Show(reply);
 }
 
 void TMain_Form::RunButtonClick() {
-  ErrorCode error = NoError;
-  Run(IAS, error);
-  if (error != NoError) {
-    ReportRuntimeError(error);
-    return;
-  }
-  ShowMachine();
-  // Run also returns when the history is full: an endless program.
-  ShowMessage(TMessageKind::Information,
-              IAS.PC >= MemorySize ? QStringLiteral("Program was successfully executed")
-                                   : QString::fromStdString(StoppedText()));
+  std::vector<std::size_t> breakpoints;
+  for (const int line : TextRE->Breakpoints()) breakpoints.push_back(static_cast<std::size_t>(line));
+  Show(Session.Run(ProgramLines(), breakpoints));
 }
 
-void TMain_Form::StepButtonClick() {
-  ErrorCode error = NoError;
-  Step(IAS, error);
-  if (error != NoError) {
-    ReportRuntimeError(error);
-    return;
-  }
-  ShowMachine();
-  if (IAS.PC >= MemorySize)
-    ShowMessage(TMessageKind::Information, QStringLiteral("Program was successfully executed"));
-}
-
-void TMain_Form::UndoButtonClick() {
-  Undo(IAS);
-  ShowMachine();
-}
-
-void TMain_Form::ResetButtonClick() {
-  LoadProgram(IAS, ProgramLines());
-  ShowMachine();
-}
-
-void TMain_Form::InfoButtonClick() {
-  ShowMessage(TMessageKind::Information, QString::fromStdString(InformationText()));
-}
+void TMain_Form::StepButtonClick() { Show(Session.Step(ProgramLines())); }
+void TMain_Form::UndoButtonClick() { Show(Session.Undo()); }
+void TMain_Form::ResetButtonClick() { Show(Session.Reload(ProgramLines())); }
+void TMain_Form::InfoButtonClick() { Show(Session.Information()); }
 
 void TMain_Form::ChooseScheme(QAction* item, const TColourScheme& scheme) {
   if (CurrentScheme == &scheme) return;

@@ -1,11 +1,9 @@
 // Kestrin's one window: the program editor, the machine view and the tool
-// bar of commands. The window owns the machine. Every command runs to its end
-// inside its handler, then redraws the whole view (ShowState) and works out
-// which commands are available (UpdateButtons) from the machine alone:
-//
-//   history empty   editing mode:   New Open Save Check Load; text editable
-//   history in use  execution mode: Undo Reload; text read-only
-//   CanStep         Run Step (PC below 1024 and room in the history)
+// bar of commands. What a command does and says is the session's (session/);
+// the window reads the editor's lines, hands them to the session, shows the
+// messages it gives back and redraws the whole view (ShowState) and the
+// commands (UpdateButtons). New, Open, Save and the colour schemes are the
+// window's own: they concern only the editor and files.
 #pragma once
 
 #include <QStringList>
@@ -14,6 +12,7 @@
 #include <vector>
 
 #include "machine/ias.h"
+#include "session/session.h"
 #include "ui/machine_view.h"
 
 class QAction;
@@ -30,9 +29,6 @@ namespace kestrin {
 struct TColourScheme;
 class TProgramEditor;
 
-// The text of the Information command, lines joined by LF CR.
-std::string InformationText();
-
 // The program text of an editor, one entry per text block (so a wrapped line
 // is one line). A final empty block, such as the one after a last line break,
 // is no line of its own, so an empty editor has no lines.
@@ -48,7 +44,7 @@ class TMain_Form : public QWidget {
   explicit TMain_Form(QWidget* parent = nullptr);
   ~TMain_Form() override;
 
-  const kestrin::TIAS& Machine() const { return IAS; }
+  const kestrin::TIAS& Machine() const { return Session.Machine; }
 
   // The commands, as the tool bar and the menu call them.
   void NewButtonClick();
@@ -72,8 +68,6 @@ class TMain_Form : public QWidget {
   void ToggleBreakpoint(int line);
 
  private:
-  enum class TMessageKind { Information, Error };
-
   void FormCreate();
   void CreateToolBar();
   void CreateInterfaceMenu();
@@ -81,15 +75,22 @@ class TMain_Form : public QWidget {
   // Runs a command so that a failure it raises ends only that command and is
   // shown in an error box.
   void Guarded(void (TMain_Form::*command)());
-  void ShowMessage(TMessageKind kind, const QString& text);
+  void ShowMessage(kestrin::TMessageKind kind, const QString& text);
   std::vector<std::string> ProgramLines() const;
   void ShowMachine();
+  // Shows what a command of the session gave back, in its order.
+  void Show(const kestrin::TReply& reply);
+  // The aids over the machine view: the next instruction's line and cell,
+  // the last step explained, and the words as the tooltips read them.
+  void ShowAids();
+  // Bold for what the last command changed, and nothing once it is past.
+  void ShowChanges();
+  // The faulty lines that the last Check or Load found, marked in the text.
+  void MarkFaults();
   // The editor's gutter from the text as it now stands.
   void UpdateGutter();
-  // After a run-time error: the message, then the text loaded afresh.
-  void ReportRuntimeError(kestrin::ErrorCode error);
 
-  kestrin::TIAS IAS;
+  kestrin::TSession Session;
 
   QToolBar* TopTB;
   QGroupBox* TextGB;

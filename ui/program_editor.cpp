@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "program_text/placement.h"
+#include "session/session.h"
 #include "ui/machine_view.h"
 
 namespace kestrin {
@@ -50,22 +51,15 @@ int Digits(int n) {
   return digits;
 }
 
-// Where in its block program line k (from 0) of the block starts.
-int LineStart(const QString& text, int k) {
-  int position = 0;
-  for (; k > 0; --k) position = text.indexOf(QChar::LineSeparator, position) + 1;
-  return position;
-}
-
 }  // namespace
 
 std::vector<TGutterLine> GutterLines(std::span<const std::string> lines) {
   std::vector<TGutterLine> gutter;
   gutter.reserve(lines.size());
-  for (const TLinePlace& place : PlaceLines(lines))
-    gutter.push_back({QString::fromLatin1(PlaceText(place)),
-                      (place.Kind == TPlaceKind::Left || place.Kind == TPlaceKind::Right) &&
-                          place.Word < MemorySize});
+  const std::vector<TLinePlace> places = PlaceLines(lines);
+  for (std::size_t i = 0; i < places.size(); ++i)
+    gutter.push_back({QString::fromLatin1(PlaceText(places[i])),
+                      TSession::CanHoldBreakpoint(lines, i + 1)});
   return gutter;
 }
 
@@ -111,26 +105,8 @@ void TProgramEditor::resizeEvent(QResizeEvent* event) {
   Gutter->setGeometry(area.left(), area.top(), GutterWidth(), area.height());
 }
 
-const std::vector<int>& TProgramEditor::BlockLines() const {
-  if (!FirstLinesValid) {
-    FirstLines.clear();
-    FirstLines.reserve(static_cast<std::size_t>(document()->blockCount()) + 1);
-    int line = 1;
-    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
-      FirstLines.push_back(line);
-      line += 1 + static_cast<int>(block.text().count(QChar::LineSeparator));
-    }
-    FirstLines.push_back(line);
-    FirstLinesValid = true;
-  }
-  return FirstLines;
-}
-
 QTextBlock TProgramEditor::BlockOfLine(int line) const {
-  const std::vector<int>& first = BlockLines();
-  if (line < 1 || line >= first.back()) return {};
-  const auto after = std::upper_bound(first.begin(), first.end() - 1, line);
-  return document()->findBlockByNumber(static_cast<int>(after - first.begin()) - 1);
+  return line >= 1 ? document()->findBlockByNumber(line - 1) : QTextBlock();
 }
 
 bool TProgramEditor::IsInstruction(int line) const {
@@ -154,7 +130,6 @@ void TProgramEditor::PaintGutter(QPaintEvent* event) {
   const int digit = metrics.horizontalAdvance(QLatin1Char('9'));
   const int numberWidth = digit * std::max(3, Digits(document()->blockCount()));
   const int row = fontMetrics().height();
-  const std::vector<int>& first = BlockLines();
 
   std::vector<int> faultyBlocks, breakpointBlocks;
   for (const TFaultyMark& mark : FaultyMarks) faultyBlocks.push_back(mark.Block.blockNumber());
@@ -168,29 +143,21 @@ void TProgramEditor::PaintGutter(QPaintEvent* event) {
   while (block.isValid() && top <= event->rect().bottom()) {
     const int bottom = top + qRound(blockBoundingRect(block).height());
     if (block.isVisible() && bottom >= event->rect().top()) {
-      const auto n = static_cast<std::size_t>(block.blockNumber());
-      const int firstLine = first[n];
-      const QString text = block.text();
-      const bool faulty = holds(faultyBlocks, block.blockNumber());
-      for (int line = firstLine; line < first[n + 1]; ++line) {
-        int y = top;
-        if (line > firstLine && block.layout() != nullptr)
-          y += qRound(block.layout()->lineForTextPosition(LineStart(text, line - firstLine)).y());
-        painter.setPen(faulty ? FaultColour : GutterInk);
-        painter.drawText(QRect(dot, y, numberWidth, row), Qt::AlignRight | Qt::AlignVCenter,
-                         QString::number(line));
-        if (static_cast<std::size_t>(line) <= Lines.size())
-          painter.drawText(QRect(dot + numberWidth + digit, y, digit * 5 + 2, row),
-                           Qt::AlignLeft | Qt::AlignVCenter,
-                           Lines[static_cast<std::size_t>(line) - 1].Cell);
-        if (line == firstLine && IsInstruction(line) && holds(breakpointBlocks, block.blockNumber())) {
-          painter.setRenderHint(QPainter::Antialiasing);
-          painter.setPen(Qt::NoPen);
-          painter.setBrush(BreakpointColour);
-          const int size = dot - 4;
-          painter.drawEllipse(QRect(2, y + (row - size) / 2, size, size));
-          painter.setBrush(Qt::NoBrush);
-        }
+      const int n = block.blockNumber();
+      const int line = n + 1;
+      painter.setPen(holds(faultyBlocks, n) ? FaultColour : GutterInk);
+      painter.drawText(QRect(dot, top, numberWidth, row), Qt::AlignRight | Qt::AlignVCenter,
+                       QString::number(line));
+      if (static_cast<std::size_t>(line) <= Lines.size())
+        painter.drawText(QRect(dot + numberWidth + digit, top, digit * 5 + 2, row),
+                         Qt::AlignLeft | Qt::AlignVCenter, Lines[static_cast<std::size_t>(n)].Cell);
+      if (IsInstruction(line) && holds(breakpointBlocks, n)) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(BreakpointColour);
+        const int size = dot - 4;
+        painter.drawEllipse(QRect(2, top + (row - size) / 2, size, size));
+        painter.setBrush(Qt::NoBrush);
       }
     }
     block = block.next();
@@ -200,15 +167,12 @@ void TProgramEditor::PaintGutter(QPaintEvent* event) {
 
 void TProgramEditor::GutterClicked(int y) {
   const QTextBlock block = cursorForPosition(QPoint(0, y)).block();
-  if (block.isValid()) ToggleBreakpoint(BlockLines()[static_cast<std::size_t>(block.blockNumber())]);
+  if (block.isValid()) ToggleBreakpoint(block.blockNumber() + 1);
 }
 
 void TProgramEditor::ToggleBreakpoint(int line) {
   const QTextBlock block = BlockOfLine(line);
-  // A breakpoint belongs to the line that begins its block.
-  if (!block.isValid() || !IsInstruction(line) ||
-      BlockLines()[static_cast<std::size_t>(block.blockNumber())] != line)
-    return;
+  if (!block.isValid() || !IsInstruction(line)) return;
   const auto onBlock = [&block](const QTextCursor& mark) { return mark.block() == block; };
   if (std::erase_if(BreakpointMarks, onBlock) == 0) BreakpointMarks.emplace_back(block);
   Gutter->update();
@@ -221,23 +185,15 @@ void TProgramEditor::ClearBreakpoints() {
 
 std::vector<int> TProgramEditor::Breakpoints() const {
   std::vector<int> lines;
-  const std::vector<int>& first = BlockLines();
-  for (const QTextCursor& mark : BreakpointMarks) {
-    const int line = first[static_cast<std::size_t>(mark.blockNumber())];
-    if (IsInstruction(line)) lines.push_back(line);
-  }
+  for (const QTextCursor& mark : BreakpointMarks)
+    if (IsInstruction(mark.blockNumber() + 1)) lines.push_back(mark.blockNumber() + 1);
   // Two marks meet on one line when the text between them is deleted.
   std::sort(lines.begin(), lines.end());
   lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
   return lines;
 }
 
-int TProgramEditor::CursorLine() const {
-  const QTextCursor cursor = textCursor();
-  const QString before = cursor.block().text().left(cursor.positionInBlock());
-  return BlockLines()[static_cast<std::size_t>(cursor.blockNumber())] +
-         static_cast<int>(before.count(QChar::LineSeparator));
-}
+int TProgramEditor::CursorLine() const { return textCursor().blockNumber() + 1; }
 
 void TProgramEditor::SetNextLine(int line) {
   NextLineNumber = line;
@@ -266,7 +222,6 @@ void TProgramEditor::SetFaultyLines(const std::vector<TLineFault>& lines) {
 }
 
 void TProgramEditor::TextChanged(int position, int /*removed*/, int added) {
-  FirstLinesValid = false;
   // The marks of the lines the edit touched go: they may no longer be faulty.
   const int firstBlock = document()->findBlock(position).blockNumber();
   const QTextBlock last = document()->findBlock(position + added);
@@ -283,16 +238,10 @@ void TProgramEditor::UpdateSelections() {
   QList<QTextEdit::ExtraSelection> selections;
   const QTextBlock next = BlockOfLine(NextLineNumber);
   if (next.isValid()) {
-    // The program line within its block, all its wrapped rows.
-    const int inBlock = NextLineNumber - BlockLines()[static_cast<std::size_t>(next.blockNumber())];
-    const QString text = next.text();
-    const int start = LineStart(text, inBlock);
-    int end = text.indexOf(QChar::LineSeparator, start);
-    if (end < 0) end = static_cast<int>(text.size());
+    // The whole line, all its wrapped rows.
     QTextEdit::ExtraSelection line;
     line.cursor = QTextCursor(next);
-    line.cursor.setPosition(next.position() + start);
-    line.cursor.setPosition(next.position() + end, QTextCursor::KeepAnchor);
+    line.cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
     line.format.setBackground(LinePaper);
     line.format.setProperty(QTextFormat::FullWidthSelection, true);
     selections.append(line);

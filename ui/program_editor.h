@@ -3,9 +3,9 @@
 // number and the cell that Load places it in, and a dot for a breakpoint; the
 // next instruction's line and the faulty lines are extra selections.
 //
-// A program line is what EditorLines reads: a text block, or the part of one
-// between line separators (Shift+Enter). The editor only draws what it is
-// given per line; where a line goes and why it is faulty are the core's.
+// A program line is a text block, as EditorLines reads it: line n is block
+// n - 1. The editor only draws what it is given per line; where a line goes
+// and why it is faulty are the core's.
 // Breakpoints and faulty marks are text cursors at their lines, so they follow
 // the lines as the text is edited.
 #pragma once
@@ -84,9 +84,6 @@ class TProgramEditor : public QPlainTextEdit {
   void TextChanged(int position, int removed, int added);
   void UpdateSelections();
   void UpdateGutterWidth();
-  // Program line numbers (from 1) of the first line of every block, and one
-  // past the last line at the end.
-  const std::vector<int>& BlockLines() const;
   QTextBlock BlockOfLine(int line) const;
   bool IsInstruction(int line) const;
 
@@ -99,8 +96,6 @@ class TProgramEditor : public QPlainTextEdit {
   // moves it on with its text.
   std::vector<QTextCursor> BreakpointMarks;
   int NextLineNumber = 0;
-  mutable std::vector<int> FirstLines;
-  mutable bool FirstLinesValid = false;
 };
 
 }  // namespace kestrin

@@ -367,29 +367,20 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(WindowTest, InformationNamesTheProgramAndTheWayToWork) {
-  const QString text = QString::fromStdString(InformationText());
-  const QStringList lines = text.split(QStringLiteral("\n\r"));
-  ASSERT_EQ(lines.size(), 8) << text.toStdString();
-  EXPECT_TRUE(lines[0].startsWith("Kestrin - ")) << lines[0].toStdString();
-  EXPECT_TRUE(lines[0].contains("version")) << lines[0].toStdString();
-  EXPECT_EQ(lines.mid(1),
-            QStringList({
-                "",
-                "How to work:",
-                "1. Type the text of program or load it from file;",
-                "2. Click the button \"Check text of program\" to check the text of program;",
+  // One line break for each LF CR of the text.
+  ExpectBoxes(Click("InfoButton"),
+              {{false,
+                "Kestrin - teaching emulator of the IAS computer, version " KESTRIN_VERSION "\n"
+                "\n"
+                "How to work:\n"
+                "1. Type the text of program or load it from file;\n"
+                "2. Click the button \"Check text of program\" to check the text of program;\n"
                 "3. Click the button \"Load text of program to memory\" to load the text of "
-                "program to memory;",
+                "program to memory;\n"
                 "4. Use the buttons \"Execute program till the end\", \"Make next step\" and "
-                "\"Undo last step\" to execute or debug the program;",
+                "\"Undo last step\" to execute or debug the program;\n"
                 "5. Click the button \"Reload program\" to exit from the mode of execution and "
-                "debugging and to reload the text of program to memory.",
-            }));
-
-  // Shown with one clean line break for each LF CR.
-  QString shown = text;
-  shown.replace(QStringLiteral("\n\r"), QStringLiteral("\n"));
-  ExpectBoxes(Click("InfoButton"), {{false, shown}});
+                "debugging and to reload the text of program to memory."}});
 }
 
 // Words 1 to 4 are empty, so the division in word 5 comes after a store that

@@ -1,0 +1,226 @@
+// The commands as every front-end performs them, without a window: each
+// sequence of commands on a text, the messages they give in order, and the
+// machine and modes they leave.
+#include "session/session.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "machine/cell_text.h"
+
+namespace kestrin {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+enum class TDo { Check, Load, Run, Step, Undo, Reload };
+
+struct TSequenceCase {
+  const char* Name;
+  Lines Text;
+  std::vector<TDo> Commands;
+  // The messages of the last command, each "I:" or "E:" and its text.
+  std::vector<std::string> Messages;
+  const char* Cell;  // after the last command
+  bool Executing;    // execution mode after it
+  bool RedrawFirst = true;
+};
+void PrintTo(const TSequenceCase& c, std::ostream* os) { *os << c.Name; }
+
+std::string Shown(const TMessage& m) {
+  return (m.Kind == TMessageKind::Error ? "E:" : "I:") + m.Text;
+}
+
+TReply Perform(TSession& session, TDo command, const Lines& text) {
+  switch (command) {
+    case TDo::Check: return session.Check(text);
+    case TDo::Load: return session.Load(text);
+    case TDo::Run: return session.Run(text);
+    case TDo::Step: return session.Step(text);
+    case TDo::Undo: return session.Undo();
+    case TDo::Reload: return session.Reload(text);
+  }
+  return {};
+}
+
+const Lines Sum{"; the sum", "LOAD M($002)", "ADD M($003)", "STOR M($004)", "HALT",
+                "$00 00 00 00 05", "$00 00 00 00 07"};
+const Lines Divide{"LOAD M($001)", "DIV M($002)", "$00 00 00 00 2A", "$00 00 00 00 00"};
+const std::string Executed = "I:Program was successfully executed";
+const std::string Stopped =
+    "I:Execution stopped after 65535 steps without reaching the end of the program.\n\r"
+    "\"Undo last step\" or \"Reload program\" go on from here.";
+
+class SessionSequence : public testing::TestWithParam<TSequenceCase> {};
+
+TEST_P(SessionSequence, GivesItsMessagesAndLeavesItsState) {
+  const TSequenceCase& c = GetParam();
+  TSession session;
+  TReply reply;
+  for (const TDo command : c.Commands) reply = Perform(session, command, c.Text);
+  std::vector<std::string> shown;
+  for (const TMessage& m : reply.Messages) shown.push_back(Shown(m));
+  EXPECT_EQ(shown, c.Messages);
+  EXPECT_EQ(CellText(session.Machine.PC, session.Machine.RightHalf), c.Cell);
+  EXPECT_EQ(session.ReadOnly(), c.Executing);
+  EXPECT_EQ(reply.RedrawFirst, c.RedrawFirst);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, SessionSequence,
+    testing::Values(
+        TSequenceCase{"check_correct", Sum, {TDo::Check}, {"I:The text of program is correct"}, "000:L", false},
+        TSequenceCase{"check_faulty",
+                      {"LOAD M($0A)", "", "HALT"},
+                      {TDo::Check},
+                      {"I:The text of program is incorrect - 2 error(s)\n\r"
+                       "\n\rThe error INVALID_COMMAND_FORMAT has been found on the line 1 - \"LOAD M($0A)\""
+                       "\n\rThe error INVALID_COMMAND_FORMAT has been found on the line 2 - \"\""},
+                      "000:L", false},
+        TSequenceCase{"load_says_nothing", Sum, {TDo::Load}, {}, "000:L", false},
+        TSequenceCase{"step_enters_execution", Sum, {TDo::Load, TDo::Step}, {}, "000:R", true},
+        TSequenceCase{"step_onto_halt", Sum, {TDo::Load, TDo::Step, TDo::Step, TDo::Step, TDo::Step},
+                      {Executed}, "400:L", true},
+        TSequenceCase{"run_to_halt", Sum, {TDo::Load, TDo::Run}, {Executed}, "400:L", true},
+        TSequenceCase{"run_before_any_load", {}, {TDo::Run}, {Executed}, "400:L", true},
+        TSequenceCase{"undo_every_step", Sum, {TDo::Load, TDo::Step, TDo::Step, TDo::Undo, TDo::Undo},
+                      {}, "000:L", false},
+        TSequenceCase{"reload_leaves_execution", Sum, {TDo::Load, TDo::Run, TDo::Reload}, {}, "000:L", false},
+        TSequenceCase{"runtime_error_reloads", Divide, {TDo::Load, TDo::Run},
+                      {"E:Runtime error DIVISION_BY_ZERO has been found in the cell $000:R. "
+                       "The execution will be terminated!"},
+                      "000:L", false, false},
+        TSequenceCase{"runtime_error_on_step", Divide, {TDo::Load, TDo::Step, TDo::Step},
+                      {"E:Runtime error DIVISION_BY_ZERO has been found in the cell $000:R. "
+                       "The execution will be terminated!"},
+                      "000:L", false, false},
+        TSequenceCase{"endless_run_stops_at_the_limit", {"JUMP M($000,0:19)"}, {TDo::Load, TDo::Run},
+                      {Stopped}, "000:L", true},
+        TSequenceCase{"failed_load", {"HALT", "LOAD M(G12)"}, {TDo::Load},
+                      {"E:'G12' is not a valid integer value."}, "000:L", false, false},
+        TSequenceCase{"failed_reload_after_an_error", {"LOAD M($400)", "LOAD M(G12)"},
+                      {TDo::Reload, TDo::Run},
+                      {"E:Runtime error ACCESS_VIOLATION has been found in the cell $000:L. "
+                       "The execution will be terminated!",
+                       "E:'G12' is not a valid integer value."},
+                      "000:L", false, false},
+        TSequenceCase{"too_long_to_load", Lines(2049, "LSH"), {TDo::Load},
+                      {"E:The program does not fit in memory: line 2049 needs word 1024."}, "000:L",
+                      false, false}),
+    [](const testing::TestParamInfo<TSequenceCase>& info) { return std::string(info.param.Name); });
+
+// The step that fills the history says why Run and Step end there, as Run.
+TEST(Session, TheStepThatFillsTheHistorySaysWhy) {
+  const Lines loop{"JUMP M($000,0:19)"};
+  TSession session;
+  session.Load(loop);
+  for (int i = 0; i < MaxHistory - 1; ++i) ASSERT_TRUE(session.Step(loop).Messages.empty()) << i;
+  const TReply last = session.Step(loop);
+  ASSERT_EQ(last.Messages.size(), 1u);
+  EXPECT_EQ(Shown(last.Messages[0]), Stopped);
+  EXPECT_FALSE(session.Enabled(TCommand::Step));
+  EXPECT_FALSE(session.Enabled(TCommand::Run));
+  EXPECT_TRUE(session.Enabled(TCommand::Undo));
+}
+
+TEST(Session, CommandsAreEnabledByTheMachineAlone) {
+  TSession session;
+  const auto enabled = [&] {
+    std::string on;
+    for (TCommand c : {TCommand::New, TCommand::Open, TCommand::Save, TCommand::Check, TCommand::Load,
+                       TCommand::Run, TCommand::Step, TCommand::Undo, TCommand::Reload})
+      on += session.Enabled(c) ? '1' : '0';
+    return on;
+  };
+  EXPECT_EQ(enabled(), "111111100");
+  session.Load(Sum);
+  session.Step(Sum);
+  EXPECT_EQ(enabled(), "000001111");
+  session.Run(Sum);
+  EXPECT_EQ(enabled(), "000000011");
+  session.Reload(Sum);
+  EXPECT_EQ(enabled(), "111111100");
+}
+
+// Check and Information leave the view alone; the other commands redraw it.
+TEST(Session, OnlyCommandsThatChangeTheMachineRedraw) {
+  TSession session;
+  EXPECT_FALSE(session.Check(Sum).Redraw);
+  EXPECT_FALSE(session.Information().Redraw);
+  EXPECT_TRUE(session.Load(Sum).Redraw);
+  EXPECT_TRUE(session.Step(Sum).Redraw);
+  EXPECT_TRUE(session.Undo().Redraw);
+}
+
+// 000 LOAD M($004) | SUB M($005), 001 STOR M($004) | JUMP+ M($000,0:19),
+// 002 HALT, 003 0, 004 2, 005 1: the store on line 3 runs once a round, while
+// M($004) counts 2, 1, 0, -1.
+TEST(Session, RunStopsAtBreakpointsButNotOnTheInstructionItStartsOn) {
+  const Lines text{"LOAD M($004)", "SUB M($005)", "STOR M($004)", "JUMP+ M($000,0:19)",
+                   "HALT", "; data", "$00 00 00 00 00", "$00 00 00 00 02", "$00 00 00 00 01"};
+  TSession session;
+  session.Load(text);
+  const std::size_t breakpoints[] = {3};
+  std::vector<std::string> stops;
+  for (int i = 0; i < 4; ++i) {
+    const TReply reply = session.Run(text, breakpoints);
+    ASSERT_EQ(reply.Messages.size(), 1u);
+    stops.push_back(Shown(reply.Messages[0]));
+    if (!session.Enabled(TCommand::Run)) break;
+  }
+  const std::string atLine3 = "I:Execution stopped at the breakpoint on the line 3, before the cell $001:L.";
+  EXPECT_EQ(stops, (std::vector<std::string>{atLine3, atLine3, atLine3, Executed}));
+  EXPECT_EQ(session.Machine.Memory[4], (TWord{{0x80, 0, 0, 0, 1}}));  // 2 - 1 - 1 - 1
+}
+
+TEST(Session, KnowsTheLineOfTheNextInstructionAndWhatAStepChanged) {
+  TSession session;
+  EXPECT_EQ(session.NextLine(), 0u);  // nothing loaded
+  session.Load(Sum);
+  EXPECT_EQ(session.NextLine(), 2u);
+  session.Step(Sum);
+  EXPECT_EQ(session.NextLine(), 3u);
+  EXPECT_TRUE(session.Changed.AC);
+  EXPECT_FALSE(session.Changed.MQ);
+  EXPECT_TRUE(session.Changed.Words.none());
+  session.Step(Sum);
+  session.Step(Sum);  // STOR M($004)
+  EXPECT_EQ(session.NextLine(), 5u);
+  EXPECT_FALSE(session.Changed.AC);
+  EXPECT_EQ(session.Changed.Words.count(), 1u);
+  EXPECT_TRUE(session.Changed.Words[4]);
+  session.Undo();  // takes the store back: the same word changes again
+  EXPECT_TRUE(session.Changed.Words[4]);
+  EXPECT_EQ(session.NextLine(), 4u);
+  session.Run(Sum);
+  EXPECT_EQ(session.NextLine(), 0u);  // the end
+  session.Check(Sum);
+  EXPECT_TRUE(session.Changed.Words.none());
+}
+
+TEST(Session, CheckAndLoadKeepTheFaultyLinesWithTheirReasons) {
+  const Lines text{"LOD M($001)", "HALT", ""};
+  TSession session;
+  session.Check(text);
+  ASSERT_EQ(session.Faults.size(), 2u);
+  EXPECT_EQ(session.Faults[0].Number, 1u);
+  EXPECT_EQ(session.Faults[0].Reason, "unknown instruction \"LOD\"");
+  EXPECT_EQ(session.Faults[1].Number, 3u);
+  session.Check(Sum);
+  EXPECT_TRUE(session.Faults.empty());
+  session.Load(text);
+  EXPECT_EQ(session.Faults.size(), 2u);
+}
+
+TEST(Session, BreakpointsStandOnInstructionLinesOnly) {
+  const Lines text{"; comment", "HALT", "$00 00 00 00 01", "  ", "lod"};
+  const bool expected[] = {false, false, true, false, false, true, false};
+  for (std::size_t line = 0; line <= 6; ++line)
+    EXPECT_EQ(TSession::CanHoldBreakpoint(text, line), expected[line]) << line;
+}
+
+}  // namespace
+}  // namespace kestrin
