@@ -48,7 +48,7 @@ struct TReply {
   bool RedrawFirst = true;
   // After a run-time error: the step that failed, explained, for the
   // front-end to show while the error's message is up.
-  std::optional<TStepExplanation> FailedStep;
+  std::optional<TStepExplanation> FailedStep{};
 };
 
 // The commands whose availability changes; the colour schemes and the

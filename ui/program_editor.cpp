@@ -238,13 +238,18 @@ void TProgramEditor::UpdateSelections() {
   QList<QTextEdit::ExtraSelection> selections;
   const QTextBlock next = BlockOfLine(NextLineNumber);
   if (next.isValid()) {
-    // The whole line, all its wrapped rows.
-    QTextEdit::ExtraSelection line;
-    line.cursor = QTextCursor(next);
-    line.cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-    line.format.setBackground(LinePaper);
-    line.format.setProperty(QTextFormat::FullWidthSelection, true);
-    selections.append(line);
+    // A full-width selection paints the row its cursor stands on: one for
+    // each row of a wrapped line.
+    const QTextLayout* layout = next.layout();
+    const int rows = layout != nullptr ? std::max(1, layout->lineCount()) : 1;
+    for (int row = 0; row < rows; ++row) {
+      QTextEdit::ExtraSelection line;
+      line.cursor = QTextCursor(next);
+      if (row > 0) line.cursor.setPosition(next.position() + layout->lineAt(row).textStart());
+      line.format.setBackground(LinePaper);
+      line.format.setProperty(QTextFormat::FullWidthSelection, true);
+      selections.append(line);
+    }
   }
   for (const TFaultyMark& mark : FaultyMarks) {
     QTextEdit::ExtraSelection faulty;
