@@ -222,5 +222,30 @@ TEST(Session, BreakpointsStandOnInstructionLinesOnly) {
     EXPECT_EQ(TSession::CanHoldBreakpoint(text, line), expected[line]) << line;
 }
 
+TEST(Session, TheLastStepAndAFailingOneAreExplained) {
+  TSession session;
+  session.Load(Sum);
+  EXPECT_FALSE(session.LastStep());
+  session.Step(Sum);
+  session.Step(Sum);
+  ASSERT_TRUE(session.LastStep());
+  EXPECT_EQ(session.LastStep()->Cell, "000:R");
+  session.Undo();
+  EXPECT_EQ(session.LastStep()->Cell, "000:L");
+  session.Undo();
+  EXPECT_FALSE(session.LastStep());
+  EXPECT_FALSE(session.Step(Sum).FailedStep);
+
+  // The failing step as it stood before the reload that follows the error.
+  const Lines division{"LOAD M($001)", "DIV M($002)", "$0000000064", "$0000000000"};
+  session.Load(division);
+  const TReply reply = session.Run(division);
+  ASSERT_TRUE(reply.FailedStep);
+  EXPECT_EQ(reply.FailedStep->Instruction, "DIV M($002)");
+  EXPECT_EQ(reply.FailedStep->Cell, "000:R");
+  EXPECT_EQ(reply.FailedStep->Effect, "AC 100 ÷ 0: division by zero");
+  EXPECT_FALSE(session.LastStep());  // reloaded
+}
+
 }  // namespace
 }  // namespace kestrin
