@@ -202,6 +202,11 @@ std::uint32_t TSession::NextLine() const {
   return Origins.LineOf(Machine.PC, Machine.RightHalf);
 }
 
+int TSession::NextWord() const {
+  const bool loadedOrExecuting = NextLine() != 0 || Machine.History.Count != 0;
+  return loadedOrExecuting && Machine.PC < MemorySize ? Machine.PC : -1;
+}
+
 std::optional<TStepExplanation> TSession::LastStep() const {
   if (Machine.History.Items.empty()) return std::nullopt;
   return ExplainStep(Machine.History.Items.back(), Machine);

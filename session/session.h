@@ -91,6 +91,9 @@ struct TSession {
   // The line that placed the next instruction, 0 when none did or the
   // program has ended.
   std::uint32_t NextLine() const;
+  // The word that holds the next instruction, for the front-end to mark:
+  // after a load and while executing, until the program ends; -1 otherwise.
+  int NextWord() const;
   // The last step not undone, explained; none in editing mode.
   std::optional<TStepExplanation> LastStep() const;
   // Whether a breakpoint may stand on the line (from 1): an instruction line.

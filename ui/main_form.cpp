@@ -139,10 +139,10 @@ TMain_Form::TMain_Form(QWidget* parent) : QWidget(parent) {
   SetUpCurrentLabel(*CurrentL);
 
   // The free area right of "Current cell", above "Content of memory".
-  StepGB = MakeGroupBox(this, "StepGB", "Last step", {521, 24, 258, 62});
+  StepGB = MakeGroupBox(this, "StepGB", "Last step", {522, 24, 257, 62});
   StepL = new QLabel(StepGB);
   StepL->setObjectName(QStringLiteral("StepL"));
-  StepL->setGeometry(5, 15, 248, 44);
+  StepL->setGeometry(5, 15, 247, 44);
   StepL->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   StepL->setWordWrap(true);
   StepL->setTextFormat(Qt::PlainText);
@@ -313,10 +313,8 @@ void TMain_Form::ShowMachine() {
 
 void TMain_Form::ShowAids() {
   const TIAS& machine = Session.Machine;
-  const std::uint32_t next = Session.NextLine();
-  TextRE->SetNextLine(static_cast<int>(next));
-  const bool loaded = next != 0 || machine.History.Count != 0;
-  MarkWord(*MemorySG, loaded && machine.PC < MemorySize ? machine.PC : -1);
+  TextRE->SetNextLine(static_cast<int>(Session.NextLine()));
+  MarkWord(*MemorySG, Session.NextWord());
   const auto step = Session.LastStep();
   StepL->setText(step ? DisplayText(ExplanationText(*step)) : QString());
   Shown.AC = machine.AC;

@@ -224,10 +224,12 @@ TEST(Session, BreakpointsStandOnInstructionLinesOnly) {
 
 TEST(Session, TheLastStepAndAFailingOneAreExplained) {
   TSession session;
+  EXPECT_EQ(session.NextWord(), -1);  // nothing loaded
   session.Load(Sum);
   EXPECT_FALSE(session.LastStep());
   session.Step(Sum);
   session.Step(Sum);
+  EXPECT_EQ(session.NextWord(), 1);
   ASSERT_TRUE(session.LastStep());
   EXPECT_EQ(session.LastStep()->Cell, "000:R");
   session.Undo();
@@ -245,6 +247,9 @@ TEST(Session, TheLastStepAndAFailingOneAreExplained) {
   EXPECT_EQ(reply.FailedStep->Cell, "000:R");
   EXPECT_EQ(reply.FailedStep->Effect, "AC 100 ÷ 0: division by zero");
   EXPECT_FALSE(session.LastStep());  // reloaded
+  session.Load(Sum);
+  session.Run(Sum);
+  EXPECT_EQ(session.NextWord(), -1);  // the end
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QGroupBox>
 #include <QHelpEvent>
+#include <QImage>
 #include <QTextBlock>
 #include <QToolTip>
 #include <functional>
@@ -98,6 +100,38 @@ class DebuggerTest : public test::WindowTest {
     QTest::keyClick(&Editor(), Qt::Key_F5);
   }
 };
+
+TEST_F(DebuggerTest, TheAidsLieInsideTheWindowAsItIs) {
+  auto& step = Part<QGroupBox>("StepGB");
+  EXPECT_EQ(step.title(), "Last step");
+  EXPECT_TRUE(step.isFlat());
+  EXPECT_EQ(step.parentWidget(), Form.get());
+  EXPECT_EQ(Part<QLabel>("StepL").parentWidget(), &step);
+  // Right of "Current cell", above "Content of memory", inside the window.
+  const QRect area = step.geometry();
+  EXPECT_EQ(area.left(), Part<QGroupBox>("CurrentGB").geometry().right() + 1);
+  EXPECT_LT(area.bottom(), Part<QGroupBox>("MemoryGB").geometry().top());
+  EXPECT_EQ(area.right(), Part<QGroupBox>("MemoryGB").geometry().right());
+  EXPECT_TRUE(Form->rect().contains(area));
+  EXPECT_TRUE(step.rect().contains(Part<QLabel>("StepL").geometry()));
+
+  // The gutter inside the editor, in the grids' heading colours.
+  QWidget& gutter = Part<QWidget>("TextGutter");
+  EXPECT_EQ(gutter.parentWidget(), &Editor());
+  EXPECT_EQ(gutter.width(), Program().GutterWidth());
+  EXPECT_EQ(Editor().viewport()->geometry().left(), gutter.width());
+  const struct {
+    const char* Item;
+    QColor Heading;
+  } schemes[] = {{"Simple", QColor(192, 192, 192)}, {"Hardcore", QColor(0, 68, 0)},
+                 {"Classic", QColor(0, 0, 170)}};
+  for (const auto& scheme : schemes) {
+    Action(scheme.Item).trigger();
+    const QImage painted = gutter.grab().toImage();
+    EXPECT_EQ(painted.pixelColor(painted.width() - 2, painted.height() - 2), scheme.Heading)
+        << scheme.Item;
+  }
+}
 
 TEST_F(DebuggerTest, TheGutterShowsEveryLinesNumberAndCellAsTyped) {
   const struct {
