@@ -2,11 +2,7 @@
 // dozen lines each, as a teacher's script would start it. The target is a
 // second for the whole call.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
 #include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +10,8 @@
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "tests/support/child_process.h"
 
 namespace {
 
@@ -61,24 +59,14 @@ const std::vector<std::string>& ProgramFiles() {
 // Runs kestrin-run with the options and every file; its report goes to
 // /dev/null. Gives its exit status.
 int RunAll(const std::vector<std::string>& options) {
-  std::vector<std::string> argv{KESTRIN_RUN};
-  argv.insert(argv.end(), options.begin(), options.end());
+  kestrin::test::TChild child;
+  child.Argv = {KESTRIN_RUN};
+  child.Argv.insert(child.Argv.end(), options.begin(), options.end());
   const auto& files = ProgramFiles();
-  argv.insert(argv.end(), files.begin(), files.end());
-  std::vector<char*> pointers;
-  for (std::string& a : argv) pointers.push_back(a.data());
-  pointers.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, KESTRIN_RUN, &actions, nullptr, pointers.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  child.Argv.insert(child.Argv.end(), files.begin(), files.end());
+  child.Streams[1] = kestrin::test::TStream::Write("/dev/null");
+  const kestrin::test::TChildEnd end = kestrin::test::RunChild(child);
+  return end.Exited ? end.Status : -1;
 }
 
 void Grade(benchmark::State& state, std::vector<std::string> options) {

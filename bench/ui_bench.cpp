@@ -1,17 +1,23 @@
 // Costs of the window on Qt's offscreen platform: the time until the window
 // is shown, ShowState of a memory in which every word changes, and the Run
-// command of an endless loop with its redraw and its message box, and the
-// editor's gutter brought up to date after a key typed into a long text.
-// Targets: the window shown within 300 ms of start, ShowState at most 3 ms,
-// the gutter of 2,048 lines at most 2 ms.
+// command of an endless loop with its redraw and its message box, Check of a
+// text of 100,000 faulty lines with its report box drawn, and the editor's
+// gutter brought up to date after a key typed into a long text. Targets: the
+// window shown within 300 ms of start, ShowState at most 3 ms, the report box
+// well under a second, the gutter of 2,048 lines at most 2 ms.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <QAction>
+#include <QDir>
+#include <QFile>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QStringList>
 #include <QTableWidget>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -20,6 +26,8 @@
 #include "machine/ias.h"
 #include "ui/machine_view.h"
 #include "ui/main_form.h"
+#include "ui/program_files.h"
+#include "program_text/text_file.h"
 
 namespace {
 
@@ -164,5 +172,74 @@ void BM_RunEndlessLoop(benchmark::State& state) {
   if (form.Machine().History.Count != MaxHistory) state.SkipWithError("Run did not fill the history");
 }
 BENCHMARK(BM_RunEndlessLoop)->Unit(benchmark::kMillisecond);
+
+// The largest files Open accepts, opened into the editor as Open does and
+// checked with the report shown: 1 MiB of lines of the longest length, and
+// the most lines, each of them faulty (the longest report). Target: under a
+// second and 200 MB for each. The peak memory is the whole process's.
+void BM_OpenAndCheckLargestFile(benchmark::State& state) {
+  const bool longLines = state.range(0) == 0;
+  const std::string line = longLines ? "; " + std::string(MaxProgramLineLength - 2, 'x') + "\r\n"
+                                     : std::string("x\n");
+  std::string text;
+  for (std::size_t n = 0; n < MaxProgramLines && text.size() + line.size() <= MaxProgramFileBytes; ++n)
+    text += line;
+  const QString path = QDir::temp().filePath(QStringLiteral("kestrin-bench-largest.txt"));
+  {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), static_cast<qint64>(text.size())) < 0) {
+      state.SkipWithError("cannot write the file");
+      return;
+    }
+  }
+  App();
+  TMain_Form form;
+  form.show();
+  QApplication::processEvents();
+  auto* editor = Child<QPlainTextEdit>(form, "TextRE");
+  QTimer closer;
+  closer.setInterval(0);
+  QObject::connect(&closer, &QTimer::timeout, [] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->accept();
+  });
+  closer.start();
+  for (auto _ : state) {
+    QStringList lines;
+    QString error;
+    if (!OpenProgramFile(path, lines, error)) {
+      state.SkipWithError(error.toStdString().c_str());
+      break;
+    }
+    editor->setPlainText(EditorText(lines));
+    QApplication::processEvents();
+    Child<QAction>(form, "CheckButton")->trigger();
+  }
+  QFile::remove(path);
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  state.counters["lines"] = static_cast<double>(editor->blockCount());
+}
+BENCHMARK(BM_OpenAndCheckLargestFile)->Arg(0)->Arg(1)->ArgNames({"many_lines"})->Unit(benchmark::kMillisecond);
+
+// Check of 100,000 faulty lines: the report of 100,000 entries, and its box
+// laid out and drawn once (then closed).
+void BM_CheckReportOfHundredThousandLines(benchmark::State& state) {
+  App();
+  TMain_Form form;
+  form.show();
+  Child<QPlainTextEdit>(form, "TextRE")->setPlainText(QStringList(100000, QStringLiteral("FOO")).join('\n'));
+  QTimer closer;
+  closer.setInterval(0);
+  QObject::connect(&closer, &QTimer::timeout, [] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      benchmark::DoNotOptimize(box->grab());
+      box->accept();
+    }
+  });
+  closer.start();
+  for (auto _ : state) Child<QAction>(form, "CheckButton")->trigger();
+}
+BENCHMARK(BM_CheckReportOfHundredThousandLines)->Unit(benchmark::kMillisecond);
 
 }  // namespace

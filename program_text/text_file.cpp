@@ -126,6 +126,11 @@ TProgramFile ReadProgramBytes(std::string_view fileBytes) {
     return file;
   }
   std::vector<std::string> lines = ReadProgramLines(fileBytes);
+  if (lines.size() > MaxProgramLines) {
+    file.Error = "The file has too many lines for a program text (" + std::to_string(lines.size()) +
+                 " lines, at most " + std::to_string(MaxProgramLines) + ")";
+    return file;
+  }
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::size_t length = CharacterCount(lines[i]);
     if (length > MaxProgramLineLength) {

@@ -21,11 +21,13 @@ std::vector<std::string> SplitLines(std::string_view text);
 // DecodeProgramText then SplitLines.
 std::vector<std::string> ReadProgramLines(std::string_view fileBytes);
 
-// What a program text may be. A full memory holds 2048 instructions, so a
-// program with a comment beside each of them stays far below these; the
-// limits keep a wrong pick (a disk image, a log, one endless line) from
-// freezing the editor or taking all memory.
+// What a program text may be. A full memory holds 2048 instructions, or
+// fewer instructions and data words, so a program with a comment above each
+// of its lines stays far below these; the limits keep a wrong pick (a disk
+// image, a log, one endless line) from freezing the editor or taking all
+// memory.
 inline constexpr std::size_t MaxProgramFileBytes = 1024 * 1024;
+inline constexpr std::size_t MaxProgramLines = 20000;
 inline constexpr std::size_t MaxProgramLineLength = 1000;  // characters
 
 // A program file read: its lines, or why it cannot be read (Error, in words

@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QTableWidget>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QToolBar>
 #include <QToolButton>
@@ -24,6 +25,7 @@
 #include "program_text/loader.h"
 #include "ui/colour_schemes.h"
 #include "ui/machine_view.h"
+#include "ui/message_text.h"
 #include "ui/program_editor.h"
 #include "ui/program_files.h"
 
@@ -43,6 +45,21 @@ enum TToolIndex : int {
 QString WithFullStop(QString message) {
   if (!message.endsWith(QLatin1Char('.'))) message += QLatin1Char('.');
   return message;
+}
+
+// New and Open replace the text without a question, as one edit of the
+// editor, so that its own undo (Ctrl+Z) brings a text replaced by mistake
+// back. setPlainText and clear would empty the undo history. The cursor
+// inserts the text just as setPlainText does, so the lines are the same.
+void ReplaceEditorText(QPlainTextEdit& editor, const QString& text) {
+  QTextCursor cursor(editor.document());
+  cursor.beginEditBlock();
+  cursor.select(QTextCursor::Document);
+  cursor.insertText(text);
+  cursor.endEditBlock();
+  // where setPlainText leaves the cursor and the view: at the start
+  cursor.movePosition(QTextCursor::Start);
+  editor.setTextCursor(cursor);
 }
 
 }  // namespace
@@ -227,7 +244,7 @@ void TMain_Form::CreateToolBar() {
       {"Sep3", nullptr, nullptr, nullptr, {}},
       {"InterfaceButton", "Color settings", "colours", nullptr, {}},
       {"Sep4", nullptr, nullptr, nullptr, {}},
-      {"InfoButton", "Information", "info", &TMain_Form::InfoButtonClick, {}},
+      {"InfoButton", "Information", "info", &TMain_Form::InfoButtonClick, Qt::Key_F1},
   };
   for (const auto& entry : items) {
     QAction* item;
@@ -287,15 +304,7 @@ void TMain_Form::ShowMessage(TMessageKind kind, const QString& shown) {
                   error ? QStringLiteral("Error") : QStringLiteral("Information"),
                   shown, QMessageBox::Ok, this);
   box.setTextFormat(Qt::PlainText);
-  // The report on a large faulty text can run to many thousands of lines:
-  // laid out in full it would freeze the window for minutes and make a box
-  // far taller than the screen. The box then shows the first lines, and the
-  // whole text scrolls under "Show Details...".
-  constexpr qsizetype MaxShownLines = 40;
-  if (shown.count(QLatin1Char('\n')) >= MaxShownLines) {
-    box.setText(shown.section(QLatin1Char('\n'), 0, MaxShownLines - 1) + QStringLiteral("\n..."));
-    box.setDetailedText(shown);
-  }
+  LetMessageTextScroll(box);
   box.exec();
 }
 
@@ -352,29 +361,31 @@ void TMain_Form::ToggleBreakpoint(int line) { TextRE->ToggleBreakpoint(line); }
 void TMain_Form::NewButtonClick() {
   Session.OtherCommand();
   ShowChanges();
-  TextRE->clear();
+  ReplaceEditorText(*TextRE, QString());
   TextRE->ClearBreakpoints();
 }
 
 void TMain_Form::OpenButtonClick() {
   Session.OtherCommand();
   ShowChanges();
-  if (FileOD->exec() != QDialog::Accepted || FileOD->selectedFiles().isEmpty()) return;
+  const QString path = ChooseFile(*FileOD);
+  if (path.isEmpty()) return;
   QStringList lines;
   QString error;
-  if (!OpenProgramFile(FileOD->selectedFiles().first(), lines, error)) {
+  if (!OpenProgramFile(path, lines, error)) {
     ShowMessage(TMessageKind::Error, WithFullStop(error));
     return;
   }
-  TextRE->setPlainText(EditorText(lines));
+  ReplaceEditorText(*TextRE, EditorText(lines));
   TextRE->ClearBreakpoints();
 }
 
 void TMain_Form::SaveButtonClick() {
   Session.OtherCommand();
   ShowChanges();
-  if (FileSD->exec() != QDialog::Accepted || FileSD->selectedFiles().isEmpty()) return;
-  const QString path = WithTxtExtension(FileSD->selectedFiles().first());
+  const QString chosen = ChooseFile(*FileSD);
+  if (chosen.isEmpty()) return;
+  const QString path = WithTxtExtension(chosen);
   const QString error = SaveProgramFile(path, EditorLines(*TextRE));
   if (!error.isEmpty()) ShowMessage(TMessageKind::Error, WithFullStop(error));
 }

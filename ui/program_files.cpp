@@ -1,10 +1,12 @@
 #include "ui/program_files.h"
 
+#include <QAbstractItemView>
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QItemSelectionModel>
 #include <QSaveFile>
 #include <QStringDecoder>
 
@@ -117,6 +119,19 @@ void SetUpFileDialog(QFileDialog& dialog, const QString& title, bool save) {
   const QDir installed(QStringLiteral(KESTRIN_INSTALLED_SAMPLES_DIR));
   if (installed.exists()) dialog.setDirectory(installed.absolutePath());
 #endif
+}
+
+QString ChooseFile(QFileDialog& dialog) {
+  // The dialog takes the first file picked in its file view before the name
+  // in its name field, and keeps the pick from one use to the next. Qt
+  // unpicks it only when a new name arrives while the name field has the
+  // keyboard focus, so a name pasted otherwise went to the file of an
+  // earlier use. selectFile(QString()) does nothing, so the view is
+  // cleared itself.
+  if (auto* view = dialog.findChild<QAbstractItemView*>(QStringLiteral("listView")))
+    view->selectionModel()->clear();
+  if (dialog.exec() != QDialog::Accepted) return {};
+  return dialog.selectedFiles().value(0);
 }
 
 }  // namespace kestrin

@@ -27,4 +27,9 @@ bool OpenProgramFile(const QString& path, QStringList& lines, QString& error);
 // that folder does not exist.
 void SetUpFileDialog(QFileDialog& dialog, const QString& title, bool save);
 
+// Runs the dialog and gives the file the user named in it, or an empty
+// string when the dialog was cancelled. Nothing picked in an earlier use
+// counts.
+QString ChooseFile(QFileDialog& dialog);
+
 }  // namespace kestrin

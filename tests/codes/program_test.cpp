@@ -1,24 +1,18 @@
 // The built program, run with its standard streams redirected as a shell
 // would redirect them.
 #include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <thread>
 
-extern char** environ;
+#include "tests/support/child_process.h"
 
 namespace {
 
@@ -65,89 +59,58 @@ class Scratch {
 
 Outcome RunCodes(const std::string& text, Input input = Input::Text,
                  Output output = Output::Capture) {
+  using kestrin::test::TStream;
   Scratch scratch;
   const std::string in_path = (scratch.Dir() / "in").string();
   const std::string out_path = (scratch.Dir() / "out").string();
   const std::string err_path = (scratch.Dir() / "err").string();
   std::ofstream(in_path, std::ios::binary) << text;
 
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
+  kestrin::test::TChild child;
+  child.Argv = {CODES_PROGRAM};
+  // A program that waits for input it can never use would hang; it is
+  // given ample time, then stopped.
+  child.Deadline = std::chrono::seconds(20);
   int silent[2] = {-1, -1};
   int broken[2] = {-1, -1};
   switch (input) {
     case Input::Text:
-      posix_spawn_file_actions_addopen(&actions, 0, in_path.c_str(), O_RDONLY, 0);
+      child.Streams[0] = TStream::Read(in_path);
       break;
     case Input::Directory:
-      posix_spawn_file_actions_addopen(&actions, 0, scratch.Dir().c_str(), O_RDONLY, 0);
+      child.Streams[0] = TStream::Read(scratch.Dir().string());
       break;
     case Input::Silent:
       if (::pipe2(silent, O_CLOEXEC) != 0) std::abort();
-      posix_spawn_file_actions_adddup2(&actions, silent[0], 0);
+      child.Streams[0] = TStream::Of(silent[0]);
       break;
   }
-  posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  child.Streams[2] = TStream::Write(err_path);
   switch (output) {
     case Output::Capture:
-      posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(),
-                                       O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      child.Streams[1] = TStream::Write(out_path);
       break;
     case Output::Full:
-      posix_spawn_file_actions_addopen(&actions, 1, "/dev/full", O_WRONLY, 0);
+      child.Streams[1] = TStream{TStream::TKind::Opened, "/dev/full", O_WRONLY, -1};
       break;
     case Output::Closed:
-      posix_spawn_file_actions_addclose(&actions, 1);
+      child.Streams[1] = TStream::None();
       break;
     case Output::BrokenPipe:
       if (::pipe2(broken, O_CLOEXEC) != 0) std::abort();
       ::close(broken[0]);
-      posix_spawn_file_actions_adddup2(&actions, broken[1], 1);
+      child.Streams[1] = TStream::Of(broken[1]);
       break;
   }
+  const kestrin::test::TChildEnd end = kestrin::test::RunChild(child);
+  for (const int fd : {silent[0], silent[1], broken[1]})
+    if (fd >= 0) ::close(fd);
 
-  // The program must not rely on SIGPIPE being ignored by whoever starts it.
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t default_signals;
-  sigemptyset(&default_signals);
-  sigaddset(&default_signals, SIGPIPE);
-  posix_spawnattr_setsigdefault(&attributes, &default_signals);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-
-  char program[] = CODES_PROGRAM;
-  char* argv[] = {program, nullptr};
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, program, &actions, &attributes, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
-  if (silent[0] >= 0) ::close(silent[0]);
-  if (broken[1] >= 0) ::close(broken[1]);
   Outcome outcome;
-  if (spawned != 0) {
-    ADD_FAILURE() << "cannot start " << program << ": " << std::strerror(spawned);
-    if (silent[1] >= 0) ::close(silent[1]);
-    return outcome;
-  }
-
-  // A program that waits for input it can never use would hang here; give it
-  // ample time, then stop it and fail.
-  int wait_status = 0;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (::waitpid(pid, &wait_status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, &wait_status, 0);
-      ADD_FAILURE() << "codes did not end";
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  if (silent[1] >= 0) ::close(silent[1]);
-
-  outcome.exited = WIFEXITED(wait_status);
-  if (outcome.exited) outcome.status = WEXITSTATUS(wait_status);
+  if (!end.Started) ADD_FAILURE() << end.Failure;
+  if (end.TimedOut) ADD_FAILURE() << "codes did not end";
+  outcome.exited = end.Exited;
+  outcome.status = end.Status;
   if (output == Output::Capture) outcome.out = ReadAll(out_path);
   outcome.err = ReadAll(err_path);
   return outcome;

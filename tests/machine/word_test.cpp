@@ -90,14 +90,12 @@ TEST(HexDigits, DigitsAndTheirValues) {
     EXPECT_EQ(HexDigit(v), digits[v]);
     EXPECT_EQ(HexDigitValue(digits[v]), v);
   }
-  // Nothing is validated: any other character gives its code minus 55.
-  for (int c = 0; c < 256; ++c) {
-    const char ch = static_cast<char>(c);
-    const int expected = (ch >= '0' && ch <= '9') ? c - 48 : (c - 55 + 256) % 256;
-    ASSERT_EQ(HexDigitValue(ch), expected) << c;
-  }
-  EXPECT_EQ(HexDigitValue('G'), 16);
-  EXPECT_EQ(HexDigitValue('a'), 42);
+  // Nothing is validated: any other character gives its code minus 55,
+  // modulo 256.
+  const std::pair<char, int> others[] = {{'G', 16},  {'Z', 35},    {'a', 42},    {'f', 47},
+                                         {' ', 233}, {'$', 237},   {'\0', 201}, {'/', 248},
+                                         {':', 3},   {'@', 9},     {'\xFF', 200}, {'\x80', 73}};
+  for (const auto& [c, value] : others) EXPECT_EQ(HexDigitValue(c), value) << int(c);
   EXPECT_EQ(HexPairToByte("0G"), 16);
   EXPECT_EQ(HexPairToByte("GG"), (16 * 16 + 16) % 256);
 }

@@ -131,9 +131,13 @@ TEST(ReadProgramBytes, RefusesTextsBeyondTheLimitsAndNamesThem) {
   const TProgramFile tooLong = ReadProgramBytes("HALT\n" + longest + "x\nHALT\n");
   EXPECT_EQ(tooLong.Error, "Line 2 is too long for a program text (1001 characters, at most 1000)");
   EXPECT_TRUE(tooLong.Lines.empty());
-  EXPECT_EQ(ReadProgramBytes(std::string(MaxProgramFileBytes + 1, '\n')).Error,
+  EXPECT_EQ(ReadProgramBytes(std::string(MaxProgramFileBytes + 1, ' ')).Error,
             "The file is too large for a program text (1048577 bytes, at most 1048576)");
-  EXPECT_EQ(ReadProgramBytes(std::string(MaxProgramFileBytes, '\n')).Error, "");
+  EXPECT_EQ(ReadProgramBytes(std::string(MaxProgramFileBytes, ' ')).Error,
+            "Line 1 is too long for a program text (1048576 characters, at most 1000)");
+  EXPECT_EQ(ReadProgramBytes(std::string(MaxProgramLines, '\n')).Error, "");
+  EXPECT_EQ(ReadProgramBytes(std::string(MaxProgramLines + 1, '\n')).Error,
+            "The file has too many lines for a program text (20001 lines, at most 20000)");
 }
 
 class ProgramFileTest : public testing::Test {

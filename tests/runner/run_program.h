@@ -2,11 +2,6 @@
 // error caught in files, and gives back both and the exit status.
 #pragma once
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -15,6 +10,8 @@
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include "tests/support/child_process.h"
 
 namespace kestrin_test {
 
@@ -57,29 +54,17 @@ inline TRunResult RunProgram(const std::vector<std::string>& args) {
   const std::string out = (dir.Path / "stdout").string();
   const std::string err = (dir.Path / "stderr").string();
 
-  std::vector<std::string> argv{KESTRIN_RUN};
-  argv.insert(argv.end(), args.begin(), args.end());
-  std::vector<char*> pointers;
-  for (std::string& a : argv) pointers.push_back(a.data());
-  pointers.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, KESTRIN_RUN, &actions, nullptr, pointers.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
+  kestrin::test::TChild child;
+  child.Argv = {KESTRIN_RUN};
+  child.Argv.insert(child.Argv.end(), args.begin(), args.end());
+  child.Streams[1] = kestrin::test::TStream::Write(out);
+  child.Streams[2] = kestrin::test::TStream::Write(err);
+  const kestrin::test::TChildEnd end = kestrin::test::RunChild(child);
 
   TRunResult result;
-  if (spawned != 0) {
-    ADD_FAILURE() << "cannot start " << KESTRIN_RUN;
-    return result;
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  if (!end.Started) ADD_FAILURE() << end.Failure;
+  if (end.TimedOut) ADD_FAILURE() << "kestrin-run did not end";
+  result.Status = end.Exited ? end.Status : -1;
   result.Out = ReadAll(out);
   result.Err = ReadAll(err);
   return result;

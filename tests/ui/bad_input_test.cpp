@@ -9,10 +9,13 @@
 #include <QTemporaryDir>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
+#include "program_text/checker.h"
 #include "program_text/text_file.h"
 #include "tests/ui/ui_test_support.h"
 
@@ -65,7 +68,7 @@ TEST_P(LargeFileTest, TheLargestAcceptedTextOpensAndChecksWithTheWholeReport) {
   std::string text;
   int lines = 0, faulty = 0, halves = 0, overflowLine = 0;
   const std::string faultyLine = "ADD M($00A) ; running total\r\n";
-  while (text.size() + faultyLine.size() <= MaxProgramFileBytes) {
+  while (text.size() + faultyLine.size() <= MaxProgramFileBytes && lines < int(MaxProgramLines)) {
     if (++lines % faultyEvery == 0) {
       text += faultyLine;
       ++faulty;
@@ -98,11 +101,52 @@ TEST_P(LargeFileTest, TheLargestAcceptedTextOpensAndChecksWithTheWholeReport) {
                      "The program does not fit in memory: line %2 needs word 1024.")
           .arg(lastFaulty)
           .arg(overflowLine);
-  EXPECT_TRUE(report->Text.endsWith(lastEntries) || report->Details.endsWith(lastEntries))
-      << report->Text.right(200).toStdString();
+  EXPECT_TRUE(report->Text.endsWith(lastEntries)) << report->Text.right(200).toStdString();
+  EXPECT_TRUE(report->FitsTheScreen);
 }
 
 INSTANTIATE_TEST_SUITE_P(FaultyLines, LargeFileTest, ::testing::Values(1000, 1));
+
+// Reports of every length. The box stays a message box with the whole text
+// and its one OK button, no taller than the screen; a text longer than the
+// screen holds scrolls inside it.
+struct TReportCase {
+  const char* Name;
+  int FaultyLines, LineLength;
+  bool Scrolls;
+};
+void PrintTo(const TReportCase& report, std::ostream* out) { *out << report.Name; }
+
+class ReportBoxTest : public BadInputTest, public ::testing::WithParamInterface<TReportCase> {};
+
+TEST_P(ReportBoxTest, ShowsTheWholeReportInABoxThatFitsTheScreen) {
+  const std::vector<std::string> lines(static_cast<std::size_t>(GetParam().FaultyLines),
+                                       std::string(static_cast<std::size_t>(GetParam().LineLength), 'X'));
+  QStringList text;
+  for (const std::string& line : lines) text << QString::fromStdString(line);
+  Editor().setPlainText(text.join(QLatin1Char('\n')));
+  const QString expected = QString::fromStdString(CheckProgram(lines)).replace(QStringLiteral("\n\r"), QStringLiteral("\n"));
+
+  const auto report = Check();
+
+  ASSERT_TRUE(report->Shown);
+  EXPECT_EQ(report->Title, QStringLiteral("Information"));
+  EXPECT_EQ(report->Icon, QMessageBox::Information);
+  EXPECT_TRUE(report->OnlyOk);
+  EXPECT_EQ(report->Details, QString());
+  // compared as a whole, without printing many megabytes on a failure
+  EXPECT_TRUE(report->Text == expected) << report->Text.size() << " characters of " << expected.size();
+  EXPECT_TRUE(report->OnDisplay == expected) << report->OnDisplay.size() << " characters of " << expected.size();
+  EXPECT_TRUE(report->FitsTheScreen);
+  EXPECT_EQ(report->Scrolls, GetParam().Scrolls);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, ReportBoxTest,
+                         ::testing::Values(TReportCase{"TwoLines", 2, 3, false},
+                                           TReportCase{"HundredLines", 100, 3, true},
+                                           TReportCase{"ThreeVeryLongLines", 3, 20000, true},
+                                           TReportCase{"HundredThousandLines", 100000, 3, true}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(BadInputTest, NulBytesAndBrokenUtf8AreKeptAndChecked) {
   const std::string bytes = "LOAD M($001)\0\r\n\xFF\xFE; caf\xE9\r\nHALT\r\n"s;

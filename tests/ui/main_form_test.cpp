@@ -12,6 +12,8 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QImage>
+#include <QScrollBar>
+#include <QTextCursor>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -207,6 +209,38 @@ TEST_F(WindowTest, ComponentsSitWhereTheLayoutPutsThem) {
   EXPECT_EQ(Editor()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
 }
 
+// What the fixed geometry must give a user: no component hides another, and
+// the four memory columns show side by side, none of them scrolled away.
+TEST_F(WindowTest, ComponentsDoNotOverlapAndAllMemoryColumnsShow) {
+  const char* parts[] = {"TopTB", "TextRE", "RegistersSG", "CurrentL", "MemorySG"};
+  const auto inWindow = [&](const char* name) {
+    const QWidget* part = Find<QWidget>(name);
+    return QRect(part->mapTo(Form.get(), QPoint(0, 0)), part->size());
+  };
+  for (std::size_t i = 0; i < std::size(parts); ++i) {
+    EXPECT_TRUE(Form->rect().contains(inWindow(parts[i]))) << parts[i];
+    for (std::size_t j = i + 1; j < std::size(parts); ++j)
+      EXPECT_FALSE(inWindow(parts[i]).intersects(inWindow(parts[j]))) << parts[i] << " " << parts[j];
+  }
+  QTableWidget* memory = Memory();
+  EXPECT_EQ(memory->horizontalScrollBar()->maximum(), 0);
+  for (int column = 0; column < 4; ++column) {
+    const QRect cell = memory->visualItemRect(memory->item(0, column));
+    EXPECT_TRUE(memory->viewport()->rect().contains(cell)) << column;
+  }
+}
+
+// A line break made with Shift+Enter stays inside its line, as it does in a
+// file, so that the window and kestrin-run number the lines of a text alike.
+TEST_F(WindowTest, ALineSeparatorStaysInsideItsLine) {
+  Editor()->setPlainText(QStringLiteral("LOAD M($001)"));
+  Editor()->moveCursor(QTextCursor::End);
+  QTest::keyClick(Editor(), Qt::Key_Return, Qt::ShiftModifier);
+  QTest::keyClicks(Editor(), QStringLiteral("HALT"));
+  EXPECT_EQ(EditorLines(*Editor()), QStringList{QStringLiteral("LOAD M($001)") + QChar::LineSeparator +
+                                                QStringLiteral("HALT")});
+}
+
 TEST_F(WindowTest, ToolBarHoldsTheFifteenItemsInOrder) {
   const struct {
     const char* Name;
@@ -240,7 +274,9 @@ TEST_F(WindowTest, ToolBarHoldsTheFifteenItemsInOrder) {
       EXPECT_EQ(Find<QToolBar>("TopTB")->widgetForAction(action)->width(), 8);
       continue;
     }
+    // the hint as it stands, also where the command has a key
     EXPECT_EQ(action->toolTip(), items[i].Hint);
+    EXPECT_EQ(Find<QToolBar>("TopTB")->widgetForAction(action)->toolTip(), items[i].Hint);
     // The picture must really draw: a missing resource or SVG support gives
     // a null or blank pixmap.
     const QImage picture = action->icon().pixmap(16, 16).toImage();
@@ -416,18 +452,8 @@ TEST_F(WindowTest, FailedLoadShowsTheMessageAndTheMachineAsTheLoadLeftIt) {
   const QString loaded = MemoryCell(0);
   ASSERT_NE(loaded, Zero);
 
-  const QStringList faulty{"LOAD M($0G1)"};
-  TIAS scratch;
-  std::string message;
-  try {
-    LoadProgram(scratch, std::vector<std::string>{faulty[0].toStdString()});
-  } catch (const LoadError& failure) {
-    message = failure.what();
-  }
-  ASSERT_FALSE(message.empty());
-
-  Type(faulty);
-  ExpectBoxes(Click("LoadButton"), {{true, QString::fromStdString(message) + "."}});
+  Type({"LOAD M($0G1)"});
+  ExpectBoxes(Click("LoadButton"), {{true, "'$0G1' is not a valid integer value."}});
   EXPECT_EQ(Form->Machine().Memory[0], TWord{});
   EXPECT_EQ(MemoryCell(0), Zero);
   ExpectMode(true, true);
@@ -515,6 +541,7 @@ TEST_F(WindowTest, KeysTriggerTheirCommandsOnlyWhileEnabled) {
       {"LoadButton", Qt::Key_F8, true},
       {"StepButton", Qt::Key_F10, true},
       {"LoadButton", Qt::Key_F8, false},  // execution mode
+      {"InfoButton", Qt::Key_F1, true},
       {"UndoButton", Qt::SHIFT | Qt::Key_F10, true},
       {"RunButton", Qt::Key_F9, true},
       {"StepButton", Qt::Key_F10, false},  // the program has ended
@@ -556,8 +583,8 @@ TEST(MachineViewTest, ShowsEveryWordInItsColumnAndRow) {
     for (int r = 0; r < 256; ++r)
       ASSERT_EQ(memory.item(r, c)->text().toStdString(), ToHexText(machine.Memory[c * 256 + r]))
           << c << " " << r;
-  EXPECT_EQ(memory.item(0, 1)->text(), QString::fromStdString(ToHexText(machine.Memory[256])));
-  EXPECT_EQ(memory.item(255, 3)->text(), QString::fromStdString(ToHexText(machine.Memory[1023])));
+  EXPECT_EQ(memory.item(0, 1)->text(), "00 01 00 01 00");    // word $100: 256 * 65537
+  EXPECT_EQ(memory.item(255, 3)->text(), "80 03 FF 03 FF");  // word $3FF: -1023 * 65537
   EXPECT_EQ(registers.item(0, 0)->text(), "80 00 00 00 01");
   EXPECT_EQ(registers.item(1, 0)->text(), "7F FF FF FF FF");
   EXPECT_EQ(label.text(), "7D0:R");

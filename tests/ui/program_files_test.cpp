@@ -6,10 +6,13 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QtTest/QTest>
 
 #include <csignal>
+#include <functional>
 #include <ostream>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -391,6 +394,133 @@ TEST_F(FileCommandTest, ASaveThatFailsOnAFullDiskKeepsTheOldFile) {
   EXPECT_TRUE(box->Text.contains(path)) << box->Text.toStdString();
   EXPECT_EQ(test::ReadBytes(path).toStdString(), "HALT\r\n");
   EXPECT_EQ(Editor().toPlainText(), text);
+}
+
+// Save and Open after earlier ones in other folders: the file written or
+// opened is the one whose name was given last, however it was given.
+class NamedFileTest : public FileCommandTest, public ::testing::WithParamInterface<test::TAcceptBy> {
+ protected:
+  void SetUp() override {
+    FileCommandTest::SetUp();
+    ASSERT_TRUE(QDir(Dir.path()).mkdir(QStringLiteral("sub")));
+  }
+  const QString A = PathOf(QStringLiteral("a.txt"));
+  const QString B = PathOf(QStringLiteral("sub/b.txt"));
+};
+
+TEST_P(NamedFileTest, SaveWritesTheFileNamed) {
+  // both files there from the start, as they are once the dialog's view has
+  // caught up with the saves
+  test::WriteBytes(A, "; old\r\n");
+  test::WriteBytes(B, "; old\r\n");
+  Editor().setPlainText(QStringLiteral("; first"));
+  SaveAs(A);
+  Editor().setPlainText(QStringLiteral("; second"));
+  SaveAs(B);
+  Editor().setPlainText(QStringLiteral("; third"));
+
+  const auto box = SaveAs(A, GetParam());
+
+  EXPECT_FALSE(box->Shown) << box->Text.toStdString();
+  EXPECT_EQ(test::ReadBytes(A).toStdString(), "; third\r\n");
+  EXPECT_EQ(test::ReadBytes(B).toStdString(), "; second\r\n");
+}
+
+TEST_P(NamedFileTest, OpenReadsTheFileNamed) {
+  test::WriteBytes(A, "; a\r\n");
+  test::WriteBytes(B, "; b\r\n");
+  for (const QString& path : {A, B, A, B}) {
+    SCOPED_TRACE(path.toStdString());
+    const auto box = Open(path, GetParam());
+    EXPECT_FALSE(box->Shown) << box->Text.toStdString();
+    EXPECT_EQ(EditorLines(Editor()), QStringList{QStringLiteral("; ") + QFileInfo(path).baseName()});
+  }
+}
+
+// A folder's name takes the dialog into the folder, and a name typed there
+// is a name in that folder.
+TEST_P(NamedFileTest, AFolderNameGoesIntoTheFolderAndTheNextNameIsTaken) {
+  test::WriteBytes(A, "; a\r\n");
+  test::WriteBytes(B, "; b\r\n");
+  Open(A);
+  SaveAs(A);  // both dialogs took a.txt last
+  const QString sub = QDir(PathOf(QStringLiteral("sub"))).absolutePath();
+  const auto throughSub = [&](const char* action) {
+    SCOPED_TRACE(action);
+    const auto dialog = test::AnswerFileDialog({sub, QStringLiteral("b.txt")}, GetParam());
+    const auto box = test::CloseNextMessageBox();
+    Action(action).trigger();
+    EXPECT_EQ(dialog->StayedOpenIn, QStringList{sub});
+    EXPECT_TRUE(dialog->Accepted);
+    EXPECT_FALSE(box->Shown) << box->Text.toStdString();
+  };
+
+  throughSub("OpenButton");
+  EXPECT_EQ(EditorLines(Editor()), QStringList{"; b"});
+  Editor().setPlainText(QStringLiteral("; saved"));
+  throughSub("SaveButton");
+  EXPECT_EQ(test::ReadBytes(B).toStdString(), "; saved\r\n");
+  EXPECT_EQ(test::ReadBytes(A).toStdString(), "; a\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Given, NamedFileTest,
+                         ::testing::Values(test::TAcceptBy::Button, test::TAcceptBy::Return),
+                         [](const auto& info) {
+                           return info.param == test::TAcceptBy::Button ? "Button" : "Return";
+                         });
+
+// New and Open replace the text as one edit, which the editor's own undo
+// takes back.
+TEST_F(FileCommandTest, UndoInTheEditorBringsBackTheTextNewOrOpenReplaced) {
+  const QString path = PathOf(QStringLiteral("other.txt"));
+  test::WriteBytes(path, "ADD M($001)\r\nRSH\r\n");
+  const struct {
+    const char* Name;
+    std::function<void()> Replace;
+    QStringList After;
+  } commands[] = {
+      {"New", [&] { Action("NewButton").trigger(); }, {}},
+      {"Open", [&] { Open(path); }, {"ADD M($001)", "RSH"}},
+  };
+  for (const auto& command : commands) {
+    SCOPED_TRACE(command.Name);
+    Editor().clear();
+    test::Type(Editor(), QStringLiteral("LOAD M($001)\nHALT"));
+    const QStringList typed = EditorLines(Editor());
+    ASSERT_EQ(typed, (QStringList{"LOAD M($001)", "HALT"}));
+
+    command.Replace();
+    EXPECT_EQ(EditorLines(Editor()), command.After);
+    QTest::keySequence(&Editor(), QKeySequence::Undo);
+    EXPECT_EQ(EditorLines(Editor()), typed);
+  }
+}
+
+// Open fills the editor with exactly the characters setPlainText would
+// give it: no-break spaces, line separators and empty lines as they stand.
+TEST_F(FileCommandTest, OpenFillsTheEditorAsSetPlainTextWould) {
+  const QByteArray contents[] = {
+      "",
+      "\r\n\r\n",
+      "LOAD\xC2\xA0M($001)\r\n\tHALT \r\n\r\n",
+      "; one\xE2\x80\xA8two\r\n; three\xE2\x80\xA8" "four\r\nHALT",
+  };
+  const QString path = PathOf(QStringLiteral("text.txt"));
+  for (const QByteArray& bytes : contents) {
+    SCOPED_TRACE(bytes.toStdString());
+    test::WriteBytes(path, bytes);
+    QStringList lines;
+    QString error;
+    ASSERT_TRUE(OpenProgramFile(path, lines, error));
+    QPlainTextEdit reference;
+    reference.setPlainText(EditorText(lines));
+
+    Open(path);
+
+    EXPECT_EQ(Editor().document()->toRawText(), reference.document()->toRawText());
+    EXPECT_EQ(Editor().blockCount(), reference.blockCount());
+    EXPECT_EQ(Editor().textCursor().position(), 0);
+  }
 }
 
 TEST_F(FileCommandTest, NewClearsTheTextOnly) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -15,8 +16,12 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QString>
+#include <QStringList>
 #include <QTableWidget>
+#include <QTextDocument>
 #include <QTimer>
 #include <QWidget>
 #include <QtTest/QTest>
@@ -91,6 +96,10 @@ struct TShownBox {
   bool Shown = false;
   QString Title, Text, Details;
   QMessageBox::Icon Icon = QMessageBox::NoIcon;
+  bool OnlyOk = false;         // its one button is "OK"
+  bool FitsTheScreen = false;  // no taller than the screen's free height
+  QString OnDisplay;           // the text the visible part of the box shows
+  bool Scrolls = false;        // the text on display scrolls
 };
 
 inline std::shared_ptr<TShownBox> CloseNextMessageBox() {
@@ -101,6 +110,17 @@ inline std::shared_ptr<TShownBox> CloseNextMessageBox() {
     shown->Text = box.text();
     shown->Details = box.detailedText();
     shown->Icon = box.icon();
+    const QList<QAbstractButton*> buttons = box.buttons();
+    shown->OnlyOk = buttons.size() == 1 && box.standardButton(buttons.first()) == QMessageBox::Ok;
+    shown->FitsTheScreen =
+        box.frameGeometry().height() <= box.screen()->availableGeometry().height();
+    for (const QLabel* label : box.findChildren<QLabel*>())
+      if (label->isVisible() && !label->text().isEmpty()) shown->OnDisplay = label->text();
+    for (const QPlainTextEdit* view : box.findChildren<QPlainTextEdit*>()) {
+      if (!view->isVisible()) continue;
+      shown->OnDisplay = view->document()->toRawText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+      shown->Scrolls = view->verticalScrollBar()->maximum() > 0;
+    }
     box.accept();
   });
   return shown;
@@ -110,13 +130,22 @@ inline std::shared_ptr<TShownBox> CloseNextMessageBox() {
 struct TShownFileDialog {
   QString Title;
   bool Accepted = false;
+  // For each name after which the dialog stayed open, the folder it showed.
+  QStringList StayedOpenIn;
 };
 
-// Types the name into the file dialog's name field and presses its Open or
-// Save button, as a user would.
-inline std::shared_ptr<TShownFileDialog> AnswerFileDialog(const QString& fileName) {
+// How a name is given to the file dialog: its Open or Save button pressed,
+// or Return in the name field.
+enum class TAcceptBy { Button, Return };
+
+// Pastes each name into the file dialog's name field over what it held and
+// gives it, as a user would: a folder's name takes the dialog into that
+// folder, and the next name is given there. Cancels the dialog if it is still
+// open after the last name.
+inline std::shared_ptr<TShownFileDialog> AnswerFileDialog(const QStringList& names,
+                                                          TAcceptBy by = TAcceptBy::Button) {
   auto shown = std::make_shared<TShownFileDialog>();
-  WhenModal<QFileDialog>([fileName, shown](QFileDialog& dialog) {
+  WhenModal<QFileDialog>([names, by, shown](QFileDialog& dialog) {
     shown->Title = dialog.windowTitle();
     auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     auto* buttons = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
@@ -125,9 +154,18 @@ inline std::shared_ptr<TShownFileDialog> AnswerFileDialog(const QString& fileNam
                            : buttons->button(dialog.acceptMode() == QFileDialog::AcceptSave
                                                  ? QDialogButtonBox::Save
                                                  : QDialogButtonBox::Open);
-    if (name != nullptr && accept != nullptr) {
-      name->setText(fileName);
-      if (accept->isEnabled()) accept->click();
+    if (name == nullptr || accept == nullptr) return dialog.reject();
+    for (const QString& typed : names) {
+      if (!dialog.isVisible()) break;
+      name->setFocus();
+      name->selectAll();
+      name->insert(typed);
+      if (by == TAcceptBy::Return) {
+        QTest::keyClick(name, Qt::Key_Return);
+      } else if (accept->isEnabled()) {
+        accept->click();
+      }
+      if (dialog.isVisible()) shown->StayedOpenIn << dialog.directory().absolutePath();
     }
     shown->Accepted = dialog.result() == QDialog::Accepted;
     if (dialog.isVisible()) dialog.reject();
@@ -195,11 +233,18 @@ class WindowTest : public ::testing::Test {
   // Save and Open as the user gives them: the command, then the name typed
   // into its dialog and accepted. Gives the message box the command showed
   // afterwards, if any.
-  std::shared_ptr<TShownBox> SaveAs(const QString& typed) {
-    return ThroughFileDialog("SaveButton", QStringLiteral("Save IAS-program"), typed);
+  // Several names are given one after another, as AnswerFileDialog does.
+  std::shared_ptr<TShownBox> SaveAs(const QStringList& typed, TAcceptBy by = TAcceptBy::Button) {
+    return ThroughFileDialog("SaveButton", QStringLiteral("Save IAS-program"), typed, by);
   }
-  std::shared_ptr<TShownBox> Open(const QString& typed) {
-    return ThroughFileDialog("OpenButton", QStringLiteral("Open IAS-program"), typed);
+  std::shared_ptr<TShownBox> Open(const QStringList& typed, TAcceptBy by = TAcceptBy::Button) {
+    return ThroughFileDialog("OpenButton", QStringLiteral("Open IAS-program"), typed, by);
+  }
+  std::shared_ptr<TShownBox> SaveAs(const QString& typed, TAcceptBy by = TAcceptBy::Button) {
+    return SaveAs(QStringList{typed}, by);
+  }
+  std::shared_ptr<TShownBox> Open(const QString& typed, TAcceptBy by = TAcceptBy::Button) {
+    return Open(QStringList{typed}, by);
   }
 
   // Loads a short program, so that memory is not all zero.
@@ -212,12 +257,12 @@ class WindowTest : public ::testing::Test {
 
  private:
   std::shared_ptr<TShownBox> ThroughFileDialog(const char* action, const QString& title,
-                                               const QString& typed) {
-    auto dialog = AnswerFileDialog(typed);
+                                               const QStringList& typed, TAcceptBy by) {
+    auto dialog = AnswerFileDialog(typed, by);
     auto box = CloseNextMessageBox();
     Action(action).trigger();
     EXPECT_EQ(dialog->Title, title);
-    EXPECT_TRUE(dialog->Accepted) << typed.toStdString();
+    EXPECT_TRUE(dialog->Accepted) << typed.join(QLatin1Char(' ')).toStdString();
     return box;
   }
 };
