@@ -114,6 +114,12 @@ TEST_F(DebuggerTest, TheAidsLieInsideTheWindowAsItIs) {
   EXPECT_EQ(area.right(), Part<QGroupBox>("MemoryGB").geometry().right());
   EXPECT_TRUE(Form->rect().contains(area));
   EXPECT_TRUE(step.rect().contains(Part<QLabel>("StepL").geometry()));
+  const auto inWindow = [this](const char* name) {
+    QWidget& part = Part<QWidget>(name);
+    return QRect(part.mapTo(Form.get(), QPoint(0, 0)), part.size());
+  };
+  for (const char* other : {"TopTB", "TextRE", "RegistersSG", "CurrentL", "MemorySG"})
+    EXPECT_FALSE(inWindow("StepL").intersects(inWindow(other))) << other;
 
   // The gutter inside the editor, in the grids' heading colours.
   QWidget& gutter = Part<QWidget>("TextGutter");
