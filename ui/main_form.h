@@ -4,6 +4,11 @@
 // messages it gives back and redraws the whole view (ShowState) and the
 // commands (UpdateButtons). New, Open, Save and the colour schemes are the
 // window's own: they concern only the editor and files.
+//
+// The debugger's aids are drawn over that view from what the session and the
+// core work out: the editor's gutter (ui/program_editor.h) with breakpoints,
+// the next instruction's line and word, the faulty lines, the changed cells,
+// the cells' tooltips, and the "Last step" box right of "Current cell".
 #pragma once
 
 #include <QStringList>

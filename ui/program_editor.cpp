@@ -95,14 +95,15 @@ int TProgramEditor::GutterWidth() const {
 }
 
 void TProgramEditor::UpdateGutterWidth() {
+  // The text area narrows by the gutter; the editor keeps its size.
   setViewportMargins(GutterWidth(), 0, 0, 0);
-  Gutter->update();
+  const QRect area = contentsRect();
+  Gutter->setGeometry(area.left(), area.top(), GutterWidth(), area.height());
 }
 
 void TProgramEditor::resizeEvent(QResizeEvent* event) {
   QPlainTextEdit::resizeEvent(event);
-  const QRect area = contentsRect();
-  Gutter->setGeometry(area.left(), area.top(), GutterWidth(), area.height());
+  UpdateGutterWidth();
 }
 
 QTextBlock TProgramEditor::BlockOfLine(int line) const {
@@ -265,10 +266,14 @@ void TProgramEditor::UpdateSelections() {
 bool TProgramEditor::viewportEvent(QEvent* event) {
   if (event->type() == QEvent::ToolTip) {
     auto* help = static_cast<QHelpEvent*>(event);
-    const int block = cursorForPosition(help->pos()).blockNumber();
-    const auto mark = std::find_if(FaultyMarks.begin(), FaultyMarks.end(),
-                                   [block](const TFaultyMark& m) { return m.Block.blockNumber() == block; });
-    if (mark != FaultyMarks.end()) QToolTip::showText(help->globalPos(), mark->Reason, viewport());
+    const QTextBlock under = cursorForPosition(help->pos()).block();
+    // Below the last line the nearest block is no line under the mouse.
+    const bool onLine =
+        blockBoundingGeometry(under).translated(contentOffset()).contains(help->pos());
+    const auto mark = std::find_if(FaultyMarks.begin(), FaultyMarks.end(), [&](const TFaultyMark& m) {
+      return m.Block.blockNumber() == under.blockNumber();
+    });
+    if (onLine && mark != FaultyMarks.end()) QToolTip::showText(help->globalPos(), mark->Reason, viewport());
     else QToolTip::hideText();
     return true;
   }
