@@ -210,6 +210,17 @@ TEST_F(DebuggerTest, TheNextInstructionsLineAndCellFollowEveryCommand) {
   EXPECT_FALSE(Word(0).data(Qt::ForegroundRole).isValid());
 }
 
+TEST_F(DebuggerTest, AnInstructionThatTheProgramRewroteStillShowsItsLine) {
+  Type({"LOAD M($002)", "STOR M($001,8:19)", "LOAD M($000)", "HALT", "$0000000005"});
+  Click({"LoadButton", "StepButton", "StepButton"});
+  EXPECT_EQ(HighlightedLines(), std::set<int>{3});
+  EXPECT_EQ(MarkedWord(Memory()), 1);
+  EXPECT_EQ(Word(1).toolTip(),
+            "Word $001\nHex: 01 00 5F F0 00\nDecimal: 4301254656\n"
+            "Instructions: LOAD M($005) | HALT\nPlaced by line 3 (left) and line 4 (right)");
+  EXPECT_EQ(StepText(), "STOR M($001,8:19) at 000:R\nleft address of M($001) := $005");
+}
+
 TEST_F(DebuggerTest, TheNextLineIsScrolledIntoView) {
   QStringList lines;
   for (int i = 0; i < 300; ++i) lines << QStringLiteral("; comment");
@@ -277,7 +288,20 @@ TEST_F(DebuggerTest, BreakpointsStandOnInstructionLinesInBothModesAndFollowTheir
   PressF5OnLine(4);
   EXPECT_EQ(Program().Breakpoints(), std::vector<int>{});
 
+  // Drawn as a dot in the gutter beside its line.
+  const auto dotted = [this](int line) {
+    const QImage gutter = Part<QWidget>("TextGutter").grab().toImage();
+    const QRect row = Editor().cursorRect(QTextCursor(Editor().document()->findBlockByNumber(line - 1)));
+    for (int y = row.top(); y <= row.bottom(); ++y)
+      for (int x = 0; x < 10; ++x)
+        if (const QColor c = gutter.pixelColor(x, y); c.red() > 150 && c.green() < 100 && c.blue() < 100)
+          return true;
+    return false;
+  };
+  EXPECT_FALSE(dotted(2));
   Form->ToggleBreakpoint(2);
+  EXPECT_TRUE(dotted(2));
+  EXPECT_FALSE(dotted(4));
   // Lines typed before and after move it with its line.
   QTextCursor(Editor().document()->findBlockByNumber(0)).insertText(QStringLiteral("LSH\n"));
   QTextCursor(Editor().document()->findBlockByNumber(2)).insertText(QStringLiteral("RSH\n"));
