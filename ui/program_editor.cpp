@@ -35,6 +35,13 @@ class TGutter : public QWidget {
 
 namespace {
 
+// A faulty line's mark, kept with its block.
+struct TFaultData : QTextBlockUserData {
+  TFaultData(int generation, QString reason) : Generation(generation), Reason(std::move(reason)) {}
+  int Generation;
+  QString Reason;
+};
+
 const QColor BreakpointColour(220, 40, 40);
 // Bright enough on the navy, white and black of the three schemes.
 const QColor FaultColour(255, 64, 64);
@@ -69,6 +76,8 @@ TProgramEditor::TProgramEditor(QWidget* parent)
   connect(this, &QPlainTextEdit::updateRequest, this, [this](const QRect& rect, int dy) {
     if (dy != 0) Gutter->scroll(0, dy);
     else Gutter->update(0, rect.y(), Gutter->width(), rect.height());
+    // Scrolled: the lines now in view get their selections.
+    if (FirstShownBlock() != SelectionsFrom) UpdateSelections();
   });
   connect(document(), &QTextDocument::contentsChange, this, &TProgramEditor::TextChanged);
   UpdateGutterWidth();
@@ -132,8 +141,7 @@ void TProgramEditor::PaintGutter(QPaintEvent* event) {
   const int numberWidth = digit * std::max(3, Digits(document()->blockCount()));
   const int row = fontMetrics().height();
 
-  std::vector<int> faultyBlocks, breakpointBlocks;
-  for (const TFaultyMark& mark : FaultyMarks) faultyBlocks.push_back(mark.Block.blockNumber());
+  std::vector<int> breakpointBlocks;
   for (const QTextCursor& mark : BreakpointMarks) breakpointBlocks.push_back(mark.blockNumber());
   const auto holds = [](const std::vector<int>& blocks, int n) {
     return std::find(blocks.begin(), blocks.end(), n) != blocks.end();
@@ -146,7 +154,7 @@ void TProgramEditor::PaintGutter(QPaintEvent* event) {
     if (block.isVisible() && bottom >= event->rect().top()) {
       const int n = block.blockNumber();
       const int line = n + 1;
-      painter.setPen(holds(faultyBlocks, n) ? FaultColour : GutterInk);
+      painter.setPen(FaultOf(block) != nullptr ? FaultColour : GutterInk);
       painter.drawText(QRect(dot, top, numberWidth, row), Qt::AlignRight | Qt::AlignVCenter,
                        QString::number(line));
       if (static_cast<std::size_t>(line) <= Lines.size())
@@ -210,29 +218,43 @@ void TProgramEditor::SetNextLine(int line) {
 }
 
 void TProgramEditor::SetFaultyLines(const std::vector<TLineFault>& lines) {
-  FaultyMarks.clear();
+  ++FaultGeneration;
+  // One walk through the blocks, the lines being in order.
+  QTextBlock block = document()->begin();
   for (const TLineFault& faulty : lines) {
-    const QTextBlock block = BlockOfLine(faulty.Line);
-    if (!block.isValid()) continue;
-    QTextCursor cursor(block);
-    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-    FaultyMarks.push_back({cursor, faulty.Reason});
+    while (block.isValid() && block.blockNumber() + 1 < faulty.Line) block = block.next();
+    if (!block.isValid()) break;
+    if (block.blockNumber() + 1 == faulty.Line)
+      block.setUserData(new TFaultData(FaultGeneration, faulty.Reason));
   }
   UpdateSelections();
   Gutter->update();
 }
 
+const QString* TProgramEditor::FaultOf(const QTextBlock& block) const {
+  const auto* data = static_cast<const TFaultData*>(block.userData());
+  return data != nullptr && data->Generation == FaultGeneration ? &data->Reason : nullptr;
+}
+
+int TProgramEditor::FirstShownBlock() const { return firstVisibleBlock().blockNumber(); }
+
+int TProgramEditor::ShownBlocks() const {
+  return viewport()->height() / std::max(1, fontMetrics().lineSpacing()) + 2;
+}
+
 void TProgramEditor::TextChanged(int position, int /*removed*/, int added) {
   // The marks of the lines the edit touched go: they may no longer be faulty.
-  const int firstBlock = document()->findBlock(position).blockNumber();
+  bool unmarked = false;
   const QTextBlock last = document()->findBlock(position + added);
-  const int lastBlock = last.isValid() ? last.blockNumber() : document()->blockCount() - 1;
-  const auto before = FaultyMarks.size();
-  std::erase_if(FaultyMarks, [&](const TFaultyMark& mark) {
-    const int n = mark.Block.blockNumber();
-    return n >= firstBlock && n <= lastBlock;
-  });
-  if (FaultyMarks.size() != before) UpdateSelections();
+  for (QTextBlock block = document()->findBlock(position); block.isValid(); block = block.next()) {
+    if (FaultOf(block) != nullptr) {
+      block.setUserData(nullptr);
+      unmarked = true;
+    }
+    if (block == last) break;
+  }
+  // A selection whose text the edit removed would stay behind, empty.
+  if (unmarked || !extraSelections().isEmpty()) UpdateSelections();
 }
 
 void TProgramEditor::UpdateSelections() {
@@ -252,12 +274,17 @@ void TProgramEditor::UpdateSelections() {
       selections.append(line);
     }
   }
-  for (const TFaultyMark& mark : FaultyMarks) {
+  SelectionsFrom = FirstShownBlock();
+  QTextBlock block = document()->findBlockByNumber(SelectionsFrom);
+  for (int n = ShownBlocks(); n > 0 && block.isValid(); --n, block = block.next()) {
+    const QString* reason = FaultOf(block);
+    if (reason == nullptr) continue;
     QTextEdit::ExtraSelection faulty;
-    faulty.cursor = mark.Block;
+    faulty.cursor = QTextCursor(block);
+    faulty.cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
     faulty.format.setUnderlineStyle(QTextCharFormat::WaveUnderline);
     faulty.format.setUnderlineColor(FaultColour);
-    faulty.format.setToolTip(mark.Reason);
+    faulty.format.setToolTip(*reason);
     selections.append(faulty);
   }
   setExtraSelections(selections);
@@ -270,10 +297,8 @@ bool TProgramEditor::viewportEvent(QEvent* event) {
     // Below the last line the nearest block is no line under the mouse.
     const bool onLine =
         blockBoundingGeometry(under).translated(contentOffset()).contains(help->pos());
-    const auto mark = std::find_if(FaultyMarks.begin(), FaultyMarks.end(), [&](const TFaultyMark& m) {
-      return m.Block.blockNumber() == under.blockNumber();
-    });
-    if (onLine && mark != FaultyMarks.end()) QToolTip::showText(help->globalPos(), mark->Reason, viewport());
+    const QString* reason = FaultOf(under);
+    if (onLine && reason != nullptr) QToolTip::showText(help->globalPos(), *reason, viewport());
     else QToolTip::hideText();
     return true;
   }

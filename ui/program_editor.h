@@ -6,8 +6,10 @@
 // A program line is a text block, as EditorLines reads it: line n is block
 // n - 1. The editor only draws what it is given per line; where a line goes
 // and why it is faulty are the core's.
-// Breakpoints and faulty marks are text cursors at their lines, so they follow
-// the lines as the text is edited.
+// Breakpoints are text cursors at their lines and faulty marks are data of
+// their text blocks, so both follow their lines as the text is edited. A text
+// can have many thousands of faulty lines: only the lines in view are given
+// to the editor as extra selections.
 #pragma once
 
 #include <QColor>
@@ -52,7 +54,8 @@ class TProgramEditor : public QPlainTextEdit {
   void SetNextLine(int line);
   int NextLine() const { return NextLineNumber; }
   // Underlines each faulty line with its reason as tooltip, replacing the
-  // marks there were; a mark goes when its line is edited.
+  // marks there were; a mark goes when its line is edited. lines are in
+  // order.
   void SetFaultyLines(const std::vector<TLineFault>& lines);
 
   // Sets or clears the breakpoint on line (from 1) if it is an instruction
@@ -74,15 +77,16 @@ class TProgramEditor : public QPlainTextEdit {
 
  private:
   friend class TGutter;
-  struct TFaultyMark {
-    QTextCursor Block;  // follows its line through edits
-    QString Reason;
-  };
 
   void PaintGutter(QPaintEvent* event);
   void GutterClicked(int y);
   void TextChanged(int position, int removed, int added);
   void UpdateSelections();
+  // The reason of a faulty line's block, or none.
+  const QString* FaultOf(const QTextBlock& block) const;
+  // The blocks that may be in view, from the first visible one.
+  int FirstShownBlock() const;
+  int ShownBlocks() const;
   void UpdateGutterWidth();
   QTextBlock BlockOfLine(int line) const;
   bool IsInstruction(int line) const;
@@ -91,7 +95,11 @@ class TProgramEditor : public QPlainTextEdit {
   QFont GutterFont;
   QColor GutterPaper, GutterInk, LinePaper;
   std::vector<TGutterLine> Lines;
-  std::vector<TFaultyMark> FaultyMarks;
+  // The marks of the last SetFaultyLines carry this number; older ones are
+  // no marks any more.
+  int FaultGeneration = 0;
+  // The first block UpdateSelections gave selections from.
+  int SelectionsFrom = -1;
   // At the start of each breakpoint's block; a line typed in front of it
   // moves it on with its text.
   std::vector<QTextCursor> BreakpointMarks;

@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QHelpEvent>
 #include <QImage>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QToolTip>
 #include <functional>
@@ -367,6 +368,24 @@ TEST_F(DebuggerTest, CheckMarksEachFaultyLineWithItsReason) {
   // Outside the extra selection that highlights the next line, no line is
   // highlighted across the width.
   EXPECT_EQ(HighlightedLines(), std::set<int>{1});
+}
+
+TEST_F(DebuggerTest, FaultyLinesComeIntoViewMarked) {
+  // Of many thousands of faulty lines, those in view carry the marks.
+  Type(QStringList(5000, QStringLiteral("FOO")));
+  Click("CheckButton");
+  const auto marked = [this] {
+    std::set<int> lines;
+    for (const auto& mark : FaultMarks()) lines.insert(mark.first);
+    return lines;
+  };
+  EXPECT_TRUE(marked().count(1));
+  EXPECT_FALSE(marked().count(5000));
+  Editor().verticalScrollBar()->setValue(Editor().verticalScrollBar()->maximum());
+  QApplication::processEvents();
+  EXPECT_TRUE(marked().count(5000));
+  EXPECT_FALSE(marked().count(1));
+  EXPECT_TRUE(LineInView(5000));
 }
 
 TEST_F(DebuggerTest, WhatAStepOrAnUndoChangedIsBoldUntilTheNextCommand) {
