@@ -1,7 +1,10 @@
 // Costs of the machine model: a step with and without its history record,
-// a Run of an endless loop until the history is full, and unwinding a full
-// history. Targets: Step at most twice the cost of the bare fetch, decode
-// and execute; the full Run in at most 2 ms; a record of at most 32 bytes.
+// a Run of an endless loop until the history is full, unwinding a full
+// history, and long runs without history, with and without watching for a
+// repeated state. Targets: Step at most twice the cost of the bare fetch,
+// decode and execute; the full Run in at most 2 ms; a record of at most 32
+// bytes; a run without history at 100 million steps a second or more, and
+// watching it for repeats at most 10 % slower.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -13,6 +16,7 @@
 
 #include "machine/ias.h"
 #include "machine/instructions.h"
+#include "machine/loop_finder.h"
 
 namespace {
 
@@ -107,6 +111,67 @@ BENCHMARK(BM_UndoFullHistory)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
+// A loop of 8 steps a round with the usual mix, counted down from 1,250,000
+// and then a HALT: 10 million steps, and no state ever repeats.
+//   000 LOAD M($00A) | SUB M($00B)     001 STOR M($00A) | LOAD MQ,M($00C)
+//   002 MUL M($00D)  | STOR M($00E)    003 LOAD M($00A) | JUMP+ M($000,0:19)
+//   004 HALT
+constexpr std::uint64_t LongRunSteps = 10'000'000;
+
+TIAS FinishingMachine() {
+  TIAS machine;
+  machine.Memory[0] = Instructions(1, 0x00A, 6, 0x00B);
+  machine.Memory[1] = Instructions(33, 0x00A, 9, 0x00C);
+  machine.Memory[2] = Instructions(11, 0x00D, 33, 0x00E);
+  machine.Memory[3] = Instructions(1, 0x00A, 15, 0x000);
+  machine.Memory[4] = Instructions(255, 0, 0, 0);
+  machine.Memory[0x00A] = FromInt64(LongRunSteps / 8 - 1);
+  machine.Memory[0x00B] = FromInt64(1);
+  machine.Memory[0x00C] = FromInt64(3);
+  machine.Memory[0x00D] = FromInt64(5);
+  return machine;
+}
+
+// The bare fetch, decode and execute to the end, as the yardstick.
+void BM_LongRunBare(benchmark::State& state) {
+  const TIAS loaded = FinishingMachine();
+  std::uint64_t steps = 0;
+  for (auto _ : state) {
+    TIAS machine = loaded;
+    ErrorCode error = NoError;
+    steps = 0;
+    while (machine.PC < MemorySize) {
+      Execute(machine, error, nullptr);
+      ++steps;
+    }
+    benchmark::DoNotOptimize(machine);
+  }
+  if (steps != LongRunSteps + 1) state.SkipWithError("the run took other steps");
+  state.counters["steps/s"] =
+      benchmark::Counter(static_cast<double>(steps) * state.iterations(), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_LongRunBare)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void LongRun(benchmark::State& state, bool watch) {
+  const TIAS loaded = FinishingMachine();
+  TRunEnd end;
+  for (auto _ : state) {
+    TIAS machine = loaded;
+    end = RunWithoutHistory(machine, 2 * LongRunSteps, watch);
+    benchmark::DoNotOptimize(machine);
+  }
+  if (end.Steps != LongRunSteps + 1 || end.Repeat) state.SkipWithError("the run took other steps");
+  state.counters["steps/s"] = benchmark::Counter(static_cast<double>(end.Steps) * state.iterations(),
+                                                 benchmark::Counter::kIsRate);
+}
+void BM_LongRunWithoutHistory(benchmark::State& state) { LongRun(state, false); }
+void BM_LongRunWatched(benchmark::State& state) { LongRun(state, true); }
+BENCHMARK(BM_LongRunWithoutHistory)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_LongRunWatched)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
 // Prints the usual table, then the figures the targets are stated in.
 class TargetsReporter : public benchmark::ConsoleReporter {
  public:
@@ -137,6 +202,16 @@ class TargetsReporter : public benchmark::ConsoleReporter {
       std::printf("Step / fetch-decode-execute: %.2f ns / %.2f ns = %.2f (target <= 2)\n", step,
                   execute, step / execute);
     if (run > 0) std::printf("Run to the full history: %.3f ms (target <= 2)\n", run / 1e6);
+    const double bare = figure("BM_LongRunBare");
+    const double plain = figure("BM_LongRunWithoutHistory");
+    const double watched = figure("BM_LongRunWatched");
+    const auto perSecond = [](double ns) { return (LongRunSteps + 1) / ns * 1e3; };  // millions
+    if (bare > 0 && plain > 0 && watched > 0) {
+      std::printf("Steps a second: bare %.0f million, without history %.0f million "
+                  "(target >= 100), watched for repeats %.0f million\n",
+                  perSecond(bare), perSecond(plain), perSecond(watched));
+      std::printf("Watching for repeats: %+.1f %% (target <= 10 %%)\n", (watched / plain - 1) * 100);
+    }
     std::fflush(stdout);
   }
 

@@ -23,6 +23,8 @@
 #include <QTextCursor>
 #include <QTimer>
 
+#include <functional>
+
 #include "machine/ias.h"
 #include "ui/machine_view.h"
 #include "ui/main_form.h"
@@ -52,6 +54,24 @@ template <typename T>
 T* Child(TMain_Form& form, const char* name) {
   return form.findChild<T*>(QLatin1String(name));
 }
+
+// Closes every message box as soon as it is shown, after looking at it.
+class TBoxCloser {
+ public:
+  explicit TBoxCloser(std::function<void(QMessageBox&)> look = {}) {
+    Timer.setInterval(0);
+    QObject::connect(&Timer, &QTimer::timeout, [look = std::move(look)] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        if (look) look(*box);
+        box->accept();
+      }
+    });
+    Timer.start();
+  }
+
+ private:
+  QTimer Timer;
+};
 
 // The window on screen, with the parts that ShowState redraws.
 struct TShownView {
@@ -157,12 +177,7 @@ void BM_RunEndlessLoop(benchmark::State& state) {
   form.show();
   Child<QPlainTextEdit>(form, "TextRE")->setPlainText(QStringLiteral("JUMP M($000,0:19)"));
   Child<QAction>(form, "LoadButton")->trigger();
-  QTimer closer;
-  closer.setInterval(0);
-  QObject::connect(&closer, &QTimer::timeout, [] {
-    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->accept();
-  });
-  closer.start();
+  const TBoxCloser closer;
   for (auto _ : state) {
     state.PauseTiming();
     form.ResetButtonClick();
@@ -197,12 +212,7 @@ void BM_OpenAndCheckLargestFile(benchmark::State& state) {
   form.show();
   QApplication::processEvents();
   auto* editor = Child<QPlainTextEdit>(form, "TextRE");
-  QTimer closer;
-  closer.setInterval(0);
-  QObject::connect(&closer, &QTimer::timeout, [] {
-    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->accept();
-  });
-  closer.start();
+  const TBoxCloser closer;
   for (auto _ : state) {
     QStringList lines;
     QString error;
@@ -229,15 +239,7 @@ void BM_CheckReportOfHundredThousandLines(benchmark::State& state) {
   TMain_Form form;
   form.show();
   Child<QPlainTextEdit>(form, "TextRE")->setPlainText(QStringList(100000, QStringLiteral("FOO")).join('\n'));
-  QTimer closer;
-  closer.setInterval(0);
-  QObject::connect(&closer, &QTimer::timeout, [] {
-    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-      benchmark::DoNotOptimize(box->grab());
-      box->accept();
-    }
-  });
-  closer.start();
+  const TBoxCloser closer([](QMessageBox& box) { benchmark::DoNotOptimize(box.grab()); });
   for (auto _ : state) Child<QAction>(form, "CheckButton")->trigger();
 }
 BENCHMARK(BM_CheckReportOfHundredThousandLines)->Unit(benchmark::kMillisecond);

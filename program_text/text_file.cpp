@@ -11,48 +11,53 @@
 namespace kestrin {
 namespace {
 
-// True when bytes is well-formed UTF-8: no stray continuation bytes, no
-// truncated sequences, no overlong forms, no surrogates (U+D800..U+DFFF) and
-// nothing above U+10FFFF.
+// True when bytes is well-formed UTF-8 throughout.
 bool IsValidUtf8(std::string_view bytes) {
-  const std::size_t n = bytes.size();
   std::size_t i = 0;
-  while (i < n) {
-    const auto b0 = static_cast<std::uint8_t>(bytes[i]);
-    if (b0 < 0x80) {
+  while (i < bytes.size()) {
+    if (static_cast<std::uint8_t>(bytes[i]) < 0x80) {
       ++i;
       continue;
     }
-    std::size_t length = 0;
-    // The allowed range of the second byte narrows for the lead bytes whose
-    // sequences could otherwise be overlong, surrogates or beyond U+10FFFF.
-    std::uint8_t low = 0x80, high = 0xBF;
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-      length = 2;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-      length = 3;
-      if (b0 == 0xE0) low = 0xA0;
-      if (b0 == 0xED) high = 0x9F;
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-      length = 4;
-      if (b0 == 0xF0) low = 0x90;
-      if (b0 == 0xF4) high = 0x8F;
-    } else {
-      return false;  // a continuation byte, C0, C1 or F5..FF
-    }
-    if (n - i < length) return false;
-    const auto b1 = static_cast<std::uint8_t>(bytes[i + 1]);
-    if (b1 < low || b1 > high) return false;
-    for (std::size_t k = 2; k < length; ++k) {
-      const auto b = static_cast<std::uint8_t>(bytes[i + k]);
-      if (b < 0x80 || b > 0xBF) return false;
-    }
+    const std::size_t length = Utf8CharLength(bytes.substr(i));
+    if (length == 0) return false;
     i += length;
   }
   return true;
 }
 
 }  // namespace
+
+std::size_t Utf8CharLength(std::string_view bytes) {
+  if (bytes.empty()) return 0;
+  const auto b0 = static_cast<std::uint8_t>(bytes[0]);
+  if (b0 < 0x80) return 1;
+  std::size_t length = 0;
+  // The allowed range of the second byte narrows for the lead bytes whose
+  // sequences could otherwise be overlong, surrogates or beyond U+10FFFF.
+  std::uint8_t low = 0x80, high = 0xBF;
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    length = 2;
+  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    length = 3;
+    if (b0 == 0xE0) low = 0xA0;
+    if (b0 == 0xED) high = 0x9F;
+  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+    length = 4;
+    if (b0 == 0xF0) low = 0x90;
+    if (b0 == 0xF4) high = 0x8F;
+  } else {
+    return 0;  // a continuation byte, C0, C1 or F5..FF
+  }
+  if (bytes.size() < length) return 0;
+  const auto b1 = static_cast<std::uint8_t>(bytes[1]);
+  if (b1 < low || b1 > high) return 0;
+  for (std::size_t k = 2; k < length; ++k) {
+    const auto b = static_cast<std::uint8_t>(bytes[k]);
+    if (b < 0x80 || b > 0xBF) return 0;
+  }
+  return length;
+}
 
 std::string DecodeProgramText(std::string_view bytes) {
   if (IsValidUtf8(bytes)) {

@@ -2,11 +2,17 @@
 // the window's Open and by kestrin-run so that both read a file alike.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace kestrin {
+
+// The length of the UTF-8 character that bytes begins with, 1 to 4, or 0
+// when it begins with none: a stray continuation byte, a truncated sequence,
+// an overlong form, a surrogate (U+D800..U+DFFF) or beyond U+10FFFF.
+std::size_t Utf8CharLength(std::string_view bytes);
 
 // The text as UTF-8: the bytes themselves when they are valid UTF-8,
 // otherwise the bytes read as Latin-1, so that no byte is lost.

@@ -6,36 +6,62 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "machine/ias.h"
+#include "machine/loop_finder.h"
 #include "runner/expectation.h"
 
 namespace kestrin {
 
-// Exit statuses. A file's status is the largest that applies to it (a run
-// that failed with a run-time error and missed an expectation gives 4), the
-// call's the largest of its files'. So 64 says that some file could not be
-// graded at all, and 4 that a question the caller asked got a wrong answer.
+// Exit statuses. A file's status is the most severe that applies to it, the
+// call's the most severe of its files'. From the least to the most severe:
+//   0 finished at a HALT, 5 ran past the end of memory, 6 endless loop,
+//   1 faulty text, 2 run-time error, 3 step limit, 4 expectation failed,
+//   64 not graded at all.
+// So 64 says that some file could not be graded, 4 that a question the caller
+// asked got a wrong answer (however the run ended), and 1 to 3 that a run
+// failed or was cut short; 5 and 6 are runs that came to an end of their own,
+// only not at a HALT, with an end state as good as a finished one's. 74 is
+// the call's alone: its report could not be written.
 inline constexpr int ExitFinished = 0;
 inline constexpr int ExitFaultyText = 1;  // the checker's report, or a failed load
 inline constexpr int ExitRuntimeError = 2;
 inline constexpr int ExitStepLimit = 3;
 inline constexpr int ExitExpectationFailed = 4;
+inline constexpr int ExitRanPastMemory = 5;
+inline constexpr int ExitEndless = 6;
 inline constexpr int ExitUsage = 64;  // bad arguments, or a file that cannot be read
+inline constexpr int ExitWriteFailed = 74;
 
-enum class TOutcome { Finished, FaultyText, LoadFailed, RuntimeError, StepLimit, Unreadable };
+// The more severe of two statuses, in the order above.
+int MoreSevere(int a, int b);
+
+enum class TOutcome {
+  Finished,       // at a HALT, or by a jump beyond memory
+  RanPastMemory,  // advanced past the right half of word $3FF
+  Endless,        // its state repeated: it would run for ever
+  FaultyText,
+  LoadFailed,
+  RuntimeError,
+  StepLimit,
+  Unreadable
+};
 
 struct TRunOptions {
   bool Trace = false;
   bool Memory = false;
+  std::uint64_t MaxSteps = MaxHistory;
+  // Also the file's own "; expect WHAT=WORD" lines.
+  bool ExpectFromFile = false;
   std::vector<TExpectation> Expectations;
 };
 
 struct TTraceStep {
-  std::uint32_t Number = 0;
+  std::uint64_t Number = 0;
   std::uint16_t PC = 0;  // the cell of the instruction executed
   bool RightHalf = false;
   std::uint8_t Opcode = 0;
@@ -52,12 +78,13 @@ struct TChangedWord {
   TWord Before, After;
 };
 
-enum class TCheckResult { Passed, Failed, NotChecked };
+// Invalid: a "; expect" line of the file that is no expectation.
+enum class TCheckResult { Passed, Failed, NotChecked, Invalid };
 
 struct TExpectationResult {
-  const TExpectation* Expectation = nullptr;
+  std::string Given;  // as given
   TCheckResult Result = TCheckResult::NotChecked;
-  std::string Found;  // empty when not checked
+  std::string Found;  // empty when not checked; for Invalid, why
 };
 
 struct TFileResult {
@@ -65,13 +92,20 @@ struct TFileResult {
   TOutcome Outcome = TOutcome::Finished;
   int Status = ExitFinished;
   // The checker's report (its LF CR breaks as LF), the load failure, the
-  // run-time error message, the reason for the stop or why the file could
-  // not be read; empty for a run that finished.
+  // run-time error message, the reason for the stop, the repeat of an
+  // endless loop (RepeatText) or why the file could not be read; empty for a
+  // run that finished or ran past memory.
   std::string Message;
   ErrorCode Error = NoError;
 
   bool Ran = false;  // everything below describes a run
-  std::uint32_t Steps = 0;  // a failed step counts, as in the history
+  std::uint64_t Steps = 0;  // a failed step counts, as in the history
+  // For TOutcome::Finished: the half that ended the run, its HALT or jump.
+  std::uint16_t EndPC = 0;
+  bool EndRight = false;
+  std::uint8_t EndOpcode = 0;
+  std::uint16_t EndAddress = 0;
+  std::optional<TRepeat> Repeat;  // for TOutcome::Endless
   TWord AC, MQ;
   std::uint16_t PC = 0;
   bool RightHalf = false;
@@ -80,6 +114,14 @@ struct TFileResult {
   std::vector<TTraceStep> Trace;  // with TRunOptions::Trace
   std::vector<TWord> Memory;      // with TRunOptions::Memory: all 1024 words
 };
+
+// The file's own expectations: every line "; expect WHAT=WORD" (blanks
+// allowed around each part). A "; expect" line without "=" (the samples'
+// "; expect stop", "; expect error DIVISION_BY_ZERO") states how the run
+// ends and is passed over; one with "=" that is no expectation gives an
+// Invalid result with the reason, so that a mistyped check never passes.
+void FileExpectations(const std::vector<std::string>& lines, std::vector<TExpectation>& valid,
+                      std::vector<TExpectationResult>& invalid);
 
 // Grades the bytes of a program file; name is only reported. The machine is
 // the caller's so that one can serve many files.

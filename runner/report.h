@@ -16,11 +16,24 @@
 //   memory:                                      (--memory: the grid)
 //   status:  0
 //
-// A faulty text, a failed load, a run-time error, a stop at the step limit
-// and an unreadable file add their message, as it is, after "outcome:".
+// The outcome line of a finished run names the half that ended it ("outcome:
+// finished at the HALT in 001:R"), that of an endless loop its repeat
+// ("outcome: endless: from step 7 the program repeats every 2 steps, cells
+// 003:L–003:R"). A faulty text, a failed load, a run-time error, a stop at
+// the step limit and an unreadable file add their message after it.
+//
+// What comes from the files (names, quoted lines, expectations) is shown
+// through EscapedText, so that no byte of theirs can drive the terminal.
+//
+// With --summary, one line a file and a last one with the counts:
+//
+//   sum.txt: finished, 4 steps, status 0
+//   divide.txt: runtime_error, 2 steps, status 4, failed AC=12
+//   == 2 files: 1 finished, 1 runtime_error; 1 with failed expectations; status 4
 #pragma once
 
 #include <nlohmann/json.hpp>
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,5 +56,25 @@ void AppendMemoryGrid(std::string& out, const std::vector<TWord>& memory);
 
 // The JSON object of one file.
 nlohmann::ordered_json ToJson(const TFileResult& result, const TRunOptions& options);
+
+// The summary: a line (or JSON object) a file, then the counts.
+struct TSummary {
+  std::size_t Files = 0;
+  std::array<std::size_t, static_cast<std::size_t>(TOutcome::Unreadable) + 1> Outcomes{};
+  std::size_t WithFailedExpectations = 0;  // failed or invalid
+  void Add(const TFileResult& result);
+};
+void AppendSummaryLine(std::string& out, const TFileResult& result);
+void AppendSummaryEnd(std::string& out, const TSummary& summary, int status);
+nlohmann::ordered_json SummaryJson(const TFileResult& result);
+nlohmann::ordered_json SummaryCountsJson(const TSummary& summary);
+
+// The text with every byte that could act on a terminal written out:
+// LF as \n (kept as it is with keepLineBreaks), CR as \r, the other C0
+// controls but TAB, DEL, the C1 controls (U+0080 to U+009F) and bytes of no
+// valid UTF-8 character as \xHH (ESC as \x1B, NUL as \x00). Other text,
+// UTF-8 included, stays as it is; a backslash is doubled only before n, r,
+// x, a backslash or an escape, where it could be misread.
+std::string EscapedText(std::string_view text, bool keepLineBreaks = false);
 
 }  // namespace kestrin

@@ -10,23 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "programs.h"
 #include "run_program.h"
 
 namespace {
 
 using kestrin_test::RunProgram;
+using kestrin_test::Sum;
 using kestrin_test::TRunResult;
 using kestrin_test::TScratchDir;
 
-// Words 000 LOAD M($002) | ADD M($003), 001 STOR M($004) | HALT, 002 5, 003 7.
-constexpr const char* Sum =
-    "; the sum of two numbers\n"
-    "LOAD M($002)\n"
-    "ADD M($003)\n"
-    "STOR M($004)\n"
-    "HALT\n"
-    "$00 00 00 00 05\n"
-    "$00 00 00 00 07\n";
 
 // 000 LOAD M($001) | DIV M($002), 001 42, 002 0: fails in 000:R.
 constexpr const char* DivideByZero =
@@ -52,7 +45,7 @@ TEST(Runner, FinishingProgramShowsItsEndState) {
   EXPECT_EQ(run.Status, 0);
   EXPECT_EQ(run.Out,
             "== " + file + "\n"
-            "outcome: finished\n"
+            "outcome: finished at the HALT in 001:R\n"
             "steps:   4\n"
             "AC:      00 00 00 00 0C  12\n"
             "MQ:      00 00 00 00 00  0\n"
@@ -62,11 +55,32 @@ TEST(Runner, FinishingProgramShowsItsEndState) {
   EXPECT_EQ(run.Err, "");
 }
 
+// 000 LOAD M($002) | ADD M($003), 001 STOR M($002) | JUMP M($000,20:39): a
+// count that grows for ever and so never repeats the state.
+constexpr const char* Counting =
+    "LOAD M($002)\nADD M($003)\nSTOR M($002)\nJUMP M($000,20:39)\n"
+    "$00 00 00 00 00\n$00 00 00 00 01\n";
+
+// A count down from 50,000 in M($003), 4 steps a round, 200,004 steps in
+// all, and then in 002:L the given end.
+std::string CountDown(const std::string& end) {
+  return "LOAD M($003)\nSUB M($004)\nSTOR M($003)\nJUMP+ M($000,0:19)\n" + end +
+         "\nLSH\n$00 00 00 C3 50\n$00 00 00 00 01\n";
+}
+
+// 000 LOAD M($002) | STOR M($3FF), 001 LOAD M($003) | JUMP M($3FF,20:39):
+// the word into the last word of memory, AC := M($003), and on to 3FF:R.
+std::string LastHalf(const std::string& last, const std::string& ac) {
+  return "LOAD M($002)\nSTOR M($3FF)\nLOAD M($003)\nJUMP M($3FF,20:39)\n$" + last + "\n$" + ac +
+         "\n";
+}
+
 struct TOutcomeCase {
   const char* Name;
   std::string Text;
   int Status;
   std::vector<std::string> Parts;  // each must appear in the report
+  std::vector<std::string> Args = {};
 };
 void PrintTo(const TOutcomeCase& c, std::ostream* os) { *os << c.Name; }
 
@@ -74,8 +88,10 @@ class RunnerOutcome : public testing::TestWithParam<TOutcomeCase> {};
 
 TEST_P(RunnerOutcome, IsReportedWithItsStatus) {
   TScratchDir dir;
-  const TRunResult run = RunProgram({dir.Write("program.txt", GetParam().Text)});
-  EXPECT_EQ(run.Status, GetParam().Status);
+  std::vector<std::string> args = GetParam().Args;
+  args.push_back(dir.Write("program.txt", GetParam().Text));
+  const TRunResult run = RunProgram(args);
+  EXPECT_EQ(run.Status, GetParam().Status) << run.Out;
   for (const std::string& part : GetParam().Parts) EXPECT_TRUE(Contains(run.Out, part)) << part;
   EXPECT_TRUE(Contains(run.Out, "status:  " + std::to_string(GetParam().Status) + "\n"));
   EXPECT_FALSE(Contains(run.Out, "\r"));
@@ -117,15 +133,63 @@ INSTANTIATE_TEST_SUITE_P(
                       "cell:    000:R\n"}},
         TOutcomeCase{"access_violation", "LOAD M($400)\n", 2,
                      {"Runtime error ACCESS_VIOLATION has been found in the cell $000:L."}},
-        TOutcomeCase{"endless_loop", "JUMP M($000,0:19)\n", 3,
-                     {"outcome: stopped at the step limit\n", "steps:   65535\n",
+        TOutcomeCase{"step_limit", Counting, 3,
+                     {"outcome: stopped at the step limit\n"
+                      "The run was stopped after 65535 steps without reaching its end.\n"
+                      "steps:   65535\n",
+                      "cell:    001:R\n"}},
+        TOutcomeCase{"step_limit_given", Counting, 3,
+                     {"The run was stopped after 1000 steps", "steps:   1000\n"},
+                     {"--max-steps", "1000"}},
+        TOutcomeCase{"jump_to_itself_is_endless_at_once", "JUMP M($000,0:19)\n", 6,
+                     {"outcome: endless: from step 1 the program repeats every step, cell 000:L\n"
+                      "steps:   1\n",
                       "cell:    000:L\n"}},
-        TOutcomeCase{"empty_text_runs_through_memory", "", 0,
-                     {"steps:   2048\n", "cell:    400:L\n", "changed: none\n"}},
+        // 000 LOAD M($004) | ADD M($004), 001 STOR M($005) | LSH, 002 RSH |
+        // LOAD M($005), 003 LOAD M($005) | JUMP M($003,0:19), 004 3: from
+        // step 7 the LOAD and the JUMP of word 003 change nothing more.
+        TOutcomeCase{"endless_with_period_2",
+                     "LOAD M($004)\nADD M($004)\nSTOR M($005)\nLSH\nRSH\nLOAD M($005)\n"
+                     "LOAD M($005)\nJUMP M($003,0:19)\n$00 00 00 00 03\n",
+                     6,
+                     {"outcome: endless: from step 7 the program repeats every 2 steps, "
+                      "cells 003:L\u2013003:R\n"
+                      "steps:   8\n",
+                      "cell:    003:L\n"}},
+        TOutcomeCase{"endless_after_a_long_count", CountDown("JUMP M($002,0:19)"), 6,
+                     {"outcome: endless: from step 200005 the program repeats every step, "
+                      "cell 002:L\n"
+                      "steps:   200005\n"},
+                     {"--max-steps", "1000000"}},
+        TOutcomeCase{"long_count_beyond_the_limit", CountDown("JUMP M($002,0:19)"), 3,
+                     {"outcome: stopped at the step limit\n", "steps:   65535\n"}},
+        TOutcomeCase{"slow_program_finishes", CountDown("HALT"), 0,
+                     {"outcome: finished at the HALT in 002:L\n"
+                      "steps:   200005\n"},
+                     {"--max-steps", "1000000"}},
+        TOutcomeCase{"empty_text_runs_past_memory", "", 5,
+                     {"outcome: ran past the end of memory without a HALT\n"
+                      "steps:   2048\n",
+                      "cell:    400:L\n", "changed: none\n"}},
+        TOutcomeCase{"program_without_halt_runs_past_memory", "LOAD M($002)\nADD M($002)\n", 5,
+                     {"outcome: ran past the end of memory without a HALT\n"}},
         TOutcomeCase{"jump_beyond_memory_ends_the_run", "JUMP M($7D0,20:39)\n", 0,
-                     {"outcome: finished\n", "cell:    7D0:R\n"}},
+                     {"outcome: finished by the jump beyond memory in 000:L\n",
+                      "cell:    7D0:R\n"}},
         TOutcomeCase{"crlf_lines", "LOAD M($001)\r\nHALT\r\n$80 00 00 00 09\r\n", 0,
-                     {"AC:      80 00 00 00 09  -9\n"}}),
+                     {"AC:      80 00 00 00 09  -9\n"}},
+        // The last half of memory, 3FF:R, given a jump to 400:L and then
+        // reached with AC -1 or 1: an untaken JUMP+ there runs past memory,
+        // a taken one, or a plain JUMP, jumps beyond it, to the same 400:L.
+        TOutcomeCase{"untaken_jump_plus_in_the_last_half_runs_past_memory",
+                     LastHalf("00 00 00 F4 00", "80 00 00 00 01"), 5,
+                     {"outcome: ran past the end of memory without a HALT\n", "cell:    400:L\n"}},
+        TOutcomeCase{"taken_jump_plus_in_the_last_half_ends_the_run",
+                     LastHalf("00 00 00 F4 00", "00 00 00 00 01"), 0,
+                     {"outcome: finished by the jump beyond memory in 3FF:R\n", "cell:    400:L\n"}},
+        TOutcomeCase{"jump_in_the_last_half_ends_the_run",
+                     LastHalf("00 00 00 D4 00", "80 00 00 00 01"), 0,
+                     {"outcome: finished by the jump beyond memory in 3FF:R\n"}}),
     [](const testing::TestParamInfo<TOutcomeCase>& info) { return std::string(info.param.Name); });
 
 TEST(Runner, ExpectationsAreComparedAndFailuresShowWhatWasFound) {
@@ -186,7 +250,9 @@ TEST_P(RunnerFiles, GiveTheLargestStatus) {
   const std::map<std::string, std::string> texts{{"sum", Sum},
                                                  {"faulty", Faulty},
                                                  {"divide", DivideByZero},
-                                                 {"loop", "JUMP M($000,0:19)\n"}};
+                                                 {"loop", "JUMP M($000,0:19)\n"},
+                                                 {"count", Counting},
+                                                 {"empty", ""}};
   std::vector<std::string> args = GetParam().Args;
   for (const std::string& name : GetParam().Files) {
     const auto text = texts.find(name);
@@ -211,7 +277,11 @@ INSTANTIATE_TEST_SUITE_P(
     Calls, RunnerFiles,
     testing::Values(TFilesCase{"all_finish", {"sum", "sum"}, {}, 0},
                     TFilesCase{"error_beats_faulty", {"sum", "faulty", "divide"}, {}, 2},
-                    TFilesCase{"stop_beats_error", {"divide", "loop", "sum"}, {}, 3},
+                    TFilesCase{"stop_beats_error", {"divide", "count", "sum"}, {}, 3},
+                    TFilesCase{"error_beats_endless", {"loop", "divide", "empty"}, {}, 2},
+                    TFilesCase{"endless_beats_running_past_memory", {"empty", "loop", "sum"}, {}, 6},
+                    TFilesCase{"missed_expectation_beats_endless", {"loop", "sum"},
+                               {"--expect", "AC=12"}, 4},
                     TFilesCase{"missed_expectation", {"sum", "divide"}, {"--expect", "AC=12"}, 4},
                     TFilesCase{"unreadable_beats_all", {"faulty", "missing.txt", "sum"}, {}, 64}),
     [](const testing::TestParamInfo<TFilesCase>& info) { return std::string(info.param.Name); });
@@ -228,7 +298,7 @@ TEST(Runner, UnreadableFilesAreNamedWithTheCause) {
                                     "status:  64\n"));
   EXPECT_TRUE(Contains(run.Out, "Cannot read '" + dir.Path.string() + "': It is a folder, not a file\n"));
   // The files after them are still graded.
-  EXPECT_TRUE(Contains(run.Out, "== " + sum + "\noutcome: finished\n"));
+  EXPECT_TRUE(Contains(run.Out, "== " + sum + "\noutcome: finished at the HALT in 001:R\n"));
 }
 
 // Nothing a program could be read from stops the call: a pipe without a
@@ -253,7 +323,7 @@ TEST(Runner, FilesThatAreNoProgramTextsAreRefusedAndTheOthersGraded) {
     EXPECT_TRUE(Contains(run.Out, "== " + path + "\noutcome: unreadable file\nCannot read '" + path +
                                       "': " + reason + "\nstatus:  64\n"))
         << path;
-  EXPECT_EQ(run.Out.find("== " + sum + "\noutcome: finished\n"), 0u);
+  EXPECT_EQ(run.Out.find("== " + sum + "\noutcome: finished at the HALT in 001:R\n"), 0u);
   EXPECT_TRUE(Contains(run.Out, "status:  0\n== 6 files, status 64\n"));
 }
 
@@ -290,14 +360,23 @@ INSTANTIATE_TEST_SUITE_P(
                    "--expect 'AC': expected WHAT=WORD"},
         TUsageCase{"expect_beyond_memory", {"--expect", "M($400)=0", "SUM"}, "no word $400"},
         TUsageCase{"expect_no_number", {"--expect", "AC=twelve", "SUM"},
-                   "'twelve' is neither a word"}),
+                   "'twelve' is neither a word"},
+        TUsageCase{"no_steps", {"--max-steps", "0", "SUM"}, "--max-steps"},
+        TUsageCase{"steps_no_number", {"--max-steps", "many", "SUM"}, "--max-steps"},
+        TUsageCase{"steps_beyond_range", {"--max-steps", "1000000000001", "SUM"}, "--max-steps"},
+        TUsageCase{"long_trace", {"--trace", "--max-steps", "1000001", "SUM"},
+                   "--trace shows at most 1000000 steps"},
+        TUsageCase{"summary_and_trace", {"--summary", "--trace", "SUM"}, "--trace"},
+        TUsageCase{"summary_and_memory", {"--memory", "--summary", "SUM"}, "--memory"}),
     [](const testing::TestParamInfo<TUsageCase>& info) { return std::string(info.param.Name); });
 
 TEST(Runner, HelpAndVersion) {
   const TRunResult help = RunProgram({"--help"});
   EXPECT_EQ(help.Status, 0);
-  for (const char* part : {"Usage: kestrin-run", "--expect", "--trace", "--json", "--memory",
-                           "--version", "64  bad usage"}) {
+  for (const char* part : {"Usage: kestrin-run", "--expect", "--expect-from-file", "--max-steps",
+                           "--summary", "--trace", "--json", "--memory", "--version",
+                           "5   ran past the end of memory", "6   an endless loop", "64  bad usage",
+                           "74  the report cannot be written"}) {
     EXPECT_TRUE(Contains(help.Out, part)) << part;
   }
   const TRunResult version = RunProgram({"--version"});
@@ -331,7 +410,7 @@ TEST(Runner, TraceShowsEveryStepBeforeTheEndState) {
       "  M($003) 00 00 00 00 00 -> 80 00 00 00 01\n"
       "step     8  001:R  JUMP+ M($000,0:19)       AC 80 00 00 00 01  " + zero + "\n"
       "step     9  002:L  HALT                     AC 80 00 00 00 01  " + zero + "\n"
-      "outcome: finished\n"
+      "outcome: finished at the HALT in 002:L\n"
       "steps:   9\n"))
       << run.Out;
   EXPECT_TRUE(Contains(run.Out,

@@ -1,6 +1,9 @@
 // Runs the built kestrin-run as a shell would, with its standard output and
-// error caught in files, and gives back both and the exit status.
+// error caught in files, and gives back both, the exit status and the most
+// memory it held.
 #pragma once
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -16,9 +19,14 @@
 namespace kestrin_test {
 
 struct TRunResult {
-  int Status = -1;
+  int Status = -1;  // -1 when ended by a signal
   std::string Out, Err;
+  long MaxResidentKb = 0;
 };
+
+// Where standard output goes: a file that is read back, or a pipe whose
+// reader has already gone.
+enum class TOutput { File, ClosedPipe };
 
 inline std::string ReadAll(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -49,7 +57,8 @@ class TScratchDir {
   std::filesystem::path Path;
 };
 
-inline TRunResult RunProgram(const std::vector<std::string>& args) {
+inline TRunResult RunProgram(const std::vector<std::string>& args,
+                             TOutput output = TOutput::File) {
   TScratchDir dir;
   const std::string out = (dir.Path / "stdout").string();
   const std::string err = (dir.Path / "stderr").string();
@@ -57,14 +66,23 @@ inline TRunResult RunProgram(const std::vector<std::string>& args) {
   kestrin::test::TChild child;
   child.Argv = {KESTRIN_RUN};
   child.Argv.insert(child.Argv.end(), args.begin(), args.end());
-  child.Streams[1] = kestrin::test::TStream::Write(out);
+  int pipeEnds[2] = {-1, -1};
+  if (output == TOutput::ClosedPipe) {
+    if (pipe(pipeEnds) != 0) ADD_FAILURE() << "pipe failed";
+    close(pipeEnds[0]);
+    child.Streams[1] = kestrin::test::TStream::Of(pipeEnds[1]);
+  } else {
+    child.Streams[1] = kestrin::test::TStream::Write(out);
+  }
   child.Streams[2] = kestrin::test::TStream::Write(err);
   const kestrin::test::TChildEnd end = kestrin::test::RunChild(child);
+  if (pipeEnds[1] >= 0) close(pipeEnds[1]);
 
   TRunResult result;
   if (!end.Started) ADD_FAILURE() << end.Failure;
   if (end.TimedOut) ADD_FAILURE() << "kestrin-run did not end";
   result.Status = end.Exited ? end.Status : -1;
+  result.MaxResidentKb = end.MaxResidentKb;
   result.Out = ReadAll(out);
   result.Err = ReadAll(err);
   return result;

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -49,6 +50,7 @@ struct TChildEnd {
   bool TimedOut = false;  // killed at the deadline
   bool Exited = false;    // ended by itself, not by a signal
   int Status = -1;        // its exit status when Exited
+  long MaxResidentKb = 0; // the most memory it held
   std::string Failure;    // why it could not be started
 };
 
@@ -96,17 +98,19 @@ inline TChildEnd RunChild(const TChild& child) {
   end.Started = true;
 
   int status = 0;
+  rusage usage{};
   const auto deadline = std::chrono::steady_clock::now() + child.Deadline;
-  while (::waitpid(pid, &status, WNOHANG) == 0) {
+  while (::wait4(pid, &status, WNOHANG, &usage) == 0) {
     if (std::chrono::steady_clock::now() > deadline) {
       ::kill(pid, SIGKILL);
-      ::waitpid(pid, &status, 0);
+      ::wait4(pid, &status, 0, &usage);
       end.TimedOut = true;
       break;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   end.Exited = WIFEXITED(status);
+  end.MaxResidentKb = usage.ru_maxrss;
   if (end.Exited) end.Status = WEXITSTATUS(status);
   return end;
 }
