@@ -104,6 +104,12 @@ struct TSession {
   // message.
   void LoadInto(std::span<const std::string> lines, TReply& reply);
   void RuntimeError(ErrorCode error, std::span<const std::string> lines, TReply& reply);
+  // After the steps of Run or Step: the run-time error and the reload, or
+  // else what the steps changed; true when they ended without an error.
+  bool AfterSteps(ErrorCode error, std::span<const std::string> lines, TReply& reply);
+  // "Program was successfully executed" at the end, the step limit's text
+  // when the history is full, and nothing while the program can go on.
+  void EndMessage(TReply& reply) const;
   // The values a command may change, to tell afterwards which it changed.
   struct TValues {
     TWord AC, MQ;
@@ -111,6 +117,12 @@ struct TSession {
   };
   TValues Values() const;
   void NoteChanges(const TValues& before);
+
+  // The machine as the last load left it, history aside: every run since
+  // then started from it, so replaying it tells whether the state repeated.
+  TIAS Loaded;
+  // The values before the command now running.
+  TValues Before{};
 };
 
 // The text of the Information command, lines joined by LF CR.

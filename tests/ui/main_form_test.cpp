@@ -488,10 +488,12 @@ TEST_F(WindowTest, FailedReloadAfterARuntimeErrorShowsBothMessages) {
 TEST_F(WindowTest, EndlessRunStopsAtTheFullHistoryAndCanBeUndone) {
   Type({"JUMP M($000,0:19)"});
   Click("LoadButton");
+  // A jump to itself is known to be endless from its first step on.
   ExpectBoxes(Click("RunButton"),
               {{false,
                 "Execution stopped after 65535 steps without reaching the end of the program.\n"
-                "\"Undo last step\" or \"Reload program\" go on from here."}});
+                "\"Undo last step\" or \"Reload program\" go on from here.\n"
+                "Endless: from step 1 the program repeats every step, cell 000:L."}});
   EXPECT_EQ(Form->Machine().History.Count, MaxHistory);
   EXPECT_EQ(Label(), "000:L");
   ExpectMode(false, false);
