@@ -27,10 +27,7 @@ namespace kestrin {
 namespace {
 
 // A message box as it was shown, and what the last-step box read meanwhile.
-struct TBox {
-  QString Text;
-  QString StepMeanwhile;
-};
+using test::TBox;
 
 class DebuggerTest : public test::WindowTest {
  protected:
@@ -42,27 +39,6 @@ class DebuggerTest : public test::WindowTest {
   QTableWidgetItem& Word(int word) { return *Memory().item(word % MemoryRows, word / MemoryRows); }
   QTableWidgetItem& Register(int row) { return *Part<QTableWidget>("RegistersSG").item(row, 0); }
   QString StepText() { return Part<QLabel>("StepL").text(); }
-
-  void Type(const QStringList& lines) { Editor().setPlainText(lines.join('\n')); }
-
-  // Triggers the command and answers every message box it shows.
-  std::vector<TBox> Click(const char* name) {
-    std::vector<TBox> shown;
-    QTimer closer;
-    closer.setInterval(1);
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-        shown.push_back({box->text(), StepText()});
-        box->accept();
-      }
-    });
-    closer.start();
-    Action(name).trigger();
-    return shown;
-  }
-  void Click(std::initializer_list<const char*> names) {
-    for (const char* name : names) Click(name);
-  }
 
   // The lines (from 1) highlighted across the editor's whole width.
   std::set<int> HighlightedLines() {
