@@ -1,9 +1,10 @@
 // Costs of the window on Qt's offscreen platform: the time until the window
 // is shown, ShowState of a memory in which every word changes, and the Run
-// command of an endless loop with its redraw and its message box, and Check
-// of a text of 100,000 faulty lines with its report box drawn. Targets: the
-// window shown within 300 ms of start, ShowState at most 3 ms, the report
-// box well under a second.
+// command of an endless loop with its redraw and its message box, Check of a
+// text of 100,000 faulty lines with its report box drawn, and the editor's
+// gutter brought up to date after a key typed into a long text. Targets: the
+// window shown within 300 ms of start, ShowState at most 3 ms, the report box
+// well under a second, the gutter of 2,048 lines at most 2 ms.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -18,7 +19,11 @@
 #include <QPlainTextEdit>
 #include <QStringList>
 #include <QTableWidget>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTimer>
+
+#include <functional>
 
 #include "machine/ias.h"
 #include "ui/machine_view.h"
@@ -49,6 +54,24 @@ template <typename T>
 T* Child(TMain_Form& form, const char* name) {
   return form.findChild<T*>(QLatin1String(name));
 }
+
+// Closes every message box as soon as it is shown, after looking at it.
+class TBoxCloser {
+ public:
+  explicit TBoxCloser(std::function<void(QMessageBox&)> look = {}) {
+    Timer.setInterval(0);
+    QObject::connect(&Timer, &QTimer::timeout, [look = std::move(look)] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        if (look) look(*box);
+        box->accept();
+      }
+    });
+    Timer.start();
+  }
+
+ private:
+  QTimer Timer;
+};
 
 // The window on screen, with the parts that ShowState redraws.
 struct TShownView {
@@ -125,6 +148,27 @@ void BM_ShowStateAndPaint(benchmark::State& state) {
 }
 BENCHMARK(BM_ShowStateAndPaint)->Unit(benchmark::kMicrosecond);
 
+// One character typed into and taken out of the middle of a text of 2,048
+// instruction and data lines: each edit places the whole text afresh for the
+// gutter (the document's own bookkeeping of the edit included).
+void BM_GutterUpdate2048Lines(benchmark::State& state) {
+  TShownView view;
+  QString text;
+  for (int i = 0; i < 2048; ++i)
+    text += i % 5 == 4 ? QStringLiteral("$0000000019\n") : QStringLiteral("JUMP+ M($00A,0:19)\n");
+  auto* editor = Child<QPlainTextEdit>(view.Form, "TextRE");
+  editor->setPlainText(text);
+  QApplication::processEvents();
+  QTextCursor cursor(editor->document()->findBlockByNumber(1024));
+  bool typed = false;
+  for (auto _ : state) {
+    if (typed) cursor.deletePreviousChar();
+    else cursor.insertText(QStringLiteral(" "));
+    typed = !typed;
+  }
+}
+BENCHMARK(BM_GutterUpdate2048Lines)->Unit(benchmark::kMicrosecond);
+
 // Run of a jump to itself: 65535 steps until the history is full, the
 // redraw, and the information box (closed as soon as it is shown).
 void BM_RunEndlessLoop(benchmark::State& state) {
@@ -133,12 +177,7 @@ void BM_RunEndlessLoop(benchmark::State& state) {
   form.show();
   Child<QPlainTextEdit>(form, "TextRE")->setPlainText(QStringLiteral("JUMP M($000,0:19)"));
   Child<QAction>(form, "LoadButton")->trigger();
-  QTimer closer;
-  closer.setInterval(0);
-  QObject::connect(&closer, &QTimer::timeout, [] {
-    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->accept();
-  });
-  closer.start();
+  const TBoxCloser closer;
   for (auto _ : state) {
     state.PauseTiming();
     form.ResetButtonClick();
@@ -173,12 +212,7 @@ void BM_OpenAndCheckLargestFile(benchmark::State& state) {
   form.show();
   QApplication::processEvents();
   auto* editor = Child<QPlainTextEdit>(form, "TextRE");
-  QTimer closer;
-  closer.setInterval(0);
-  QObject::connect(&closer, &QTimer::timeout, [] {
-    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->accept();
-  });
-  closer.start();
+  const TBoxCloser closer;
   for (auto _ : state) {
     QStringList lines;
     QString error;
@@ -205,15 +239,7 @@ void BM_CheckReportOfHundredThousandLines(benchmark::State& state) {
   TMain_Form form;
   form.show();
   Child<QPlainTextEdit>(form, "TextRE")->setPlainText(QStringList(100000, QStringLiteral("FOO")).join('\n'));
-  QTimer closer;
-  closer.setInterval(0);
-  QObject::connect(&closer, &QTimer::timeout, [] {
-    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-      benchmark::DoNotOptimize(box->grab());
-      box->accept();
-    }
-  });
-  closer.start();
+  const TBoxCloser closer([](QMessageBox& box) { benchmark::DoNotOptimize(box.grab()); });
   for (auto _ : state) Child<QAction>(form, "CheckButton")->trigger();
 }
 BENCHMARK(BM_CheckReportOfHundredThousandLines)->Unit(benchmark::kMillisecond);

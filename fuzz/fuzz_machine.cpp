@@ -7,6 +7,8 @@
 // register; Step with nothing to execute changes nothing; Execute without a
 // record reaches the same state as Step; each Undo restores the registers as
 // they were before its step, and undoing every step restores the whole state.
+// The last step's explanation names its cell, and a failed one's tells what
+// ExplainFailure tells.
 // Reads and writes outside memory are ASan's and _GLIBCXX_ASSERTIONS' to find.
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +19,7 @@
 #include "fuzz/machine_input.h"
 #include "machine/cell_text.h"
 #include "machine/ias.h"
+#include "machine/readings.h"
 
 namespace {
 
@@ -56,6 +59,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   fuzz::RequireHistoryConsistent(*machine);
+
+  if (!before.empty()) {
+    const THistoryItem& record = machine->History.Items.back();
+    const TStepExplanation last = ExplainStep(record, *machine);
+    Require(last.Cell == CellText(record.PC, record.RightHalf) && !last.Effect.empty(),
+            "the last step's explanation lacks its cell or its effect");
+    if (error != NoError)
+      Require(last.Effect == ExplainFailure(*machine, error).Effect,
+              "a failed step is explained unlike ExplainFailure");
+  }
 
   if (before.empty()) {
     Step(*machine, error);

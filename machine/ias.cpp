@@ -54,22 +54,25 @@ bool CanStep(const TIAS& machine) {
   return machine.PC < MemorySize && machine.History.Count < MaxHistory;
 }
 
+ErrorCode InstructionError(std::uint8_t opcode, std::uint16_t x) {
+  // Every opcode but the jumps needs a word address, even those that make
+  // no use of it; the test comes before an unknown opcode is reported.
+  const TInstruction* instruction = FindByOpcode(opcode);
+  if (x >= MemorySize &&
+      (instruction == nullptr || instruction->Role != TAddressRole::JumpTarget))
+    return AccessViolation;
+  if (opcode != 0 && instruction == nullptr) return UnknownCommand;
+  return NoError;
+}
+
 void Execute(TIAS& machine, ErrorCode& error, THistoryItem* record) {
   if (machine.PC >= MemorySize) return;
   std::uint8_t code = 0;
   std::uint16_t x = 0;
   DecodeHalf(machine.Memory[machine.PC], machine.RightHalf, code, x);
 
-  // Every opcode but the jumps needs a word address, even those that make
-  // no use of it; the test comes before an unknown opcode is reported.
-  const TInstruction* instruction = FindByOpcode(code);
-  if (x >= MemorySize &&
-      (instruction == nullptr || instruction->Role != TAddressRole::JumpTarget)) {
-    error = AccessViolation;
-    return;
-  }
-  if (code != 0 && instruction == nullptr) {
-    error = UnknownCommand;
+  if (const ErrorCode failure = InstructionError(code, x); failure != NoError) {
+    error = failure;
     return;
   }
 

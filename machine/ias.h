@@ -58,6 +58,13 @@ void Undo(TIAS& machine);
 // True while a step can be taken: PC below 1024 and room in the history.
 bool CanStep(const TIAS& machine);
 
+// Why the half (opcode, x) cannot execute at all, before anything is done:
+// AccessViolation when x lies beyond memory and the opcode is no jump (every
+// other opcode needs a word address, even one that uses none), else
+// UnknownCommand for an opcode outside the table other than 0; NoError
+// otherwise. A division by zero shows only when the operand is read.
+ErrorCode InstructionError(std::uint8_t opcode, std::uint16_t x);
+
 // Executes the instruction at PC and RightHalf. Sets error to 3, 4 or 5 on
 // failure (leaving everything but the new history record as it was) and
 // leaves it untouched otherwise. When CanStep is false it changes nothing.

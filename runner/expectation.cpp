@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "machine/cell_text.h"
+#include "machine/readings.h"
 #include "program_text/checker.h"
 
 namespace kestrin {
@@ -167,12 +168,6 @@ std::string FoundText(const TExpectation& e, const TIAS& machine) {
   if (e.Target == TTarget::PC) return CellText(machine.PC, machine.RightHalf);
   const TWord& found = WordOf(e, machine);
   return ToHexText(found) + " (" + DecimalText(found) + ")";
-}
-
-std::string DecimalText(const TWord& word) {
-  const std::int64_t value = ToInt64(word);
-  if (value == 0 && (word.Bytes[0] & SignBit) != 0) return "-0";
-  return std::to_string(value);
 }
 
 }  // namespace kestrin

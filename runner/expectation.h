@@ -44,7 +44,4 @@ bool ExpectationHolds(const TExpectation& expectation, const TIAS& machine);
 // or the cell text for PC.
 std::string FoundText(const TExpectation& expectation, const TIAS& machine);
 
-// The signed decimal of a word; the negative zero reads "-0".
-std::string DecimalText(const TWord& word);
-
 }  // namespace kestrin

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "machine/cell_text.h"
+#include "machine/readings.h"
 #include "machine/instructions.h"
 #include "program_text/text_file.h"
 

@@ -1,5 +1,7 @@
-// Draws the window with a small program loaded and a few steps taken, and
-// saves it as a PNG: screenshot <file.png>. Runs on Qt's offscreen platform.
+// Draws the window with a small program loaded, a breakpoint set and two
+// steps taken, so that the gutter, the next line, the changed register and
+// the last step show; saves it as a PNG: screenshot <file.png>. Runs on Qt's
+// offscreen platform.
 #include <QAction>
 #include <QApplication>
 #include <QPixmap>
@@ -25,8 +27,9 @@ int main(int argc, char* argv[]) {
                                     "$0000000011\n"
                                     "$0000000000"));
   form.show();
+  form.ToggleBreakpoint(5);  // HALT
   form.findChild<QAction*>(QStringLiteral("LoadButton"))->trigger();
-  for (int i = 0; i < 3; ++i) form.findChild<QAction*>(QStringLiteral("StepButton"))->trigger();
+  for (int i = 0; i < 2; ++i) form.findChild<QAction*>(QStringLiteral("StepButton"))->trigger();
   QApplication::processEvents();
   if (!form.grab().save(QString::fromLocal8Bit(argv[1]), "PNG")) {
     std::fprintf(stderr, "cannot write %s\n", argv[1]);

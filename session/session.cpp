@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "machine/cell_text.h"
+#include "machine/loop_finder.h"
 #include "program_text/loader.h"
 
 namespace kestrin {
@@ -15,10 +16,15 @@ std::string WithFullStop(std::string message) {
   return message;
 }
 
-std::string StoppedText() {
-  return "Execution stopped after " + std::to_string(MaxHistory) +
-         " steps without reaching the end of the program." + std::string(LineBreak) +
-         "\"Undo last step\" or \"Reload program\" go on from here.";
+// The step limit's text, and when the state repeated within the steps
+// taken since the load, where and how.
+std::string StoppedText(const TIAS& loaded) {
+  std::string text = "Execution stopped after " + std::to_string(MaxHistory) +
+                     " steps without reaching the end of the program." + std::string(LineBreak) +
+                     "\"Undo last step\" or \"Reload program\" go on from here.";
+  if (const std::optional<TRepeat> repeat = FindRepeat(loaded, MaxHistory))
+    ((text += LineBreak) += "Endless: ") += RepeatText(*repeat) + ".";
+  return text;
 }
 
 std::string BreakpointText(std::uint32_t line, const TIAS& machine) {
@@ -50,7 +56,10 @@ std::string InformationText() {
   return text;
 }
 
-TSession::TSession() { Reset(Machine); }
+TSession::TSession() {
+  Reset(Machine);
+  Loaded = Machine;
+}
 
 TSession::TValues TSession::Values() const { return {Machine.AC, Machine.MQ, Machine.Memory}; }
 
@@ -71,6 +80,24 @@ void TSession::LoadInto(std::span<const std::string> lines, TReply& reply) {
     reply.Messages.push_back(ErrorBox(WithFullStop(failure.what())));
     reply.RedrawFirst = false;
   }
+  Loaded = Machine;
+}
+
+bool TSession::AfterSteps(ErrorCode error, std::span<const std::string> lines, TReply& reply) {
+  if (error != NoError) {
+    RuntimeError(error, lines, reply);
+    return false;
+  }
+  NoteChanges(Before);
+  return true;
+}
+
+void TSession::EndMessage(TReply& reply) const {
+  if (Machine.PC >= MemorySize) {
+    reply.Messages.push_back(InformationBox(std::string(ExecutedText)));
+  } else if (!CanStep(Machine)) {
+    reply.Messages.push_back(InformationBox(StoppedText(Loaded)));
+  }
 }
 
 void TSession::RuntimeError(ErrorCode error, std::span<const std::string> lines, TReply& reply) {
@@ -78,6 +105,7 @@ void TSession::RuntimeError(ErrorCode error, std::span<const std::string> lines,
   // the view shows the new load only once the message is read.
   reply.Messages.push_back(ErrorBox(RuntimeErrorMessage(error, Machine.PC, Machine.RightHalf)));
   reply.RedrawFirst = false;
+  reply.FailedStep = ExplainFailure(Machine, error);
   Changed = {};
   LoadInto(lines, reply);
 }
@@ -100,7 +128,7 @@ TReply TSession::Load(std::span<const std::string> lines) {
 
 TReply TSession::Run(std::span<const std::string> lines,
                      std::span<const std::size_t> breakpointLines) {
-  const TValues before = Values();
+  Before = Values();
   ErrorCode error = NoError;
   std::uint32_t breakpoint = 0;
   if (breakpointLines.empty()) {
@@ -122,45 +150,31 @@ TReply TSession::Run(std::span<const std::string> lines,
     }
   }
   TReply reply;
-  if (error != NoError) {
-    RuntimeError(error, lines, reply);
-    return reply;
-  }
-  NoteChanges(before);
+  if (!AfterSteps(error, lines, reply)) return reply;
   if (breakpoint != 0) {
     reply.Messages.push_back(InformationBox(BreakpointText(breakpoint, Machine)));
   } else {
     // Run also returns when the history is full: an endless program.
-    reply.Messages.push_back(
-        InformationBox(Machine.PC >= MemorySize ? std::string(ExecutedText) : StoppedText()));
+    EndMessage(reply);
   }
   return reply;
 }
 
 TReply TSession::Step(std::span<const std::string> lines) {
-  const TValues before = Values();
+  Before = Values();
   ErrorCode error = NoError;
   kestrin::Step(Machine, error);
   TReply reply;
-  if (error != NoError) {
-    RuntimeError(error, lines, reply);
-    return reply;
-  }
-  NoteChanges(before);
-  if (Machine.PC >= MemorySize) {
-    reply.Messages.push_back(InformationBox(std::string(ExecutedText)));
-  } else if (!CanStep(Machine)) {
-    // The step that fills the history says why Run and Step end here, as
-    // Run does.
-    reply.Messages.push_back(InformationBox(StoppedText()));
-  }
+  // The step that fills the history says why Run and Step end here, as Run
+  // does.
+  if (AfterSteps(error, lines, reply)) EndMessage(reply);
   return reply;
 }
 
 TReply TSession::Undo() {
-  const TValues before = Values();
+  Before = Values();
   kestrin::Undo(Machine);
-  NoteChanges(before);
+  NoteChanges(Before);
   return {};
 }
 
@@ -199,6 +213,16 @@ bool TSession::ReadOnly() const { return Machine.History.Count != 0; }
 
 std::uint32_t TSession::NextLine() const {
   return Origins.LineOf(Machine.PC, Machine.RightHalf);
+}
+
+int TSession::NextWord() const {
+  const bool loadedOrExecuting = NextLine() != 0 || Machine.History.Count != 0;
+  return loadedOrExecuting && Machine.PC < MemorySize ? Machine.PC : -1;
+}
+
+std::optional<TStepExplanation> TSession::LastStep() const {
+  if (Machine.History.Items.empty()) return std::nullopt;
+  return ExplainStep(Machine.History.Items.back(), Machine);
 }
 
 bool TSession::CanHoldBreakpoint(std::span<const std::string> lines, std::size_t line) {

@@ -14,11 +14,13 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "machine/ias.h"
+#include "machine/readings.h"
 #include "program_text/checker.h"
 #include "program_text/placement.h"
 
@@ -44,6 +46,9 @@ struct TReply {
   // view as it was before the command and redraw after them, as after a
   // run-time error or a failed load.
   bool RedrawFirst = true;
+  // After a run-time error: the step that failed, explained, for the
+  // front-end to show while the error's message is up.
+  std::optional<TStepExplanation> FailedStep{};
 };
 
 // The commands whose availability changes; the colour schemes and the
@@ -86,6 +91,11 @@ struct TSession {
   // The line that placed the next instruction, 0 when none did or the
   // program has ended.
   std::uint32_t NextLine() const;
+  // The word that holds the next instruction, for the front-end to mark:
+  // after a load and while executing, until the program ends; -1 otherwise.
+  int NextWord() const;
+  // The last step not undone, explained; none in editing mode.
+  std::optional<TStepExplanation> LastStep() const;
   // Whether a breakpoint may stand on the line (from 1): an instruction line.
   static bool CanHoldBreakpoint(std::span<const std::string> lines, std::size_t line);
 
@@ -94,6 +104,12 @@ struct TSession {
   // message.
   void LoadInto(std::span<const std::string> lines, TReply& reply);
   void RuntimeError(ErrorCode error, std::span<const std::string> lines, TReply& reply);
+  // After the steps of Run or Step: the run-time error and the reload, or
+  // else what the steps changed; true when they ended without an error.
+  bool AfterSteps(ErrorCode error, std::span<const std::string> lines, TReply& reply);
+  // "Program was successfully executed" at the end, the step limit's text
+  // when the history is full, and nothing while the program can go on.
+  void EndMessage(TReply& reply) const;
   // The values a command may change, to tell afterwards which it changed.
   struct TValues {
     TWord AC, MQ;
@@ -101,6 +117,12 @@ struct TSession {
   };
   TValues Values() const;
   void NoteChanges(const TValues& before);
+
+  // The machine as the last load left it, history aside: every run since
+  // then started from it, so replaying it tells whether the state repeated.
+  TIAS Loaded;
+  // The values before the command now running.
+  TValues Before{};
 };
 
 // The text of the Information command, lines joined by LF CR.

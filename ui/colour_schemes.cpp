@@ -2,8 +2,9 @@
 
 #include <QLabel>
 #include <QPalette>
-#include <QPlainTextEdit>
 #include <QTableView>
+
+#include "ui/program_editor.h"
 
 namespace kestrin {
 
@@ -60,14 +61,24 @@ void SetGridColours(QTableView& grid, const TColourScheme& scheme) {
   grid.setStyleSheet(GridStyleSheet(scheme));
 }
 
+// A third of the way from the background to the text: a bar that stands out
+// in every scheme and keeps the text on it readable.
+QColor NextLinePaper(const TColourScheme& scheme) {
+  const auto mix = [](int background, int text) { return background + (text - background) * 35 / 100; };
+  const QColor& b = scheme.EditorBackground;
+  const QColor& t = scheme.EditorText;
+  return QColor(mix(b.red(), t.red()), mix(b.green(), t.green()), mix(b.blue(), t.blue()));
+}
+
 }  // namespace
 
-void ApplyScheme(const TColourScheme& scheme, QPlainTextEdit& editor, QTableView& registers,
+void ApplyScheme(const TColourScheme& scheme, TProgramEditor& editor, QTableView& registers,
                  QTableView& memory, QLabel& label) {
   QPalette editorPalette = editor.palette();
   editorPalette.setColor(QPalette::Base, scheme.EditorBackground);
   editorPalette.setColor(QPalette::Text, scheme.EditorText);
   editor.setPalette(editorPalette);
+  editor.SetColours(scheme.HeadingBackground, scheme.CellText, NextLinePaper(scheme));
 
   SetGridColours(registers, scheme);
   SetGridColours(memory, scheme);

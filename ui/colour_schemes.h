@@ -4,10 +4,10 @@
 #include <QColor>
 
 class QLabel;
-class QPlainTextEdit;
 class QTableView;
 
 namespace kestrin {
+class TProgramEditor;
 
 struct TColourScheme {
   QColor EditorBackground, EditorText;
@@ -21,7 +21,9 @@ extern const TColourScheme HardcoreScheme;
 
 // Sets, in this order, the editor's background and text, each grid's cell
 // background, heading background and text, and the label's text colour.
-void ApplyScheme(const TColourScheme& scheme, QPlainTextEdit& editor,
+// The editor's gutter takes the grids' heading colours, and its next line a
+// blend of the editor's text into its background.
+void ApplyScheme(const TColourScheme& scheme, TProgramEditor& editor,
                  QTableView& registers, QTableView& memory, QLabel& label);
 
 }  // namespace kestrin

@@ -26,6 +26,7 @@
 #include "ui/colour_schemes.h"
 #include "ui/machine_view.h"
 #include "ui/message_text.h"
+#include "ui/program_editor.h"
 #include "ui/program_files.h"
 
 // The tool bar pictures live in this library's resource; a static library's
@@ -40,14 +41,6 @@ enum TToolIndex : int {
   NewIndex = 0, OpenIndex = 1, SaveIndex = 2, CheckIndex = 4, LoadIndex = 5,
   RunIndex = 7, StepIndex = 8, UndoIndex = 9, ResetIndex = 10,
 };
-
-// The texts are built with LF CR between lines; a message box wants one
-// line break for each.
-QString DisplayText(const std::string& text) {
-  QString shown = QString::fromStdString(text);
-  shown.replace(QString::fromLatin1(LineBreak.data(), LineBreak.size()), QStringLiteral("\n"));
-  return shown;
-}
 
 QString WithFullStop(QString message) {
   if (!message.endsWith(QLatin1Char('.'))) message += QLatin1Char('.');
@@ -126,7 +119,7 @@ TMain_Form::TMain_Form(QWidget* parent) : QWidget(parent) {
 
   // Made in tab order; the tool bar comes between them as the user tabs.
   TextGB = MakeGroupBox(this, "TextGB", "Text of program", {4, 24, 251, 399});
-  TextRE = new QPlainTextEdit(TextGB);
+  TextRE = new TProgramEditor(TextGB);
   TextRE->setObjectName(QStringLiteral("TextRE"));
   TextRE->setGeometry(5, 15, 241, 379);
   TextRE->setFrameShape(QFrame::NoFrame);
@@ -162,6 +155,15 @@ TMain_Form::TMain_Form(QWidget* parent) : QWidget(parent) {
   CurrentL->setGeometry(5, 17, 105, 40);
   SetUpCurrentLabel(*CurrentL);
 
+  // The free area right of "Current cell", above "Content of memory".
+  StepGB = MakeGroupBox(this, "StepGB", "Last step", {522, 24, 257, 62});
+  StepL = new QLabel(StepGB);
+  StepL->setObjectName(QStringLiteral("StepL"));
+  StepL->setGeometry(5, 15, 247, 44);
+  StepL->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  StepL->setWordWrap(true);
+  StepL->setTextFormat(Qt::PlainText);
+
   setTabOrder(TextRE, MemorySG);
   setTabOrder(MemorySG, RegistersSG);
 
@@ -174,6 +176,14 @@ TMain_Form::TMain_Form(QWidget* parent) : QWidget(parent) {
 
   CreateInterfaceMenu();
   CreateToolBar();
+  // F5 in the whole window, as no tool bar item: it acts on the editor's line.
+  auto* breakpoint = new QAction(this);
+  breakpoint->setObjectName(QStringLiteral("BreakpointAction"));
+  breakpoint->setShortcut(Qt::Key_F5);
+  connect(breakpoint, &QAction::triggered, this, [this] { ToggleBreakpoint(TextRE->CursorLine()); });
+  addAction(breakpoint);
+  connect(TextRE->document(), &QTextDocument::contentsChanged, this, [this] { UpdateGutter(); });
+  ReadTooltipsFrom(*RegistersSG, *MemorySG, Shown);
   ApplyScheme(ClassicScheme, *TextRE, *RegistersSG, *MemorySG, *CurrentL);
 
   if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -306,22 +316,58 @@ std::vector<std::string> TMain_Form::ProgramLines() const {
 
 void TMain_Form::ShowMachine() {
   ShowState(Session.Machine, *RegistersSG, *MemorySG, *CurrentL);
+  ShowAids();
   UpdateButtons();
+}
+
+void TMain_Form::ShowAids() {
+  const TIAS& machine = Session.Machine;
+  TextRE->SetNextLine(static_cast<int>(Session.NextLine()));
+  MarkWord(*MemorySG, Session.NextWord());
+  const auto step = Session.LastStep();
+  StepL->setText(step ? DisplayText(ExplanationText(*step)) : QString());
+  Shown.AC = machine.AC;
+  Shown.MQ = machine.MQ;
+  Shown.Memory = machine.Memory;
+  Shown.Lines = Session.Origins.Lines;
+}
+
+void TMain_Form::ShowChanges() {
+  EmphasiseChanged(*RegistersSG, *MemorySG, Session.Changed.AC, Session.Changed.MQ,
+                   Session.Changed.Words);
+}
+
+void TMain_Form::MarkFaults() {
+  std::vector<TLineFault> faults;
+  for (const TFaultyLine& fault : Session.Faults)
+    faults.push_back({static_cast<int>(fault.Number), QString::fromStdString(fault.Reason)});
+  TextRE->SetFaultyLines(faults);
 }
 
 void TMain_Form::Show(const TReply& reply) {
   if (reply.Redraw && reply.RedrawFirst) ShowMachine();
+  // The view behind an error box stays as it was; only the last-step box
+  // tells which step failed, and why.
+  if (reply.FailedStep) StepL->setText(DisplayText(ExplanationText(*reply.FailedStep)));
   for (const TMessage& message : reply.Messages) ShowMessage(message.Kind, DisplayText(message.Text));
   if (reply.Redraw && !reply.RedrawFirst) ShowMachine();
+  ShowChanges();
 }
+
+void TMain_Form::UpdateGutter() { TextRE->SetGutterLines(GutterLines(ProgramLines())); }
+
+void TMain_Form::ToggleBreakpoint(int line) { TextRE->ToggleBreakpoint(line); }
 
 void TMain_Form::NewButtonClick() {
   Session.OtherCommand();
+  ShowChanges();
   ReplaceEditorText(*TextRE, QString());
+  TextRE->ClearBreakpoints();
 }
 
 void TMain_Form::OpenButtonClick() {
   Session.OtherCommand();
+  ShowChanges();
   const QString path = ChooseFile(*FileOD);
   if (path.isEmpty()) return;
   QStringList lines;
@@ -331,10 +377,12 @@ void TMain_Form::OpenButtonClick() {
     return;
   }
   ReplaceEditorText(*TextRE, EditorText(lines));
+  TextRE->ClearBreakpoints();
 }
 
 void TMain_Form::SaveButtonClick() {
   Session.OtherCommand();
+  ShowChanges();
   const QString chosen = ChooseFile(*FileSD);
   if (chosen.isEmpty()) return;
   const QString path = WithTxtExtension(chosen);
@@ -342,9 +390,24 @@ void TMain_Form::SaveButtonClick() {
   if (!error.isEmpty()) ShowMessage(TMessageKind::Error, WithFullStop(error));
 }
 
-void TMain_Form::CheckButtonClick() { Show(Session.Check(ProgramLines())); }
-void TMain_Form::LoadButtonClick() { Show(Session.Load(ProgramLines())); }
-void TMain_Form::RunButtonClick() { Show(Session.Run(ProgramLines())); }
+void TMain_Form::CheckButtonClick() {
+  const TReply reply = Session.Check(ProgramLines());
+  MarkFaults();
+  Show(reply);
+}
+
+void TMain_Form::LoadButtonClick() {
+  const TReply reply = Session.Load(ProgramLines());
+  MarkFaults();
+  Show(reply);
+}
+
+void TMain_Form::RunButtonClick() {
+  std::vector<std::size_t> breakpoints;
+  for (const int line : TextRE->Breakpoints()) breakpoints.push_back(static_cast<std::size_t>(line));
+  Show(Session.Run(ProgramLines(), breakpoints));
+}
+
 void TMain_Form::StepButtonClick() { Show(Session.Step(ProgramLines())); }
 void TMain_Form::UndoButtonClick() { Show(Session.Undo()); }
 void TMain_Form::ResetButtonClick() { Show(Session.Reload(ProgramLines())); }

@@ -4,6 +4,11 @@
 // messages it gives back and redraws the whole view (ShowState) and the
 // commands (UpdateButtons). New, Open, Save and the colour schemes are the
 // window's own: they concern only the editor and files.
+//
+// The debugger's aids are drawn over that view from what the session and the
+// core work out: the editor's gutter (ui/program_editor.h) with breakpoints,
+// the next instruction's line and word, the faulty lines, the changed cells,
+// the cells' tooltips, and the "Last step" box right of "Current cell".
 #pragma once
 
 #include <QStringList>
@@ -13,6 +18,7 @@
 
 #include "machine/ias.h"
 #include "session/session.h"
+#include "ui/machine_view.h"
 
 class QAction;
 class QActionGroup;
@@ -26,6 +32,7 @@ class QToolBar;
 
 namespace kestrin {
 struct TColourScheme;
+class TProgramEditor;
 
 // The program text of an editor, one entry per text block (so a wrapped line
 // is one line). A final empty block, such as the one after a last line break,
@@ -61,6 +68,10 @@ class TMain_Form : public QWidget {
 
   void UpdateButtons();
 
+  // Sets or clears the breakpoint on line (from 1), as a click on the
+  // line's gutter does; on a line that is no instruction nothing happens.
+  void ToggleBreakpoint(int line);
+
  private:
   void FormCreate();
   void CreateToolBar();
@@ -74,16 +85,27 @@ class TMain_Form : public QWidget {
   void ShowMachine();
   // Shows what a command of the session gave back, in its order.
   void Show(const kestrin::TReply& reply);
+  // The aids over the machine view: the next instruction's line and cell,
+  // the last step explained, and the words as the tooltips read them.
+  void ShowAids();
+  // Bold for what the last command changed, and nothing once it is past.
+  void ShowChanges();
+  // The faulty lines that the last Check or Load found, marked in the text.
+  void MarkFaults();
+  // The editor's gutter from the text as it now stands.
+  void UpdateGutter();
 
   kestrin::TSession Session;
 
   QToolBar* TopTB;
   QGroupBox* TextGB;
-  QPlainTextEdit* TextRE;
+  kestrin::TProgramEditor* TextRE;
   QGroupBox* RegistersGB;
   QTableWidget* RegistersSG;
   QGroupBox* CurrentGB;
   QLabel* CurrentL;
+  QGroupBox* StepGB;
+  QLabel* StepL;
   QGroupBox* MemoryGB;
   QTableWidget* MemorySG;
   QFileDialog* FileOD;
@@ -94,4 +116,6 @@ class TMain_Form : public QWidget {
   QAction* Simple;
   QAction* Hardcore;
   const kestrin::TColourScheme* CurrentScheme = nullptr;
+  // The words as last shown, which the cells' tooltips read.
+  kestrin::TShownWords Shown;
 };

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "machine/cell_text.h"
+#include "machine/readings.h"
 #include "program_text/placement.h"
 #include "program_text/text_file.h"
 #include "session/session.h"
@@ -43,6 +44,7 @@ val ToJs(const TReply& reply) {
   js.set("messages", messages);
   js.set("redraw", reply.Redraw);
   js.set("redrawFirst", reply.RedrawFirst);
+  js.set("failedStep", reply.FailedStep ? ExplanationText(*reply.FailedStep) : std::string());
   return js;
 }
 
@@ -74,10 +76,11 @@ class TWebSession {
   val Information() { return ToJs(Session.Information()); }
   void OtherCommand() { Session.OtherCommand(); }
 
-  // The registers, the current cell and PC, all 1024 word texts run together (14
+  // The registers, the current cell, all 1024 word texts run together (14
   // characters each, word 0 first), which commands are available, the line
-  // of the next instruction, the faulty lines, and what the last command
-  // changed (one character a word, "1" for changed).
+  // and the word of the next instruction, the last step explained, the
+  // faulty lines, and what the last command changed (one character a word,
+  // "1" for changed).
   val State() const {
     const TIAS& machine = Session.Machine;
     std::string memory;
@@ -104,14 +107,28 @@ class TWebSession {
     state.set("ac", ToHexText(machine.AC));
     state.set("mq", ToHexText(machine.MQ));
     state.set("cell", CellText(machine.PC, machine.RightHalf));
-    state.set("pc", machine.PC);
     state.set("memory", memory);
     state.set("enabled", enabled);
     state.set("readOnly", Session.ReadOnly());
     state.set("nextLine", Session.NextLine());
+    state.set("nextWord", Session.NextWord());
+    const auto step = Session.LastStep();
+    state.set("lastStep", step ? ExplanationText(*step) : std::string());
     state.set("faults", faults);
     state.set("changed", changed);
     return state;
+  }
+
+  // Every reading of a word, for its tooltip: word 0 to 1023 of memory, or
+  // "AC" and "MQ" as 1024 and 1025.
+  std::string Reading(unsigned word) const {
+    const TIAS& machine = Session.Machine;
+    if (word == MemorySize) return WordReading("AC", machine.AC);
+    if (word == MemorySize + 1) return WordReading("MQ", machine.MQ);
+    if (word > MemorySize) return {};
+    const auto address = static_cast<std::uint16_t>(word);
+    return WordReading(WordName(address), machine.Memory[address], Session.Origins.LineOf(address, false),
+                       Session.Origins.LineOf(address, true));
   }
 
  private:
@@ -165,7 +182,8 @@ EMSCRIPTEN_BINDINGS(kestrin) {
       .function("reload", &TWebSession::Reload)
       .function("information", &TWebSession::Information)
       .function("otherCommand", &TWebSession::OtherCommand)
-      .function("state", &TWebSession::State);
+      .function("state", &TWebSession::State)
+      .function("reading", &TWebSession::Reading);
   function("linePlaces", &kestrin::LinePlaces);
   function("openedText", &kestrin::OpenedText);
 }

@@ -1,5 +1,6 @@
 // Takes the page's picture for the README: the window with a small program
-// loaded and three steps taken, as headless Chromium draws it from file://.
+// loaded, a breakpoint on HALT and two steps taken, as the window's picture
+// has it, drawn by headless Chromium from file://.
 //
 //   node screenshot.cjs PAGE.html OUT.png CHROMIUM
 'use strict';
@@ -18,8 +19,10 @@ async function main() {
     await tab.waitForSelector('body[data-ready="true"]');
     await tab.click('#TextRE .cm-content');
     await tab.keyboard.insertText(Program);
+    await tab.locator('#TextRE .cm-gutterLine').nth(4).click();  // HALT
     await tab.click('#LoadButton');
-    for (let i = 0; i < 3; ++i) await tab.click('#StepButton');
+    for (let i = 0; i < 2; ++i) await tab.click('#StepButton');
+    await tab.mouse.move(0, 0);
     await tab.locator('#Main_Form').screenshot({ path: out });
   } finally {
     await browser.close();

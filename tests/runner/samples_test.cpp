@@ -1,16 +1,14 @@
 // Every sample program runs through kestrin-run with the results its header
-// announces:
-//   ; expect AC = 00 00 00 00 2A      (also MQ, PC and M($XYZ))
-//   ; expect error DIVISION_BY_ZERO   a run-time error
-//   ; expect stop                     the step limit
+// announces (tests/support/sample_header.h).
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <filesystem>
-#include <sstream>
 
+#include "program_text/text_file.h"
 #include "run_program.h"
+#include "tests/support/sample_header.h"
 
 namespace {
 
@@ -30,24 +28,12 @@ TEST(Samples, RunAsTheirHeadersAnnounce) {
 
   for (const auto& sample : samples) {
     SCOPED_TRACE(sample.filename().string());
-    std::istringstream text(kestrin_test::ReadAll(sample));
+    const kestrin::test::TSampleHeader header =
+        kestrin::test::ReadSampleHeader(kestrin::ReadProgramLines(kestrin_test::ReadAll(sample)));
     std::vector<std::string> args{"--json"};
-    int status = 0;
-    std::string error;
-    for (std::string line; std::getline(text, line);) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      const std::string prefix = "; expect ";
-      if (line.rfind(prefix, 0) != 0) continue;
-      const std::string what = line.substr(prefix.size());
-      if (what == "stop") {
-        status = 3;
-      } else if (what.rfind("error ", 0) == 0) {
-        status = 2;
-        error = what.substr(6);
-      } else {
-        args.insert(args.end(), {"--expect", what});
-      }
-    }
+    for (const kestrin::TExpectation& e : header.Expectations) args.insert(args.end(), {"--expect", e.Given});
+    const int status = header.Stop ? 3 : !header.Error.empty() ? 2 : 0;
+    const std::string& error = header.Error;
     args.push_back(sample.string());
     const kestrin_test::TRunResult run = kestrin_test::RunProgram(args);
     EXPECT_EQ(run.Status, status) << run.Out << run.Err;
@@ -79,20 +65,14 @@ TEST(Samples, AreGradedWithTheirOwnExpectations) {
   ASSERT_EQ(doc["files"].size(), samples.size());
   for (std::size_t i = 0; i < samples.size(); ++i) {
     SCOPED_TRACE(samples[i].filename().string());
-    const std::string text = kestrin_test::ReadAll(samples[i]);
-    std::size_t lines = 0;
-    for (std::size_t at = text.find("; expect "); at != std::string::npos;
-         at = text.find("; expect ", at + 1)) {
-      lines += text.substr(at, text.find('\n', at) - at).find('=') != std::string::npos;
-    }
+    const kestrin::test::TSampleHeader header =
+        kestrin::test::ReadSampleHeader(kestrin::ReadProgramLines(kestrin_test::ReadAll(samples[i])));
     const nlohmann::json& file = doc["files"][i];
-    EXPECT_EQ(file["expectations"].size(), lines);
+    EXPECT_EQ(file["expectations"].size(), header.Expectations.size());
     for (const nlohmann::json& e : file["expectations"]) {
       EXPECT_EQ(e["result"], "passed") << e.dump();
     }
-    const bool stops = text.find("; expect stop") != std::string::npos;
-    const bool fails = text.find("; expect error ") != std::string::npos;
-    EXPECT_EQ(file["outcome"], stops ? "step_limit" : fails ? "runtime_error" : "finished");
+    EXPECT_EQ(file["outcome"], header.Stop ? "step_limit" : !header.Error.empty() ? "runtime_error" : "finished");
   }
 }
 

@@ -1,14 +1,6 @@
 // Every program in Samples/ is handed to students, so each must pass the
-// checker, load, and end exactly as its header says. The header states the
-// outcome in lines the test reads:
-//
-//   ; expect AC = 00 00 00 00 2A        (also MQ)
-//   ; expect M($005) = 00 00 00 00 0C
-//   ; expect PC = 400:L
-//   ; expect error DIVISION_BY_ZERO     the run ends with that error
-//   ; expect stop                       the run stops at the step limit
-//
-// A sample with neither an error nor a stop line must finish (PC >= 1024).
+// checker, load, and end exactly as its header says (tests/support/
+// sample_header.h), in the window's Run.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -16,19 +8,17 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <optional>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "machine/cell_text.h"
 #include "machine/ias.h"
 #include "machine/instructions.h"
 #include "program_text/checker.h"
 #include "program_text/loader.h"
 #include "program_text/text_file.h"
+#include "tests/support/sample_header.h"
 
 namespace kestrin {
 namespace {
@@ -50,51 +40,6 @@ std::string ReadBytes(const fs::path& path) {
   std::ostringstream bytes;
   bytes << in.rdbuf();
   return bytes.str();
-}
-
-struct TWordExpectation {
-  std::string Where;  // "AC", "MQ" or "M($xyz)"
-  std::string Hex;    // "XX XX XX XX XX"
-};
-
-struct TExpectations {
-  std::vector<TWordExpectation> Words;
-  std::optional<std::string> Cell;   // "400:L"
-  std::optional<std::string> Error;  // "DIVISION_BY_ZERO"
-  bool Stop = false;
-  std::vector<std::string> Unreadable;  // expect lines of no known shape
-};
-
-TExpectations ReadExpectations(const std::vector<std::string>& lines) {
-  static const std::regex expectLine(R"(^\s*;\s*expect\b\s*(.*?)\s*$)");
-  static const std::regex word(
-      R"(^(AC|MQ|M\(\$[0-9A-F]{3}\))\s*=\s*((?:[0-9A-F]{2} ){4}[0-9A-F]{2})$)");
-  static const std::regex cell(R"(^PC\s*=\s*([0-9A-F]{3,}:[LR])$)");
-  static const std::regex error(R"(^error\s+([A-Z_]+)$)");
-  TExpectations result;
-  for (const std::string& line : lines) {
-    std::smatch m;
-    if (!std::regex_match(line, m, expectLine)) continue;
-    const std::string rest = m[1];
-    if (std::regex_match(rest, m, word))
-      result.Words.push_back({m[1], m[2]});
-    else if (std::regex_match(rest, m, cell))
-      result.Cell = m[1];
-    else if (std::regex_match(rest, m, error))
-      result.Error = m[1];
-    else if (rest == "stop")
-      result.Stop = true;
-    else
-      result.Unreadable.push_back(line);
-  }
-  return result;
-}
-
-const TWord& WordAt(const TIAS& machine, const std::string& where) {
-  if (where == "AC") return machine.AC;
-  if (where == "MQ") return machine.MQ;
-  // "M($xyz)"
-  return machine.Memory.at(std::stoul(where.substr(3, 3), nullptr, 16));
 }
 
 // The opcode the loader gives each instruction line of a text.
@@ -140,18 +85,19 @@ TEST_P(Sample, RunsAsItsHeaderSays) {
   const std::vector<std::string> lines = ReadProgramLines(ReadBytes(GetParam()));
   ASSERT_EQ(CheckProgram(lines), "The text of program is correct");
 
-  const TExpectations expected = ReadExpectations(lines);
-  EXPECT_THAT(expected.Unreadable, testing::IsEmpty());
-  ASSERT_FALSE(expected.Words.empty()) << "the header names no result";
-  ASSERT_FALSE(expected.Error && expected.Stop);
+  const test::TSampleHeader expected = test::ReadSampleHeader(lines);
+  EXPECT_THAT(expected.Unknown, testing::IsEmpty());
+  EXPECT_TRUE(expected.Invalid.empty());
+  ASSERT_FALSE(expected.Expectations.empty()) << "the header names no result";
+  ASSERT_FALSE(!expected.Error.empty() && expected.Stop);
 
   TIAS machine;
   ASSERT_NO_THROW(LoadProgram(machine, lines));
   ErrorCode error = NoError;
   kestrin::Run(machine, error);
 
-  if (expected.Error) {
-    EXPECT_EQ(ErrorNames.at(error), *expected.Error);
+  if (!expected.Error.empty()) {
+    EXPECT_EQ(ErrorNames.at(error), expected.Error);
   } else if (expected.Stop) {
     EXPECT_EQ(ErrorNames.at(error), ErrorNames[NoError]);
     EXPECT_LT(machine.PC, MemorySize) << "the program finished";
@@ -160,12 +106,8 @@ TEST_P(Sample, RunsAsItsHeaderSays) {
     EXPECT_EQ(ErrorNames.at(error), ErrorNames[NoError]);
     EXPECT_GE(machine.PC, MemorySize) << "the program did not finish";
   }
-  if (expected.Cell) {
-    EXPECT_EQ(CellText(machine.PC, machine.RightHalf), *expected.Cell);
-  }
-  for (const TWordExpectation& word : expected.Words) {
-    EXPECT_EQ(ToHexText(WordAt(machine, word.Where)), word.Hex) << word.Where;
-  }
+  for (const TExpectation& e : expected.Expectations)
+    EXPECT_TRUE(ExpectationHolds(e, machine)) << e.Given << ", found " << FoundText(e, machine);
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, Sample, testing::ValuesIn(SampleFiles()), ParamName);

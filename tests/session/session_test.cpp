@@ -53,6 +53,11 @@ const std::string Executed = "I:Program was successfully executed";
 const std::string Stopped =
     "I:Execution stopped after 65535 steps without reaching the end of the program.\n\r"
     "\"Undo last step\" or \"Reload program\" go on from here.";
+const std::string StoppedForEver = Stopped + "\n\rEndless: from step 1 the program repeats every step, cell 000:L.";
+// A counter that grows by one a round never repeats its state:
+// 000 LOAD M($002) | ADD M($003), 001 STOR M($002) | JUMP M($000,0:19).
+const Lines Counter{"LOAD M($002)", "ADD M($003)", "STOR M($002)", "JUMP M($000,0:19)",
+                    "$00 00 00 00 00", "$00 00 00 00 01"};
 
 class SessionSequence : public testing::TestWithParam<TSequenceCase> {};
 
@@ -98,7 +103,12 @@ INSTANTIATE_TEST_SUITE_P(
                        "The execution will be terminated!"},
                       "000:L", false, false},
         TSequenceCase{"endless_run_stops_at_the_limit", {"JUMP M($000,0:19)"}, {TDo::Load, TDo::Run},
-                      {Stopped}, "000:L", true},
+                      {StoppedForEver}, "000:L", true},
+        TSequenceCase{"long_run_stops_at_the_limit", Counter, {TDo::Load, TDo::Run}, {Stopped}, "001:R", true},
+        TSequenceCase{"loop_entered_after_undo", {"LOAD M($002)", "JUMP M($000,20:39)", "$00 00 00 00 01"},
+                      {TDo::Load, TDo::Step, TDo::Undo, TDo::Run},
+                      {Stopped + "\n\rEndless: from step 2 the program repeats every step, cell 000:R."},
+                      "000:R", true},
         TSequenceCase{"failed_load", {"HALT", "LOAD M(G12)"}, {TDo::Load},
                       {"E:'G12' is not a valid integer value."}, "000:L", false, false},
         TSequenceCase{"failed_reload_after_an_error", {"LOAD M($400)", "LOAD M(G12)"},
@@ -120,7 +130,7 @@ TEST(Session, TheStepThatFillsTheHistorySaysWhy) {
   for (int i = 0; i < MaxHistory - 1; ++i) ASSERT_TRUE(session.Step(loop).Messages.empty()) << i;
   const TReply last = session.Step(loop);
   ASSERT_EQ(last.Messages.size(), 1u);
-  EXPECT_EQ(Shown(last.Messages[0]), Stopped);
+  EXPECT_EQ(Shown(last.Messages[0]), StoppedForEver);
   EXPECT_FALSE(session.Enabled(TCommand::Step));
   EXPECT_FALSE(session.Enabled(TCommand::Run));
   EXPECT_TRUE(session.Enabled(TCommand::Undo));
@@ -220,6 +230,36 @@ TEST(Session, BreakpointsStandOnInstructionLinesOnly) {
   const bool expected[] = {false, false, true, false, false, true, false};
   for (std::size_t line = 0; line <= 6; ++line)
     EXPECT_EQ(TSession::CanHoldBreakpoint(text, line), expected[line]) << line;
+}
+
+TEST(Session, TheLastStepAndAFailingOneAreExplained) {
+  TSession session;
+  EXPECT_EQ(session.NextWord(), -1);  // nothing loaded
+  session.Load(Sum);
+  EXPECT_FALSE(session.LastStep());
+  session.Step(Sum);
+  session.Step(Sum);
+  EXPECT_EQ(session.NextWord(), 1);
+  ASSERT_TRUE(session.LastStep());
+  EXPECT_EQ(session.LastStep()->Cell, "000:R");
+  session.Undo();
+  EXPECT_EQ(session.LastStep()->Cell, "000:L");
+  session.Undo();
+  EXPECT_FALSE(session.LastStep());
+  EXPECT_FALSE(session.Step(Sum).FailedStep);
+
+  // The failing step as it stood before the reload that follows the error.
+  const Lines division{"LOAD M($001)", "DIV M($002)", "$0000000064", "$0000000000"};
+  session.Load(division);
+  const TReply reply = session.Run(division);
+  ASSERT_TRUE(reply.FailedStep);
+  EXPECT_EQ(reply.FailedStep->Instruction, "DIV M($002)");
+  EXPECT_EQ(reply.FailedStep->Cell, "000:R");
+  EXPECT_EQ(reply.FailedStep->Effect, "AC 100 ÷ 0: division by zero");
+  EXPECT_FALSE(session.LastStep());  // reloaded
+  session.Load(Sum);
+  session.Run(Sum);
+  EXPECT_EQ(session.NextWord(), -1);  // the end
 }
 
 }  // namespace

@@ -47,98 +47,10 @@ using test::App;
 const QString Zero = QStringLiteral("00 00 00 00 00");
 const QString Success = QStringLiteral("Program was successfully executed");
 
-// A message box as it was shown, and what the label read meanwhile.
-struct TBox {
-  QString Title, Text;
-  QMessageBox::Icon Icon = QMessageBox::NoIcon;
-  QString LabelMeanwhile;
-};
-
-struct TExpectedBox {
-  bool Error;
-  QString Text;
-};
-
-void ExpectBoxes(const std::vector<TBox>& shown, const std::vector<TExpectedBox>& expected) {
-  ASSERT_EQ(shown.size(), expected.size());
-  for (std::size_t i = 0; i < shown.size(); ++i) {
-    EXPECT_EQ(shown[i].Title, expected[i].Error ? "Error" : "Information");
-    EXPECT_EQ(shown[i].Icon, expected[i].Error ? QMessageBox::Critical : QMessageBox::Information);
-    EXPECT_EQ(shown[i].Text, expected[i].Text);
-  }
-}
-
-class WindowTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    App();
-    Form = std::make_unique<TMain_Form>();
-    Form->show();
-  }
-
-  template <typename T>
-  T* Find(const char* name) const {
-    T* child = Form->findChild<T*>(QLatin1String(name));
-    EXPECT_NE(child, nullptr) << name;
-    return child;
-  }
-  QAction* Action(const char* name) const { return Find<QAction>(name); }
-  QPlainTextEdit* Editor() const { return Find<QPlainTextEdit>("TextRE"); }
-  QTableWidget* Memory() const { return Find<QTableWidget>("MemorySG"); }
-  QTableWidget* Registers() const { return Find<QTableWidget>("RegistersSG"); }
-  QString Label() const { return Find<QLabel>("CurrentL")->text(); }
-  QString MemoryCell(int word) const {
-    return Memory()->item(word % MemoryRows, word / MemoryRows)->text();
-  }
-
-  void Type(const QStringList& lines) { Editor()->setPlainText(lines.join('\n')); }
-
-  // Runs what, answering every dialog it opens: message boxes are read and
-  // closed with OK, any other dialog is cancelled.
-  std::vector<TBox> Answering(const std::function<void()>& what) {
-    std::vector<TBox> shown;
-    QTimer closer;
-    closer.setInterval(1);
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-      QWidget* modal = QApplication::activeModalWidget();
-      if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-        shown.push_back({box->windowTitle(), box->text(), box->icon(), Label()});
-        box->accept();
-      } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
-        dialog->reject();
-      }
-    });
-    closer.start();
-    what();
-    return shown;
-  }
-
-  std::vector<TBox> Click(const char* name) {
-    return Answering([&] { Action(name)->trigger(); });
-  }
-
-  std::vector<TBox> Click(std::initializer_list<const char*> names) {
-    std::vector<TBox> shown;
-    for (const char* name : names)
-      for (TBox& box : Click(name)) shown.push_back(box);
-    return shown;
-  }
-
-  // The enabled state of the commands that depend on the mode.
-  void ExpectMode(bool editing, bool canStep) {
-    for (const char* name : {"NewButton", "OpenButton", "SaveButton", "CheckButton", "LoadButton"})
-      EXPECT_EQ(Action(name)->isEnabled(), editing) << name;
-    for (const char* name : {"UndoButton", "ResetButton"})
-      EXPECT_EQ(Action(name)->isEnabled(), !editing) << name;
-    for (const char* name : {"RunButton", "StepButton"})
-      EXPECT_EQ(Action(name)->isEnabled(), canStep) << name;
-    for (const char* name : {"InterfaceButton", "InfoButton", "Classic", "Simple", "Hardcore"})
-      EXPECT_TRUE(Action(name)->isEnabled()) << name;
-    EXPECT_EQ(Editor()->isReadOnly(), !editing);
-  }
-
-  std::unique_ptr<TMain_Form> Form;
-};
+using test::ExpectBoxes;
+using test::TBox;
+using test::TExpectedBox;
+using WindowTest = test::WindowTest;
 
 TEST_F(WindowTest, StartsEmptyClearedAndInEditingMode) {
   EXPECT_EQ(Form->windowTitle(), "Kestrin");
@@ -147,33 +59,33 @@ TEST_F(WindowTest, StartsEmptyClearedAndInEditingMode) {
   EXPECT_FALSE(Form->windowFlags() & Qt::WindowMaximizeButtonHint);
   EXPECT_TRUE(Form->windowFlags() & Qt::WindowMinimizeButtonHint);
 
-  EXPECT_TRUE(Editor()->toPlainText().isEmpty());
-  EXPECT_EQ(Label(), "000:L");
-  EXPECT_EQ(Registers()->item(0, 0)->text(), Zero);
-  EXPECT_EQ(Registers()->item(1, 0)->text(), Zero);
+  EXPECT_TRUE(Editor().toPlainText().isEmpty());
+  EXPECT_EQ(Label().text(), "000:L");
+  EXPECT_EQ(Registers().item(0, 0)->text(), Zero);
+  EXPECT_EQ(Registers().item(1, 0)->text(), Zero);
   for (int word = 0; word < MemorySize; ++word) ASSERT_EQ(MemoryCell(word), Zero) << word;
   ExpectMode(true, true);
 
-  EXPECT_TRUE(Action("Classic")->isChecked());
-  EXPECT_FALSE(Action("Simple")->isChecked());
-  EXPECT_FALSE(Action("Hardcore")->isChecked());
-  EXPECT_EQ(Find<QFileDialog>("FileOD")->windowTitle(), "Open IAS-program");
-  EXPECT_EQ(Find<QFileDialog>("FileSD")->windowTitle(), "Save IAS-program");
+  EXPECT_TRUE(Action("Classic").isChecked());
+  EXPECT_FALSE(Action("Simple").isChecked());
+  EXPECT_FALSE(Action("Hardcore").isChecked());
+  EXPECT_EQ(Part<QFileDialog>("FileOD").windowTitle(), "Open IAS-program");
+  EXPECT_EQ(Part<QFileDialog>("FileSD").windowTitle(), "Save IAS-program");
 }
 
 TEST_F(WindowTest, HeadingsNameTheRegistersAndTheMemoryAddresses) {
-  EXPECT_EQ(Registers()->verticalHeaderItem(0)->text(), "AC");
-  EXPECT_EQ(Registers()->verticalHeaderItem(1)->text(), "MQ");
-  EXPECT_TRUE(Registers()->horizontalHeader()->isHidden());
-  ASSERT_EQ(Memory()->columnCount(), 4);
-  ASSERT_EQ(Memory()->rowCount(), 256);
+  EXPECT_EQ(Registers().verticalHeaderItem(0)->text(), "AC");
+  EXPECT_EQ(Registers().verticalHeaderItem(1)->text(), "MQ");
+  EXPECT_TRUE(Registers().horizontalHeader()->isHidden());
+  ASSERT_EQ(Memory().columnCount(), 4);
+  ASSERT_EQ(Memory().rowCount(), 256);
   for (int c = 0; c < 4; ++c)
-    EXPECT_EQ(Memory()->horizontalHeaderItem(c)->text(), QString::number(c));
-  EXPECT_EQ(Memory()->verticalHeaderItem(0)->text(), "00");
-  EXPECT_EQ(Memory()->verticalHeaderItem(0x1A)->text(), "1A");
-  EXPECT_EQ(Memory()->verticalHeaderItem(255)->text(), "FF");
+    EXPECT_EQ(Memory().horizontalHeaderItem(c)->text(), QString::number(c));
+  EXPECT_EQ(Memory().verticalHeaderItem(0)->text(), "00");
+  EXPECT_EQ(Memory().verticalHeaderItem(0x1A)->text(), "1A");
+  EXPECT_EQ(Memory().verticalHeaderItem(255)->text(), "FF");
 
-  for (QTableWidget* grid : {Registers(), Memory()}) {
+  for (QTableWidget* grid : {&Registers(), &Memory()}) {
     EXPECT_EQ(grid->verticalHeader()->width(), 22);
     EXPECT_EQ(grid->columnWidth(0), 118);
     EXPECT_EQ(grid->rowHeight(0), 20);
@@ -181,7 +93,7 @@ TEST_F(WindowTest, HeadingsNameTheRegistersAndTheMemoryAddresses) {
     EXPECT_EQ(grid->selectionMode(), QAbstractItemView::SingleSelection);
     EXPECT_TRUE(QFontInfo(grid->font()).fixedPitch());
   }
-  EXPECT_EQ(Memory()->horizontalHeader()->height(), 20);
+  EXPECT_EQ(Memory().horizontalHeader()->height(), 20);
 }
 
 TEST_F(WindowTest, ComponentsSitWhereTheLayoutPutsThem) {
@@ -196,17 +108,17 @@ TEST_F(WindowTest, ComponentsSitWhereTheLayoutPutsThem) {
       {"MemorySG", {5, 15, 515, 314}},
   };
   for (const auto& component : layout)
-    EXPECT_EQ(Find<QWidget>(component.Name)->geometry(), component.Geometry) << component.Name;
+    EXPECT_EQ(Part<QWidget>(component.Name).geometry(), component.Geometry) << component.Name;
   for (const char* name : {"TextGB", "RegistersGB", "CurrentGB", "MemoryGB"})
-    EXPECT_TRUE(Find<QGroupBox>(name)->isFlat()) << name;
+    EXPECT_TRUE(Part<QGroupBox>(name).isFlat()) << name;
 
-  const QFont label = Find<QLabel>("CurrentL")->font();
+  const QFont label = Part<QLabel>("CurrentL").font();
   EXPECT_TRUE(label.bold());
   EXPECT_EQ(label.pixelSize(), 35);
   EXPECT_TRUE(QFontInfo(label).fixedPitch());
-  EXPECT_TRUE(QFontInfo(Editor()->font()).fixedPitch());
-  EXPECT_EQ(Editor()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
-  EXPECT_EQ(Editor()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+  EXPECT_TRUE(QFontInfo(Editor().font()).fixedPitch());
+  EXPECT_EQ(Editor().lineWrapMode(), QPlainTextEdit::WidgetWidth);
+  EXPECT_EQ(Editor().horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
 }
 
 // What the fixed geometry must give a user: no component hides another, and
@@ -214,7 +126,7 @@ TEST_F(WindowTest, ComponentsSitWhereTheLayoutPutsThem) {
 TEST_F(WindowTest, ComponentsDoNotOverlapAndAllMemoryColumnsShow) {
   const char* parts[] = {"TopTB", "TextRE", "RegistersSG", "CurrentL", "MemorySG"};
   const auto inWindow = [&](const char* name) {
-    const QWidget* part = Find<QWidget>(name);
+    const QWidget* part = &Part<QWidget>(name);
     return QRect(part->mapTo(Form.get(), QPoint(0, 0)), part->size());
   };
   for (std::size_t i = 0; i < std::size(parts); ++i) {
@@ -222,7 +134,7 @@ TEST_F(WindowTest, ComponentsDoNotOverlapAndAllMemoryColumnsShow) {
     for (std::size_t j = i + 1; j < std::size(parts); ++j)
       EXPECT_FALSE(inWindow(parts[i]).intersects(inWindow(parts[j]))) << parts[i] << " " << parts[j];
   }
-  QTableWidget* memory = Memory();
+  QTableWidget* memory = &Memory();
   EXPECT_EQ(memory->horizontalScrollBar()->maximum(), 0);
   for (int column = 0; column < 4; ++column) {
     const QRect cell = memory->visualItemRect(memory->item(0, column));
@@ -233,11 +145,11 @@ TEST_F(WindowTest, ComponentsDoNotOverlapAndAllMemoryColumnsShow) {
 // A line break made with Shift+Enter stays inside its line, as it does in a
 // file, so that the window and kestrin-run number the lines of a text alike.
 TEST_F(WindowTest, ALineSeparatorStaysInsideItsLine) {
-  Editor()->setPlainText(QStringLiteral("LOAD M($001)"));
-  Editor()->moveCursor(QTextCursor::End);
-  QTest::keyClick(Editor(), Qt::Key_Return, Qt::ShiftModifier);
-  QTest::keyClicks(Editor(), QStringLiteral("HALT"));
-  EXPECT_EQ(EditorLines(*Editor()), QStringList{QStringLiteral("LOAD M($001)") + QChar::LineSeparator +
+  Editor().setPlainText(QStringLiteral("LOAD M($001)"));
+  Editor().moveCursor(QTextCursor::End);
+  QTest::keyClick(&Editor(), Qt::Key_Return, Qt::ShiftModifier);
+  QTest::keyClicks(&Editor(), QStringLiteral("HALT"));
+  EXPECT_EQ(EditorLines(Editor()), QStringList{QStringLiteral("LOAD M($001)") + QChar::LineSeparator +
                                                 QStringLiteral("HALT")});
 }
 
@@ -262,7 +174,7 @@ TEST_F(WindowTest, ToolBarHoldsTheFifteenItemsInOrder) {
       {"Sep4", nullptr},
       {"InfoButton", "Information"},
   };
-  const QList<QAction*> actions = Find<QToolBar>("TopTB")->actions();
+  const QList<QAction*> actions = Part<QToolBar>("TopTB").actions();
   ASSERT_EQ(actions.size(), 15);
   std::vector<QImage> pictures;
   for (int i = 0; i < 15; ++i) {
@@ -271,12 +183,12 @@ TEST_F(WindowTest, ToolBarHoldsTheFifteenItemsInOrder) {
     EXPECT_EQ(action->objectName(), items[i].Name);
     EXPECT_EQ(action->isSeparator(), items[i].Hint == nullptr);
     if (items[i].Hint == nullptr) {
-      EXPECT_EQ(Find<QToolBar>("TopTB")->widgetForAction(action)->width(), 8);
+      EXPECT_EQ(Part<QToolBar>("TopTB").widgetForAction(action)->width(), 8);
       continue;
     }
     // the hint as it stands, also where the command has a key
     EXPECT_EQ(action->toolTip(), items[i].Hint);
-    EXPECT_EQ(Find<QToolBar>("TopTB")->widgetForAction(action)->toolTip(), items[i].Hint);
+    EXPECT_EQ(Part<QToolBar>("TopTB").widgetForAction(action)->toolTip(), items[i].Hint);
     // The picture must really draw: a missing resource or SVG support gives
     // a null or blank pixmap.
     const QImage picture = action->icon().pixmap(16, 16).toImage();
@@ -291,13 +203,13 @@ TEST_F(WindowTest, ToolBarHoldsTheFifteenItemsInOrder) {
   }
 
   QAction* interface = actions.at(12);
-  QMenu* menu = Find<QMenu>("InterfaceMenu");
+  QMenu* menu = &Part<QMenu>("InterfaceMenu");
   EXPECT_EQ(interface->menu(), menu);
   ASSERT_EQ(menu->actions().size(), 3);
   EXPECT_EQ(menu->actions().at(0)->text(), "Classic");
   EXPECT_EQ(menu->actions().at(1)->text(), "Simple");
   EXPECT_EQ(menu->actions().at(2)->text(), "Hardcore");
-  auto* button = qobject_cast<QToolButton*>(Find<QToolBar>("TopTB")->widgetForAction(interface));
+  auto* button = qobject_cast<QToolButton*>(Part<QToolBar>("TopTB").widgetForAction(interface));
   ASSERT_NE(button, nullptr);
   EXPECT_EQ(button->popupMode(), QToolButton::InstantPopup);
 }
@@ -359,7 +271,7 @@ TEST_P(CommandTest, ShowsItsMessagesAndItsPosition) {
   for (const char* command : GetParam().Commands)
     for (TBox& box : Click(command)) shown.push_back(box);
   ExpectBoxes(shown, GetParam().Boxes);
-  EXPECT_EQ(Label(), GetParam().LabelAfter);
+  EXPECT_EQ(Label().text(), GetParam().LabelAfter);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -430,7 +342,7 @@ const QStringList DivisionInWordFive{
 TEST_F(WindowTest, RuntimeErrorReportsTheCellThenReloadsTheText) {
   Type(DivisionInWordFive);
   Click({"LoadButton", "StepButton"});
-  ASSERT_EQ(Registers()->item(0, 0)->text(), "00 00 00 00 19");
+  ASSERT_EQ(Registers().item(0, 0)->text(), "00 00 00 00 19");
 
   const std::vector<TBox> shown = Click("RunButton");
   ExpectBoxes(shown, {{true, "Runtime error DIVISION_BY_ZERO has been found in the cell $005:L. "
@@ -438,8 +350,8 @@ TEST_F(WindowTest, RuntimeErrorReportsTheCellThenReloadsTheText) {
   // The view is redrawn only after the reload.
   EXPECT_EQ(shown[0].LabelMeanwhile, "000:R");
 
-  EXPECT_EQ(Label(), "000:L");
-  EXPECT_EQ(Registers()->item(0, 0)->text(), Zero);
+  EXPECT_EQ(Label().text(), "000:L");
+  EXPECT_EQ(Registers().item(0, 0)->text(), Zero);
   EXPECT_EQ(MemoryCell(7), Zero);
   EXPECT_EQ(MemoryCell(6), "00 00 00 00 19");
   EXPECT_EQ(Form->Machine().History.Count, 0);
@@ -468,7 +380,7 @@ TEST_F(WindowTest, FailedReloadInExecutionModeReturnsToEditingMode) {
   ExpectMode(false, true);
   ASSERT_EQ(Click("ResetButton").size(), 1u);
   EXPECT_EQ(Form->Machine().History.Count, 0);
-  EXPECT_EQ(Label(), "000:L");
+  EXPECT_EQ(Label().text(), "000:L");
   ExpectMode(true, true);
 }
 
@@ -488,12 +400,14 @@ TEST_F(WindowTest, FailedReloadAfterARuntimeErrorShowsBothMessages) {
 TEST_F(WindowTest, EndlessRunStopsAtTheFullHistoryAndCanBeUndone) {
   Type({"JUMP M($000,0:19)"});
   Click("LoadButton");
+  // A jump to itself is known to be endless from its first step on.
   ExpectBoxes(Click("RunButton"),
               {{false,
                 "Execution stopped after 65535 steps without reaching the end of the program.\n"
-                "\"Undo last step\" or \"Reload program\" go on from here."}});
+                "\"Undo last step\" or \"Reload program\" go on from here.\n"
+                "Endless: from step 1 the program repeats every step, cell 000:L."}});
   EXPECT_EQ(Form->Machine().History.Count, MaxHistory);
-  EXPECT_EQ(Label(), "000:L");
+  EXPECT_EQ(Label().text(), "000:L");
   ExpectMode(false, false);
 
   Click("UndoButton");
@@ -515,16 +429,16 @@ TEST_F(WindowTest, EditorLinesAreItsBlocksWithoutAFinalEmptyOne) {
       {"LOAD M($001)\n\nHALT\n\n", {"LOAD M($001)", "", "HALT", ""}},
   };
   for (const auto& c : cases) {
-    Editor()->setPlainText(QString::fromLatin1(c.Text));
-    EXPECT_EQ(EditorLines(*Editor()), c.Lines) << c.Text;
+    Editor().setPlainText(QString::fromLatin1(c.Text));
+    EXPECT_EQ(EditorLines(Editor()), c.Lines) << c.Text;
     // And the way back, as Open fills the editor.
-    Editor()->setPlainText(EditorText(c.Lines));
-    EXPECT_EQ(EditorLines(*Editor()), c.Lines) << c.Text;
+    Editor().setPlainText(EditorText(c.Lines));
+    EXPECT_EQ(EditorLines(Editor()), c.Lines) << c.Text;
   }
   // A long line wraps on screen but stays one line.
   const QString longLine(400, QLatin1Char('A'));
-  Editor()->setPlainText(longLine);
-  EXPECT_EQ(EditorLines(*Editor()), QStringList{longLine});
+  Editor().setPlainText(longLine);
+  EXPECT_EQ(EditorLines(Editor()), QStringList{longLine});
 }
 
 TEST_F(WindowTest, KeysTriggerTheirCommandsOnlyWhileEnabled) {
@@ -554,11 +468,11 @@ TEST_F(WindowTest, KeysTriggerTheirCommandsOnlyWhileEnabled) {
     // a desktop gives the activation back to the window.
     QApplication::setActiveWindow(Form.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
-    QSignalSpy triggered(Action(key.Command), &QAction::triggered);
-    Answering([&] { QTest::keySequence(Editor(), key.Key); });
+    QSignalSpy triggered(&Action(key.Command), &QAction::triggered);
+    Answering([&] { QTest::keySequence(&Editor(), key.Key); });
     EXPECT_EQ(triggered.count(), key.Fires ? 1 : 0);
   }
-  EXPECT_EQ(Label(), "000:L");
+  EXPECT_EQ(Label().text(), "000:L");
 }
 
 TEST(MachineViewTest, ShowsEveryWordInItsColumnAndRow) {

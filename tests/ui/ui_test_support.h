@@ -31,7 +31,9 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
+#include "ui/machine_view.h"
 #include "ui/main_form.h"
 
 // Lets failing checks print texts as texts.
@@ -199,6 +201,28 @@ inline void WriteBytes(const QString& path, const QByteArray& bytes) {
   if (file.open(QIODevice::WriteOnly)) file.write(bytes);
 }
 
+// A message box that a command showed, and what the current-cell label and
+// the last-step box read meanwhile.
+struct TBox {
+  QString Title, Text;
+  QMessageBox::Icon Icon = QMessageBox::NoIcon;
+  QString LabelMeanwhile, StepMeanwhile;
+};
+
+struct TExpectedBox {
+  bool Error;
+  QString Text;
+};
+
+inline void ExpectBoxes(const std::vector<TBox>& shown, const std::vector<TExpectedBox>& expected) {
+  ASSERT_EQ(shown.size(), expected.size());
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    EXPECT_EQ(shown[i].Title, expected[i].Error ? "Error" : "Information");
+    EXPECT_EQ(shown[i].Icon, expected[i].Error ? QMessageBox::Critical : QMessageBox::Information);
+    EXPECT_EQ(shown[i].Text, expected[i].Text);
+  }
+}
+
 // The real window, shown on the offscreen screen, with its parts found by
 // their names as a user finds them by sight.
 class WindowTest : public ::testing::Test {
@@ -219,7 +243,56 @@ class WindowTest : public ::testing::Test {
   QAction& Action(const char* name) { return Part<QAction>(name); }
   QPlainTextEdit& Editor() { return Part<QPlainTextEdit>("TextRE"); }
   QTableWidget& Memory() { return Part<QTableWidget>("MemorySG"); }
+  QTableWidget& Registers() { return Part<QTableWidget>("RegistersSG"); }
   QLabel& Label() { return Part<QLabel>("CurrentL"); }
+  QString MemoryCell(int word) { return Memory().item(word % MemoryRows, word / MemoryRows)->text(); }
+
+  void Type(const QStringList& lines) { Editor().setPlainText(lines.join('\n')); }
+
+  // Runs what, answering every dialog it opens: message boxes are read and
+  // closed with OK, any other dialog is cancelled.
+  std::vector<TBox> Answering(const std::function<void()>& what) {
+    std::vector<TBox> shown;
+    QTimer closer;
+    closer.setInterval(1);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+        shown.push_back({box->windowTitle(), box->text(), box->icon(), Label().text(),
+                         Part<QLabel>("StepL").text()});
+        box->accept();
+      } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+        dialog->reject();
+      }
+    });
+    closer.start();
+    what();
+    return shown;
+  }
+
+  // Triggers the commands one after the other, answering their dialogs.
+  std::vector<TBox> Click(const char* name) {
+    return Answering([&] { Action(name).trigger(); });
+  }
+  std::vector<TBox> Click(std::initializer_list<const char*> names) {
+    std::vector<TBox> shown;
+    for (const char* name : names)
+      for (TBox& box : Click(name)) shown.push_back(box);
+    return shown;
+  }
+
+  // The enabled state of the commands that depend on the mode.
+  void ExpectMode(bool editing, bool canStep) {
+    for (const char* name : {"NewButton", "OpenButton", "SaveButton", "CheckButton", "LoadButton"})
+      EXPECT_EQ(Action(name).isEnabled(), editing) << name;
+    for (const char* name : {"UndoButton", "ResetButton"})
+      EXPECT_EQ(Action(name).isEnabled(), !editing) << name;
+    for (const char* name : {"RunButton", "StepButton"})
+      EXPECT_EQ(Action(name).isEnabled(), canStep) << name;
+    for (const char* name : {"InterfaceButton", "InfoButton", "Classic", "Simple", "Hardcore"})
+      EXPECT_TRUE(Action(name).isEnabled()) << name;
+    EXPECT_EQ(Editor().isReadOnly(), !editing);
+  }
 
   // Everything the view shows of the machine, to tell whether it changed.
   QStringList ViewTexts() {

@@ -9,7 +9,7 @@ const os = require('node:os');
 const path = require('node:path');
 const {
   launch, openPage, closePage, typeProgram, editorText, takeMessage, command, shownState,
-  enabledButtons, runnerReport,
+  enabledButtons, runnerReport, nodeCore,
 } = require('./page.cjs');
 
 const Zero = '00 00 00 00 00';
@@ -80,8 +80,6 @@ describe('the window', () => {
     assert.deepEqual(headings.columns, ['', '0', '1', '2', '3']);
     assert.equal(headings.rows.length, 256);
     assert.deepEqual([headings.rows[0], headings.rows[0x1A], headings.rows[255]], ['00', '1A', 'FF']);
-    assert.equal(await page.getAttribute('#MemorySG tbody tr:nth-child(27) td:nth-of-type(3)', 'title'),
-      'Word $21A');
     assert.deepEqual(await enabledButtons(page), Editing);
   });
 
@@ -173,9 +171,13 @@ describe('Load, Step, Undo and Run', () => {
     await typeProgram(page, Endless);
     await command(page, 'LoadButton');
     const message = await command(page, 'RunButton', { message: true });
-    assert.equal(message.title, 'Information');
-    assert.match(message.text, /^Execution stopped after 65535 steps/);
-    assert.equal(message.text.split('\n').length, 2);
+    const core = await nodeCore();
+    const session = new core.Session();
+    session.load(Endless);
+    const expected = session.run(Endless, []).messages;
+    session.delete();
+    assert.match(expected[0].text, /^Execution stopped after 65535 steps/);
+    assert.deepEqual(message, { title: 'Information', text: expected[0].text.replace(/\n\r/g, '\n') });
     assert.deepEqual(await enabledButtons(page), { ...Executing, RunButton: false, StepButton: false });
     await command(page, 'UndoButton');
     assert.deepEqual(await enabledButtons(page), Executing);
@@ -256,7 +258,7 @@ describe('the debugging aids', () => {
     const text = 'LOAD M($001)\nFOO\n$12\nHALT\n';
     await typeProgram(page, text);
     await command(page, 'CheckButton', { message: true });
-    const core = await require(process.env.KESTRIN_CORE)();
+    const core = await nodeCore();
     const session = new core.Session();
     session.check(text);
     const faults = session.state().faults;
@@ -271,6 +273,49 @@ describe('the debugging aids', () => {
     aids = await editorAids(page);
     assert.deepEqual(aids.faulty, [['$12', faults[1].reason]]);
     assert.deepEqual(aids.faultyNumbers, [3]);
+  });
+
+  pageTest('a cell tells every reading of its word when the pointer comes to it', async (page) => {
+    await typeProgram(page, AddTwo);
+    await command(page, 'LoadButton');
+    await command(page, 'StepButton');
+    const core = await nodeCore();
+    const session = new core.Session();
+    session.load(AddTwo);
+    session.step(AddTwo);
+    const reading = (word) => session.reading(word).replace(/\n\r/g, '\n');
+    const cases = [
+      ['#MemorySG tbody tr:nth-child(1) td:nth-of-type(1)', 0],
+      ['#MemorySG tbody tr:nth-child(27) td:nth-of-type(3)', 0x21A],
+      ['#RegistersSG tr:nth-child(1) td', 1024],
+      ['#RegistersSG tr:nth-child(2) td', 1025],
+    ];
+    for (const [selector, word] of cases) {
+      await page.hover(selector);
+      assert.equal(await page.getAttribute(selector, 'title'), reading(word), selector);
+    }
+    assert.match(reading(0), /^Word \$000\n/);
+    assert.match(reading(1024), /^AC\n/);
+    session.delete();
+  });
+
+  pageTest('the Last step box explains the last step, and the failing one while its error is shown', async (page) => {
+    await typeProgram(page, DivideByZero);
+    await command(page, 'LoadButton');
+    assert.equal(await page.textContent('#StepL'), '');
+    await command(page, 'StepButton');
+    const core = await nodeCore();
+    const session = new core.Session();
+    session.load(DivideByZero);
+    session.step(DivideByZero);
+    assert.equal(await page.textContent('#StepL'), session.state().lastStep.replace(/\n\r/g, '\n'));
+    const failed = session.step(DivideByZero).failedStep;
+    session.delete();
+    await page.click('#StepButton');
+    await page.locator('#MessageBox[open]').waitFor();
+    assert.equal(await page.textContent('#StepL'), failed.replace(/\n\r/g, '\n'));
+    await takeMessage(page);
+    assert.equal(await page.textContent('#StepL'), '');
   });
 
   pageTest('Run stops before a breakpoint line and goes on from it; F5 and the gutter toggle it', async (page) => {

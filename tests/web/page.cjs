@@ -99,7 +99,16 @@ function runnerReport(file) {
   return JSON.parse(out).files[0];
 }
 
+// The core as the page has it (the binding built for Node), for the texts a
+// test expects the page to show: what the core says is what the page shows.
+let core;
+async function nodeCore() {
+  core ??= await require(process.env.KESTRIN_CORE)();
+  return core;
+}
+
 module.exports = {
+  nodeCore,
   launch, openPage, closePage, typeProgram, editorText, takeMessage, command, shownState,
   enabledButtons, runnerReport, pageUrl,
 };

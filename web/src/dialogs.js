@@ -6,15 +6,26 @@
 // break for each.
 export const shownText = (text) => text.replace(/\n\r/g, '\n');
 
-function modal(dialog, focus) {
+// Shows the dialog; close(value) closes it. The promise settles at once
+// when the dialog is closed through close, so that a key pressed right
+// after it finds the page ready, and otherwise (Escape) on its close event.
+function modal(dialog, focus, body) {
   const before = document.activeElement;
-  dialog.showModal();
-  focus.focus();
   return new Promise((resolve) => {
-    dialog.addEventListener('close', () => {
+    let done = false;
+    const finish = () => {
+      if (done) return;
+      done = true;
       if (before && before.isConnected) before.focus();
-      resolve(dialog.returnValue);
-    }, { once: true });
+      resolve();
+    };
+    body((value) => {
+      dialog.close(value);
+      finish();
+    });
+    dialog.addEventListener('close', finish, { once: true });
+    dialog.showModal();
+    focus.focus();
   });
 }
 
@@ -24,8 +35,7 @@ export function showMessage(kind, text) {
   document.getElementById('MessageTitle').textContent = kind;
   document.getElementById('MessageText').textContent = shownText(text);
   const ok = document.getElementById('MessageOK');
-  ok.onclick = () => box.close('ok');
-  return modal(box, ok);
+  return modal(box, ok, (close) => { ok.onclick = () => close('ok'); });
 }
 
 // Resolves to { name, bytes } of the chosen file or sample, or null when the
@@ -52,36 +62,36 @@ export function chooseProgram(samples) {
     option.scrollIntoView({ block: 'nearest' });
   };
   const selected = () => options.find((o) => o.getAttribute('aria-selected') === 'true');
-  const take = (option) => {
-    chosen = { name: option.textContent, bytes: new TextEncoder().encode(samples[option.textContent]) };
-    dialog.close('open');
-  };
-  select(selected() || options[0]);
+  return modal(dialog, list, (close) => {
+    const take = (option) => {
+      chosen = { name: option.textContent, bytes: new TextEncoder().encode(samples[option.textContent]) };
+      close('open');
+    };
+    select(selected() || options[0]);
 
-  list.onclick = (event) => {
-    const option = event.target.closest('[role="option"]');
-    if (option) take(option);
-  };
-  list.onkeydown = (event) => {
-    const at = options.indexOf(selected());
-    const moves = { ArrowDown: at + 1, ArrowUp: at - 1, Home: 0, End: options.length - 1 };
-    if (event.key in moves) {
-      event.preventDefault();
-      select(options[Math.max(0, Math.min(options.length - 1, moves[event.key]))]);
-    } else if (event.key === 'Enter' || event.key === ' ') {
-      event.preventDefault();
-      take(selected());
-    }
-  };
-  document.getElementById('ChooseFile').onclick = () => input.click();
-  input.onchange = async () => {
-    const file = input.files[0];
-    input.value = '';
-    if (!file) return;
-    chosen = { name: file.name, file };
-    dialog.close('open');
-  };
-  document.getElementById('FileODCancel').onclick = () => dialog.close('cancel');
-
-  return modal(dialog, list).then(() => chosen);
+    list.onclick = (event) => {
+      const option = event.target.closest('[role="option"]');
+      if (option) take(option);
+    };
+    list.onkeydown = (event) => {
+      const at = options.indexOf(selected());
+      const moves = { ArrowDown: at + 1, ArrowUp: at - 1, Home: 0, End: options.length - 1 };
+      if (event.key in moves) {
+        event.preventDefault();
+        select(options[Math.max(0, Math.min(options.length - 1, moves[event.key]))]);
+      } else if (event.key === 'Enter' || event.key === ' ') {
+        event.preventDefault();
+        take(selected());
+      }
+    };
+    document.getElementById('ChooseFile').onclick = () => input.click();
+    input.onchange = async () => {
+      const file = input.files[0];
+      input.value = '';
+      if (!file) return;
+      chosen = { name: file.name, file };
+      close('open');
+    };
+    document.getElementById('FileODCancel').onclick = () => close('cancel');
+  }).then(() => chosen);
 }

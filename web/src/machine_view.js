@@ -2,7 +2,8 @@
 // the memory grid, whose column heading and row heading together give a
 // word's address (the cell under "2" in row "1A" is word $21A). The grid
 // frames the next instruction's word; the registers and words the last
-// command changed are bold.
+// command changed are bold. A cell's tooltip reads its word in every way
+// (reading(word), the core's), worked out when the pointer comes to it.
 const Rows = 256;
 const Columns = 4;
 const WordLength = 14;  // "00 00 00 00 00"
@@ -25,12 +26,12 @@ function table(columns) {
   return t;
 }
 
-export function createMachineView(registersGrid, memoryGrid, label) {
+export function createMachineView(registersGrid, memoryGrid, label, reading) {
   const registers = table(1);
   const registerBody = element('tbody');
-  const registerCells = ['AC', 'MQ'].map((name) => {
+  const registerCells = ['AC', 'MQ'].map((name, i) => {
     const row = element('tr');
-    const cell = element('td', '00 00 00 00 00');
+    const cell = element('td', '00 00 00 00 00', { 'data-word': Rows * Columns + i });
     row.append(element('th', name, { scope: 'row' }), cell);
     registerBody.append(row);
     return cell;
@@ -52,7 +53,7 @@ export function createMachineView(registersGrid, memoryGrid, label) {
     row.append(element('th', hex(r, 2), { scope: 'row' }));
     for (let c = 0; c < Columns; ++c) {
       const address = c * Rows + r;
-      const cell = element('td', '00 00 00 00 00', { title: `Word $${hex(address, 3)}` });
+      const cell = element('td', '00 00 00 00 00', { 'data-word': address });
       cells[address] = cell;
       row.append(cell);
     }
@@ -63,6 +64,13 @@ export function createMachineView(registersGrid, memoryGrid, label) {
 
   // What the cells show now: only a cell whose text or emphasis differs is
   // touched, which is what keeps a redraw of all 1024 words cheap.
+  for (const grid of [registersGrid, memoryGrid]) {
+    grid.addEventListener('mouseover', (event) => {
+      const cell = event.target.closest('td[data-word]');
+      if (cell) cell.title = reading(Number(cell.dataset.word)).replace(/\n\r/g, '\n');
+    });
+  }
+
   const shown = new Array(Rows * Columns).fill('00 00 00 00 00');
   const bold = new Array(Rows * Columns).fill(false);
   let framed = -1;
@@ -79,10 +87,8 @@ export function createMachineView(registersGrid, memoryGrid, label) {
         }
       }
       label.textContent = state.cell;
-      // The next instruction's word, once a text is loaded and until the
-      // program has ended.
-      const loaded = state.nextLine !== 0 || state.readOnly;
-      const word = loaded && state.pc < Rows * Columns ? state.pc : -1;
+      // The next instruction's word, as the session names it.
+      const word = state.nextWord;
       if (word !== framed) {
         if (framed >= 0) cells[framed].classList.remove('next');
         if (word >= 0) cells[word].classList.add('next');

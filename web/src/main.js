@@ -3,7 +3,7 @@
 // the session's, whose reply says what to show and when to redraw; the page
 // shows it, then draws the machine, the aids and the available commands from
 // the session's state.
-import { chooseProgram, showMessage } from './dialogs.js';
+import { chooseProgram, showMessage, shownText } from './dialogs.js';
 import { createEditor, editorText, fileBytes, programText } from './editor.js';
 import { programBytes, saveBytes, withTxtExtension } from './files.js';
 import { createMachineView } from './machine_view.js';
@@ -38,11 +38,14 @@ async function start() {
     const places = core.linePlaces(text);
     return { cells: places.places.split('\n'), breakable: places.breakable };
   });
-  const view = createMachineView(byId('RegistersSG'), byId('MemorySG'), byId('CurrentL'));
+  const view = createMachineView(byId('RegistersSG'), byId('MemorySG'), byId('CurrentL'),
+    (word) => session.reading(word));
+  const showStep = (text) => { byId('StepL').textContent = shownText(text); };
 
   function redraw() {
     const state = session.state();
     view.show(state);
+    showStep(state.lastStep);
     editor.setNextLine(state.nextLine);
     for (const [id, enabled] of Object.entries(state.enabled)) toolBar.buttons[id].disabled = !enabled;
     editor.setReadOnly(state.readOnly);
@@ -55,6 +58,9 @@ async function start() {
   // as it was and the redraw once they are closed.
   async function show(reply) {
     if (reply.redraw && reply.redrawFirst) redraw();
+    // The view behind an error box stays as it was; only the last-step box
+    // tells which step failed, and why.
+    if (reply.failedStep) showStep(reply.failedStep);
     for (const message of reply.messages) await showMessage(message.kind, message.text);
     if (reply.redraw && !reply.redrawFirst) redraw();
     showChanges();

@@ -1,0 +1,245 @@
+#include "machine/readings.h"
+
+#include <cstdlib>
+#include <limits>
+
+#include "machine/cell_text.h"
+#include "machine/instructions.h"
+
+namespace kestrin {
+namespace {
+
+bool IsNegative(const TWord& word) { return (word.Bytes[0] & SignBit) != 0; }
+
+std::int64_t Magnitude(const TWord& word) { return std::llabs(ToInt64(word)); }
+
+// open, text, close; built in place, which also keeps g++ 12 from a false
+// -Wrestrict warning on a literal added in front of a temporary string.
+std::string Enclosed(std::string_view open, const std::string& text, std::string_view close) {
+  std::string enclosed(open);
+  enclosed += text;
+  enclosed += close;
+  return enclosed;
+}
+
+// An operand after an operator: a negative one in parentheses, "5 + (-7)".
+std::string Operand(const TWord& word) {
+  return IsNegative(word) ? Enclosed("(", DecimalText(word), ")") : DecimalText(word);
+}
+
+// A sum or difference whose exact value the word could not hold says so,
+// since the equation shown would otherwise look wrong.
+std::string WrapNote(std::int64_t exact) {
+  return std::llabs(exact) > MaxMagnitude ? " (magnitude modulo 2^39)" : "";
+}
+
+// "AC 5 + 7 = 12" and its kin: AC before, the operator, the operand as
+// shown, and AC after.
+std::string Arithmetic(const TWord& ac, std::string_view op, const std::string& operand,
+                       std::int64_t exact, const TWord& result) {
+  return "AC " + DecimalText(ac) + " " + std::string(op) + " " + operand + " = " +
+         DecimalText(result) + WrapNote(exact);
+}
+
+// The product of two words as the machine forms it: the sign of either
+// factor's sign bits, so that -0 × 5 gives -0. Empty when it does not fit in
+// 63 bits, for then only the two registers can show it.
+std::string ProductText(const TWord& a, const TWord& b) {
+  const std::int64_t ma = Magnitude(a), mb = Magnitude(b);
+  if (ma != 0 && mb > std::numeric_limits<std::int64_t>::max() / ma) return {};
+  const bool negative = IsNegative(a) != IsNegative(b);
+  return (negative ? "-" : "") + std::to_string(ma * mb);
+}
+
+std::string JumpText(std::uint16_t x, bool right) {
+  std::string text = "jumps to " + CellText(x, right);
+  if (x >= MemorySize) text += ", beyond memory: the program ends";
+  return text;
+}
+
+std::string ConditionalJumpText(const TWord& ac, std::uint16_t x, bool right) {
+  if (!IsNegative(ac)) return "AC ≥ 0: " + JumpText(x, right);
+  // The sign bit decides, so the negative zero does not jump.
+  return ToInt64(ac) == 0 ? "AC -0 counts as < 0: no jump" : "AC < 0: no jump";
+}
+
+// Why the half (code, x) failed, m being the word at x when x is in memory.
+std::string FailureEffect(ErrorCode error, std::uint8_t code, std::uint16_t x, const TWord& ac,
+                          const TWord& m) {
+  switch (error) {
+    case AccessViolation:
+      return "address " + AddressText(x) + " is beyond memory (" + AddressText(0) + " to " +
+             AddressText(MemorySize - 1) + ")";
+    case UnknownCommand:
+      return "opcode $" + ByteToHex(code) + " is no instruction";
+    case DivisionByZero:
+      return "AC " + DecimalText(ac) + " ÷ " + Operand(m) + ": division by zero";
+    default:
+      return std::string(ErrorName(error));
+  }
+}
+
+// The half at (pc, right) of word, its written form and its cell.
+TStepExplanation Named(const TWord& word, std::uint16_t pc, bool right, std::uint8_t& code,
+                       std::uint16_t& x) {
+  DecodeHalf(word, right, code, x);
+  return {WrittenForm(code, x), CellText(pc, right), {}};
+}
+
+}  // namespace
+
+std::string DecimalText(const TWord& word) {
+  const std::int64_t value = ToInt64(word);
+  return value == 0 && IsNegative(word) ? "-0" : std::to_string(value);
+}
+
+std::string InstructionsText(const TWord& word) {
+  std::uint8_t code = 0;
+  std::uint16_t x = 0;
+  DecodeHalf(word, false, code, x);
+  std::string text = WrittenForm(code, x) + " | ";
+  DecodeHalf(word, true, code, x);
+  return text + WrittenForm(code, x);
+}
+
+std::string WordReading(std::string_view name, const TWord& word, std::uint32_t leftLine,
+                        std::uint32_t rightLine) {
+  const std::string lineBreak(LineBreak);
+  std::string text = std::string(name) + lineBreak + "Hex: " + ToHexText(word) + lineBreak +
+                     "Decimal: " + DecimalText(word) + lineBreak +
+                     "Instructions: " + InstructionsText(word);
+  const auto line = [](std::uint32_t n) { return "line " + std::to_string(n); };
+  if (leftLine != 0 && leftLine == rightLine) {
+    text += lineBreak + "Placed by " + line(leftLine);
+  } else if (leftLine != 0 && rightLine != 0) {
+    text += lineBreak + "Placed by " + line(leftLine) + " (left) and " + line(rightLine) + " (right)";
+  } else if (leftLine != 0 || rightLine != 0) {
+    text += lineBreak + "Placed by " + (leftLine != 0 ? line(leftLine) + " (left)" : line(rightLine) + " (right)");
+  }
+  return text;
+}
+
+std::string WordName(std::uint16_t address) { return "Word " + AddressText(address); }
+
+TStepExplanation ExplainStep(const THistoryItem& before, const TIAS& after) {
+  // Memory as it was before the step: only the word the step overwrote
+  // differs, and the record keeps it.
+  const auto wordBefore = [&](std::uint16_t i) -> TWord {
+    if (i >= MemorySize) return {};
+    return before.CellIndex == i ? before.Cell : after.Memory[i];
+  };
+  std::uint8_t code = 0;
+  std::uint16_t x = 0;
+  TStepExplanation e = Named(wordBefore(before.PC), before.PC, before.RightHalf, code, x);
+  const TWord m = wordBefore(x);
+  const TWord& ac = before.AC;
+  const TWord& acAfter = after.AC;
+
+  ErrorCode failure = InstructionError(code, x);
+  if (failure == NoError && static_cast<Opcode>(code) == Opcode::Divide && ToInt64(m) == 0)
+    failure = DivisionByZero;
+  if (failure != NoError) {
+    e.Effect = FailureEffect(failure, code, x, ac, m);
+    return e;
+  }
+
+  const std::int64_t a = ToInt64(ac), v = ToInt64(m);
+  switch (static_cast<Opcode>(code)) {
+    case Opcode::None:
+      e.Effect = "empty half: nothing done";
+      break;
+    case Opcode::Load:
+      e.Effect = "AC := " + DecimalText(acAfter);
+      break;
+    case Opcode::LoadNegative:
+      e.Effect = "AC := -(" + DecimalText(m) + ") = " + DecimalText(acAfter);
+      break;
+    case Opcode::LoadAbsolute:
+      e.Effect = "AC := |" + DecimalText(m) + "| = " + DecimalText(acAfter);
+      break;
+    case Opcode::LoadNegativeAbsolute:
+      e.Effect = "AC := -|" + DecimalText(m) + "| = " + DecimalText(acAfter);
+      break;
+    case Opcode::Add:
+      e.Effect = Arithmetic(ac, "+", Operand(m), a + v, acAfter);
+      break;
+    case Opcode::Subtract:
+      e.Effect = Arithmetic(ac, "-", Operand(m), a - v, acAfter);
+      break;
+    case Opcode::AddAbsolute:
+      e.Effect = Arithmetic(ac, "+", Enclosed("|", DecimalText(m), "|"), a + std::llabs(v), acAfter);
+      break;
+    case Opcode::SubtractAbsolute:
+      e.Effect = Arithmetic(ac, "-", Enclosed("|", DecimalText(m), "|"), a - std::llabs(v), acAfter);
+      break;
+    case Opcode::LoadMQFromMemory:
+      e.Effect = "MQ := " + DecimalText(after.MQ);
+      break;
+    case Opcode::LoadMQ:
+      e.Effect = "AC := MQ = " + DecimalText(acAfter);
+      break;
+    case Opcode::Multiply: {
+      const std::string product = ProductText(before.MQ, m);
+      e.Effect = "MQ " + DecimalText(before.MQ) + " × " + Operand(m) +
+                 (product.empty() ? "" : " = " + product) + ": AC " + DecimalText(acAfter) +
+                 ", MQ " + DecimalText(after.MQ);
+      break;
+    }
+    case Opcode::Divide:
+      e.Effect = "AC " + DecimalText(ac) + " ÷ " + Operand(m) + ": quotient MQ " +
+                 DecimalText(after.MQ) + ", remainder AC " + DecimalText(acAfter);
+      break;
+    case Opcode::JumpLeft:
+      e.Effect = JumpText(x, false);
+      break;
+    case Opcode::JumpRight:
+      e.Effect = JumpText(x, true);
+      break;
+    case Opcode::JumpPlusLeft:
+      e.Effect = ConditionalJumpText(ac, x, false);
+      break;
+    case Opcode::JumpPlusRight:
+      e.Effect = ConditionalJumpText(ac, x, true);
+      break;
+    case Opcode::StoreLeftAddress:
+    case Opcode::StoreRightAddress: {
+      const bool right = static_cast<Opcode>(code) == Opcode::StoreRightAddress;
+      std::uint8_t storedCode = 0;
+      std::uint16_t stored = 0;
+      DecodeHalf(after.Memory[x], right, storedCode, stored);
+      e.Effect = std::string(right ? "right" : "left") + " address of M(" + AddressText(x) +
+                 ") := " + AddressText(stored);
+      break;
+    }
+    case Opcode::ShiftLeft:
+      e.Effect = Arithmetic(ac, "×", "2", 2 * a, acAfter);
+      break;
+    case Opcode::ShiftRight:
+      e.Effect = Arithmetic(ac, "÷", "2", a / 2, acAfter);
+      break;
+    case Opcode::Store:
+      e.Effect = "M(" + AddressText(x) + ") := " + DecimalText(after.Memory[x]);
+      break;
+    case Opcode::Halt:
+      e.Effect = "the program ends";
+      break;
+  }
+  return e;
+}
+
+TStepExplanation ExplainFailure(const TIAS& machine, ErrorCode error) {
+  const TWord word = machine.PC < MemorySize ? machine.Memory[machine.PC] : TWord{};
+  std::uint8_t code = 0;
+  std::uint16_t x = 0;
+  TStepExplanation e = Named(word, machine.PC, machine.RightHalf, code, x);
+  const TWord m = x < MemorySize ? machine.Memory[x] : TWord{};
+  e.Effect = FailureEffect(error, code, x, machine.AC, m);
+  return e;
+}
+
+std::string ExplanationText(const TStepExplanation& explanation) {
+  return explanation.Instruction + " at " + explanation.Cell + std::string(LineBreak) +
+         explanation.Effect;
+}
+
+}  // namespace kestrin

@@ -1,0 +1,484 @@
+// The window as a debugger, driven as a user drives it: the gutter's cells
+// and breakpoints, the next instruction's line and cell, the faulty lines,
+// the changed cells, the cells' tooltips and the last step explained.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QGroupBox>
+#include <QHelpEvent>
+#include <QImage>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QToolTip>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/ui/ui_test_support.h"
+#include "ui/machine_view.h"
+#include "ui/program_editor.h"
+
+inline void PrintTo(const std::vector<int>& lines, std::ostream* out) {
+  for (const int line : lines) *out << line << ' ';
+}
+
+namespace kestrin {
+namespace {
+
+// A message box as it was shown, and what the last-step box read meanwhile.
+using test::TBox;
+
+class DebuggerTest : public test::WindowTest {
+ protected:
+  TProgramEditor& Program() {
+    auto* editor = dynamic_cast<TProgramEditor*>(&Editor());
+    if (editor == nullptr) throw std::runtime_error("TextRE is no program editor");
+    return *editor;
+  }
+  QTableWidgetItem& Word(int word) { return *Memory().item(word % MemoryRows, word / MemoryRows); }
+  QTableWidgetItem& Register(int row) { return *Part<QTableWidget>("RegistersSG").item(row, 0); }
+  QString StepText() { return Part<QLabel>("StepL").text(); }
+
+  // The lines (from 1) highlighted across the editor's whole width.
+  std::set<int> HighlightedLines() {
+    std::set<int> lines;
+    for (const QTextEdit::ExtraSelection& s : Editor().extraSelections())
+      if (s.format.boolProperty(QTextFormat::FullWidthSelection)) lines.insert(s.cursor.blockNumber() + 1);
+    return lines;
+  }
+
+  // The faulty marks: line (from 1) and tooltip.
+  std::vector<std::pair<int, QString>> FaultMarks() {
+    std::vector<std::pair<int, QString>> marks;
+    for (const QTextEdit::ExtraSelection& s : Editor().extraSelections())
+      if (s.format.underlineStyle() == QTextCharFormat::WaveUnderline)
+        marks.emplace_back(s.cursor.blockNumber() + 1, s.format.toolTip());
+    return marks;
+  }
+
+  bool LineInView(int line) {
+    const QRect row = Editor().cursorRect(QTextCursor(Editor().document()->findBlockByNumber(line - 1)));
+    return Editor().viewport()->rect().contains(row);
+  }
+
+  // Clicks the gutter beside line (from 1).
+  void ClickGutter(int line) {
+    QWidget& gutter = Part<QWidget>("TextGutter");
+    const QRect row = Editor().cursorRect(QTextCursor(Editor().document()->findBlockByNumber(line - 1)));
+    QTest::mouseClick(&gutter, Qt::LeftButton, Qt::NoModifier, QPoint(4, row.center().y()));
+  }
+
+  void PressF5OnLine(int line) {
+    QTextCursor cursor(Editor().document()->findBlockByNumber(line - 1));
+    Editor().setTextCursor(cursor);
+    QApplication::setActiveWindow(Form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+    QTest::keyClick(&Editor(), Qt::Key_F5);
+  }
+};
+
+TEST_F(DebuggerTest, TheAidsLieInsideTheWindowAsItIs) {
+  auto& step = Part<QGroupBox>("StepGB");
+  EXPECT_EQ(step.title(), "Last step");
+  EXPECT_TRUE(step.isFlat());
+  EXPECT_EQ(step.parentWidget(), Form.get());
+  EXPECT_EQ(Part<QLabel>("StepL").parentWidget(), &step);
+  // Right of "Current cell", above "Content of memory", inside the window.
+  const QRect area = step.geometry();
+  EXPECT_EQ(area.left(), Part<QGroupBox>("CurrentGB").geometry().right() + 1);
+  EXPECT_LT(area.bottom(), Part<QGroupBox>("MemoryGB").geometry().top());
+  EXPECT_EQ(area.right(), Part<QGroupBox>("MemoryGB").geometry().right());
+  EXPECT_TRUE(Form->rect().contains(area));
+  EXPECT_TRUE(step.rect().contains(Part<QLabel>("StepL").geometry()));
+  const auto inWindow = [this](const char* name) {
+    QWidget& part = Part<QWidget>(name);
+    return QRect(part.mapTo(Form.get(), QPoint(0, 0)), part.size());
+  };
+  for (const char* other : {"TopTB", "TextRE", "RegistersSG", "CurrentL", "MemorySG"})
+    EXPECT_FALSE(inWindow("StepL").intersects(inWindow(other))) << other;
+
+  // The gutter inside the editor, in the grids' heading colours.
+  QWidget& gutter = Part<QWidget>("TextGutter");
+  EXPECT_EQ(gutter.parentWidget(), &Editor());
+  EXPECT_EQ(gutter.width(), Program().GutterWidth());
+  EXPECT_EQ(Editor().viewport()->geometry().left(), gutter.width());
+  const struct {
+    const char* Item;
+    QColor Heading;
+  } schemes[] = {{"Simple", QColor(192, 192, 192)}, {"Hardcore", QColor(0, 68, 0)},
+                 {"Classic", QColor(0, 0, 170)}};
+  for (const auto& scheme : schemes) {
+    Action(scheme.Item).trigger();
+    const QImage painted = gutter.grab().toImage();
+    EXPECT_EQ(painted.pixelColor(painted.width() - 2, painted.height() - 2), scheme.Heading)
+        << scheme.Item;
+  }
+}
+
+TEST_F(DebuggerTest, TheGutterShowsEveryLinesNumberAndCellAsTyped) {
+  const struct {
+    const char* Line;
+    const char* Cell;
+  } lines[] = {
+      {"; adds two numbers", ""},
+      {"LOAD M($005)", "000:L"},
+      {"$0000000007", "001"},  // data after a left half: the next word
+      {"ADD M($006)", "002:L"},
+      {"FOO", "002:R"},  // faulty, and yet placed as an instruction half
+      {"", ""},          // faulty, and placing nothing
+      {"   ; a note", ""},
+      {"$12", "003"},
+      {"HALT", "004:L"},
+  };
+  QString text;
+  for (const auto& line : lines) text += QLatin1String(line.Line) + QLatin1Char('\n');
+  // Typed key by key, so that the gutter follows every change.
+  test::Type(Editor(), text);
+  for (int i = 0; i < static_cast<int>(std::size(lines)); ++i) {
+    const QString cell = QLatin1String(lines[i].Cell);
+    EXPECT_EQ(Program().GutterText(i + 1), QString::number(i + 1) + QLatin1Char(' ') + cell) << i + 1;
+  }
+
+  // A line typed in front moves every cell on by one half.
+  QTextCursor cursor(Editor().document()->findBlockByNumber(1));
+  cursor.insertText(QStringLiteral("LSH\n"));
+  EXPECT_EQ(Program().GutterText(2), "2 000:L");
+  EXPECT_EQ(Program().GutterText(3), "3 000:R");
+  EXPECT_EQ(Program().GutterText(4), "4 001");
+  EXPECT_EQ(Program().GutterText(10), "10 004:L");
+}
+
+TEST_F(DebuggerTest, AnEighteenCharacterInstructionFitsOnOneLineBesideTheGutter) {
+  QStringList lines;
+  for (int i = 0; i < 2048; ++i) lines << QStringLiteral("JUMP+ M($00A,0:19)");
+  Type(lines);
+  EXPECT_EQ(Editor().geometry(), QRect(5, 15, 241, 379));
+  EXPECT_EQ(Program().GutterText(2048), "2048 3FF:R");
+  for (const int block : {0, 2047})
+    EXPECT_EQ(Editor().document()->findBlockByNumber(block).layout()->lineCount(), 1) << block;
+}
+
+// Where each command leaves the highlight and the frame.
+TEST_F(DebuggerTest, TheNextInstructionsLineAndCellFollowEveryCommand) {
+  Type({"; adds", "LOAD M($002)", "ADD M($003)", "STOR M($004)", "HALT", "$0000000005",
+        "$0000000007", "$0000000000"});
+  EXPECT_EQ(HighlightedLines(), std::set<int>{});
+  EXPECT_EQ(MarkedWord(Memory()), -1);
+
+  const struct {
+    const char* Command;
+    int Line;  // 0: none
+    int Word;  // -1: none
+  } steps[] = {
+      {"LoadButton", 2, 0}, {"StepButton", 3, 0}, {"StepButton", 4, 1}, {"UndoButton", 3, 0},
+      {"StepButton", 4, 1}, {"StepButton", 5, 1}, {"StepButton", 0, -1},  // the end
+      {"UndoButton", 5, 1}, {"ResetButton", 2, 0},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(std::string(step.Command) + " to line " + std::to_string(step.Line));
+    Click(step.Command);
+    EXPECT_EQ(HighlightedLines(), step.Line == 0 ? std::set<int>{} : std::set<int>{step.Line});
+    EXPECT_EQ(MarkedWord(Memory()), step.Word);
+  }
+  // The cells keep their texts and the scheme's colours.
+  EXPECT_EQ(Word(0).text(), "01 00 20 50 03");
+  EXPECT_FALSE(Word(0).data(Qt::BackgroundRole).isValid());
+  EXPECT_FALSE(Word(0).data(Qt::ForegroundRole).isValid());
+}
+
+TEST_F(DebuggerTest, AnInstructionThatTheProgramRewroteStillShowsItsLine) {
+  Type({"LOAD M($002)", "STOR M($001,8:19)", "LOAD M($000)", "HALT", "$0000000005"});
+  Click({"LoadButton", "StepButton", "StepButton"});
+  EXPECT_EQ(HighlightedLines(), std::set<int>{3});
+  EXPECT_EQ(MarkedWord(Memory()), 1);
+  EXPECT_EQ(Word(1).toolTip(),
+            "Word $001\nHex: 01 00 5F F0 00\nDecimal: 4301254656\n"
+            "Instructions: LOAD M($005) | HALT\nPlaced by line 3 (left) and line 4 (right)");
+  EXPECT_EQ(StepText(), "STOR M($001,8:19) at 000:R\nleft address of M($001) := $005");
+}
+
+TEST_F(DebuggerTest, TheNextLineIsScrolledIntoView) {
+  QStringList lines;
+  for (int i = 0; i < 300; ++i) lines << QStringLiteral("; comment");
+  lines << QStringLiteral("LOAD M($001)") << QStringLiteral("HALT");
+  lines.prepend(QStringLiteral("JUMP M($000,20:39)"));  // line 1 goes to the end
+  Type(lines);
+  Click("LoadButton");
+  EXPECT_TRUE(LineInView(1));
+  Click("StepButton");
+  EXPECT_EQ(HighlightedLines(), std::set<int>{302});
+  EXPECT_TRUE(LineInView(302));
+}
+
+// A loop counting 2, 1, 0 down, with breakpoints on SUB and JUMP+.
+const QStringList CountingLoop{
+    "LOAD M($003)", "SUB M($004)", "STOR M($003)", "JUMP+ M($000,0:19)", "HALT",
+    "$0000000002",  "$0000000001",
+};
+
+TEST_F(DebuggerTest, RunStopsAtEachBreakpointInTheLoopAndGoesOnToTheEnd) {
+  Type(CountingLoop);
+  ClickGutter(2);
+  PressF5OnLine(4);
+  EXPECT_EQ(Program().Breakpoints(), (std::vector<int>{2, 4}));
+  Click("LoadButton");
+
+  const QString sub = "Execution stopped at the breakpoint on the line 2, before the cell $000:R.";
+  const QString jump = "Execution stopped at the breakpoint on the line 4, before the cell $001:R.";
+  const QString stops[] = {sub, jump, sub, jump, sub, jump};
+  for (const QString& stop : stops) {
+    SCOPED_TRACE(stop.toStdString());
+    const std::vector<TBox> shown = Click("RunButton");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].Text, stop);
+    EXPECT_EQ(HighlightedLines(), std::set<int>{stop == sub ? 2 : 4});
+  }
+  const std::vector<TBox> end = Click("RunButton");
+  ASSERT_EQ(end.size(), 1u);
+  EXPECT_EQ(end[0].Text, "Program was successfully executed");
+  EXPECT_EQ(Form->Machine().Memory[3], FromInt64(-1));
+}
+
+TEST_F(DebuggerTest, StepIgnoresBreakpoints) {
+  Type(CountingLoop);
+  Program().ToggleBreakpoint(2);
+  Form->ToggleBreakpoint(3);
+  Click("LoadButton");
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(Click("StepButton").empty()) << i;
+  EXPECT_EQ(Label().text(), "001:R");
+}
+
+TEST_F(DebuggerTest, BreakpointsStandOnInstructionLinesInBothModesAndFollowTheirLines) {
+  Type({"; a comment", "LOAD M($003)", "$0000000002", "HALT"});
+  // A comment and a data line take none.
+  Form->ToggleBreakpoint(1);
+  ClickGutter(3);
+  PressF5OnLine(3);
+  Form->ToggleBreakpoint(9);
+  EXPECT_EQ(Program().Breakpoints(), std::vector<int>{});
+
+  // Set and cleared again, by click and by F5.
+  ClickGutter(2);
+  ClickGutter(2);
+  PressF5OnLine(4);
+  PressF5OnLine(4);
+  EXPECT_EQ(Program().Breakpoints(), std::vector<int>{});
+
+  // Drawn as a dot in the gutter beside its line.
+  const auto dotted = [this](int line) {
+    const QImage gutter = Part<QWidget>("TextGutter").grab().toImage();
+    const QRect row = Editor().cursorRect(QTextCursor(Editor().document()->findBlockByNumber(line - 1)));
+    for (int y = row.top(); y <= row.bottom(); ++y)
+      for (int x = 0; x < 10; ++x)
+        if (const QColor c = gutter.pixelColor(x, y); c.red() > 150 && c.green() < 100 && c.blue() < 100)
+          return true;
+    return false;
+  };
+  EXPECT_FALSE(dotted(2));
+  Form->ToggleBreakpoint(2);
+  EXPECT_TRUE(dotted(2));
+  EXPECT_FALSE(dotted(4));
+  // Lines typed before and after move it with its line.
+  QTextCursor(Editor().document()->findBlockByNumber(0)).insertText(QStringLiteral("LSH\n"));
+  QTextCursor(Editor().document()->findBlockByNumber(2)).insertText(QStringLiteral("RSH\n"));
+  EXPECT_EQ(Editor().document()->findBlockByNumber(3).text(), "LOAD M($003)");
+  EXPECT_EQ(Program().Breakpoints(), std::vector<int>{4});
+
+  // Read-only in execution mode, and still set by click and by F5.
+  Click({"LoadButton", "StepButton"});
+  ASSERT_TRUE(Editor().isReadOnly());
+  ClickGutter(6);
+  PressF5OnLine(1);
+  EXPECT_EQ(Program().Breakpoints(), (std::vector<int>{1, 4, 6}));
+
+  Click("ResetButton");
+  Click("NewButton");
+  EXPECT_EQ(Program().Breakpoints(), std::vector<int>{});
+}
+
+TEST_F(DebuggerTest, OpenClearsTheBreakpoints) {
+  const QString path = QDir::temp().filePath(QStringLiteral("kestrin_debugger_open.txt"));
+  test::WriteBytes(path, "LOAD M($001)\r\nHALT\r\n");
+  Type({"LOAD M($001)", "HALT"});
+  Form->ToggleBreakpoint(1);
+  Form->ToggleBreakpoint(2);
+  ASSERT_EQ(Program().Breakpoints().size(), 2u);
+  Open(path);
+  EXPECT_EQ(Editor().toPlainText(), "LOAD M($001)\nHALT");
+  EXPECT_EQ(Program().Breakpoints(), std::vector<int>{});
+  QFile::remove(path);
+}
+
+TEST_F(DebuggerTest, CheckMarksEachFaultyLineWithItsReason) {
+  Type({"LOAD M($001)", "FOO", "", "$12", "HALT"});
+  // Nothing marked before the first Check.
+  EXPECT_TRUE(FaultMarks().empty());
+  const std::vector<TBox> shown = Click("CheckButton");
+  ASSERT_EQ(shown.size(), 1u);
+  const std::vector<std::pair<int, QString>> expected{
+      {2, "unknown instruction \"FOO\""},
+      {3, "an empty line: write \";\" for a blank line"},
+      {4, "a data word must be \"$\" and ten hexadecimal digits; this one has 2"},
+  };
+  EXPECT_EQ(FaultMarks(), expected);
+
+  // The reason is the tooltip over its line.
+  const QRect row = Editor().cursorRect(QTextCursor(Editor().document()->findBlockByNumber(1)));
+  QHelpEvent help(QEvent::ToolTip, row.center(), Editor().viewport()->mapToGlobal(row.center()));
+  QApplication::sendEvent(Editor().viewport(), &help);
+  EXPECT_EQ(QToolTip::text(), "unknown instruction \"FOO\"");
+  QToolTip::hideText();
+
+  // An edited line loses its mark; the others keep theirs.
+  QTextCursor(Editor().document()->findBlockByNumber(1)).insertText(QStringLiteral("L"));
+  EXPECT_EQ(FaultMarks(), (std::vector<std::pair<int, QString>>{expected[1], expected[2]}));
+  // The next Check marks afresh, and Load marks too and still places all.
+  Editor().setPlainText(QStringLiteral("LOAD M($001)\nFOO"));
+  EXPECT_TRUE(FaultMarks().empty());
+  Click("LoadButton");
+  EXPECT_EQ(FaultMarks(), (std::vector<std::pair<int, QString>>{expected[0]}));
+  EXPECT_EQ(Word(0).text(), "01 00 10 00 00");
+  Click("CheckButton");
+  EXPECT_EQ(FaultMarks(), (std::vector<std::pair<int, QString>>{expected[0]}));
+  // Outside the extra selection that highlights the next line, no line is
+  // highlighted across the width.
+  EXPECT_EQ(HighlightedLines(), std::set<int>{1});
+}
+
+TEST_F(DebuggerTest, FaultyLinesComeIntoViewMarked) {
+  // Of many thousands of faulty lines, those in view carry the marks.
+  Type(QStringList(5000, QStringLiteral("FOO")));
+  Click("CheckButton");
+  const auto marked = [this] {
+    std::set<int> lines;
+    for (const auto& mark : FaultMarks()) lines.insert(mark.first);
+    return lines;
+  };
+  EXPECT_TRUE(marked().count(1));
+  EXPECT_FALSE(marked().count(5000));
+  Editor().verticalScrollBar()->setValue(Editor().verticalScrollBar()->maximum());
+  QApplication::processEvents();
+  EXPECT_TRUE(marked().count(5000));
+  EXPECT_FALSE(marked().count(1));
+  EXPECT_TRUE(LineInView(5000));
+}
+
+TEST_F(DebuggerTest, WhatAStepOrAnUndoChangedIsBoldUntilTheNextCommand) {
+  Type({"LOAD M($002)", "STOR M($003)", "HALT", "$0000000005", "$0000000000"});
+  Click("LoadButton");
+  const auto bold = [this] {
+    std::vector<QString> cells;
+    if (Register(0).font().bold()) cells.push_back("AC");
+    if (Register(1).font().bold()) cells.push_back("MQ");
+    for (int w = 0; w < MemorySize; ++w)
+      if (Word(w).font().bold()) cells.push_back(QString::number(w));
+    return cells;
+  };
+  EXPECT_EQ(bold(), std::vector<QString>{});
+  Click("StepButton");  // LOAD
+  EXPECT_EQ(bold(), std::vector<QString>{"AC"});
+  Click("StepButton");  // STOR M($003)
+  EXPECT_EQ(bold(), std::vector<QString>{"3"});
+  EXPECT_EQ(Word(3).text(), "00 00 00 00 05");
+  Click("UndoButton");
+  EXPECT_EQ(bold(), std::vector<QString>{"3"});
+  EXPECT_EQ(Word(3).text(), "00 00 00 00 00");
+  // The colours stay the scheme's.
+  EXPECT_FALSE(Word(3).data(Qt::ForegroundRole).isValid());
+  EXPECT_FALSE(Word(3).data(Qt::BackgroundRole).isValid());
+  Click("InfoButton");
+  EXPECT_EQ(bold(), std::vector<QString>{});
+  // Run: what changed from its start to its end.
+  Click("RunButton");
+  EXPECT_EQ(bold(), std::vector<QString>{"3"});
+}
+
+TEST_F(DebuggerTest, TooltipsGiveEveryReadingOfAWord) {
+  Type({"LOAD M($001)", "ADD M($002)", "$8000000005", "$0000000007"});
+  Click({"LoadButton", "StepButton"});
+  EXPECT_EQ(Word(1).toolTip(),
+            "Word $001\nHex: 80 00 00 00 05\nDecimal: -5\n"
+            "Instructions: opcode $80 address $000 | opcode $00 address $005\nPlaced by line 3");
+  EXPECT_EQ(Word(0).toolTip(),
+            "Word $000\nHex: 01 00 10 50 02\nDecimal: 4296036354\n"
+            "Instructions: LOAD M($001) | ADD M($002)\nPlaced by line 1 (left) and line 2 (right)");
+  EXPECT_EQ(Word(0x3FF).toolTip(),
+            "Word $3FF\nHex: 00 00 00 00 00\nDecimal: 0\n"
+            "Instructions: opcode $00 address $000 | opcode $00 address $000");
+  EXPECT_EQ(Register(0).toolTip(),
+            "AC\nHex: 80 00 00 00 05\nDecimal: -5\n"
+            "Instructions: opcode $80 address $000 | opcode $00 address $005");
+  EXPECT_EQ(Register(0).text(), "80 00 00 00 05");
+}
+
+// One instruction of each kind after the step that executes it.
+TEST_F(DebuggerTest, TheLastStepBoxExplainsTheStepJustTaken) {
+  const struct {
+    QStringList Text;
+    int Steps;
+    const char* Explained;
+  } cases[] = {
+      {{"LOAD M($001)", "ADD M($002)", "$0000000005", "$0000000007"}, 2,
+       "ADD M($002) at 000:R\nAC 5 + 7 = 12"},
+      {{"LOAD M($001)", "JUMP+ M($00A,0:19)", "$0000000005"}, 2,
+       "JUMP+ M($00A,0:19) at 000:R\nAC ≥ 0: jumps to 00A:L"},
+      {{"LOAD M($001)", "STOR M($004)", "$000000000C"}, 2, "STOR M($004) at 000:R\nM($004) := 12"},
+      {{"LOAD M($001)", "STOR M($002,8:19)", "$0000000123", "$0000000000"}, 2,
+       "STOR M($002,8:19) at 000:R\nleft address of M($002) := $123"},
+      {{"LOAD MQ,M($001)", "MUL M($001)", "$8000000006"}, 2,
+       "MUL M($001) at 000:R\nMQ -6 × (-6) = 36: AC 0, MQ 36"},
+      {{"LOAD M($001)", "LSH", "$0000000005"}, 2, "LSH at 000:R\nAC 5 × 2 = 10"},
+      {{"HALT"}, 1, "HALT at 000:L\nthe program ends"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Explained);
+    Click("ResetButton");  // back to editing mode, if not there
+    Type(c.Text);
+    Click("LoadButton");
+    EXPECT_EQ(StepText(), "");  // nothing yet in editing mode
+    for (int i = 0; i < c.Steps; ++i) Click("StepButton");
+    EXPECT_EQ(StepText(), QString::fromUtf8(c.Explained));
+  }
+
+  // After Undo, the step now last.
+  Click("ResetButton");
+  Type(cases[0].Text);
+  Click({"LoadButton", "StepButton", "StepButton", "UndoButton"});
+  EXPECT_EQ(StepText(), "LOAD M($001) at 000:L\nAC := 5");
+  Click("UndoButton");
+  EXPECT_EQ(StepText(), "");
+}
+
+TEST_F(DebuggerTest, TheFailingStepIsExplainedWhileItsErrorIsShown) {
+  // Words 1 to 4 empty: the division in word 5 fails on the zero in word 7.
+  Type({"LOAD M($006)", "STOR M($008)", "$0000000000", "$0000000000", "$0000000000",
+        "$0000000000", "DIV M($007)", "HALT", "$0000000064", "$0000000000"});
+  Click({"LoadButton", "StepButton", "StepButton", "StepButton"});
+  const std::vector<TBox> shown = Click("RunButton");
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].Text, "Runtime error DIVISION_BY_ZERO has been found in the cell $005:L. "
+                           "The execution will be terminated!");
+  EXPECT_EQ(shown[0].StepMeanwhile, "DIV M($007) at 005:L\nAC 100 ÷ 0: division by zero");
+  // Reloaded: editing mode, nothing to explain.
+  EXPECT_EQ(StepText(), "");
+  EXPECT_EQ(HighlightedLines(), std::set<int>{1});
+
+  const struct {
+    QStringList Text;
+    const char* Explained;
+  } failures[] = {
+      {{"LOAD M($7D0)"}, "LOAD M($7D0) at 000:L\naddress $7D0 is beyond memory ($000 to $3FF)"},
+      {{"$0000000000", "$1100500000"}, "opcode $11 address $005 at 001:L\nopcode $11 is no instruction"},
+  };
+  for (const auto& failure : failures) {
+    Type(failure.Text);
+    Click("LoadButton");
+    const std::vector<TBox> boxes = Click("RunButton");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].StepMeanwhile, QString::fromUtf8(failure.Explained));
+  }
+}
+
+}  // namespace
+}  // namespace kestrin

@@ -1,0 +1,308 @@
+#include "ui/program_editor.h"
+
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QToolTip>
+#include <algorithm>
+
+#include "program_text/placement.h"
+#include "session/session.h"
+#include "ui/machine_view.h"
+
+namespace kestrin {
+
+// The strip left of the text, painted and clicked through the editor.
+class TGutter : public QWidget {
+ public:
+  explicit TGutter(TProgramEditor* editor) : QWidget(editor), Editor(editor) {
+    setObjectName(QStringLiteral("TextGutter"));
+  }
+  QSize sizeHint() const override { return {Editor->GutterWidth(), 0}; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override { Editor->PaintGutter(event); }
+  void mousePressEvent(QMouseEvent* event) override {
+    if (event->button() == Qt::LeftButton) Editor->GutterClicked(event->position().toPoint().y());
+  }
+
+ private:
+  TProgramEditor* Editor;
+};
+
+namespace {
+
+// A faulty line's mark, kept with its block.
+struct TFaultData : QTextBlockUserData {
+  TFaultData(int generation, QString reason) : Generation(generation), Reason(std::move(reason)) {}
+  int Generation;
+  QString Reason;
+};
+
+const QColor BreakpointColour(220, 40, 40);
+// Bright enough on the navy, white and black of the three schemes.
+const QColor FaultColour(255, 64, 64);
+// The gutter's font: small, so that an 18-character instruction still fits
+// beside it on one line of the 241-pixel editor.
+constexpr int GutterPixelSize = 9;
+
+int Digits(int n) {
+  int digits = 1;
+  while (n >= 10) {
+    n /= 10;
+    ++digits;
+  }
+  return digits;
+}
+
+}  // namespace
+
+std::vector<TGutterLine> GutterLines(std::span<const std::string> lines) {
+  std::vector<TGutterLine> gutter;
+  gutter.reserve(lines.size());
+  const std::vector<TLinePlace> places = PlaceLines(lines);
+  for (std::size_t i = 0; i < places.size(); ++i)
+    gutter.push_back({QString::fromLatin1(PlaceText(places[i])),
+                      TSession::CanHoldBreakpoint(lines, i + 1)});
+  return gutter;
+}
+
+TProgramEditor::TProgramEditor(QWidget* parent)
+    : QPlainTextEdit(parent), Gutter(new TGutter(this)), GutterFont(CourierFont(GutterPixelSize)) {
+  connect(this, &QPlainTextEdit::blockCountChanged, this, [this] { UpdateGutterWidth(); });
+  connect(this, &QPlainTextEdit::updateRequest, this, [this](const QRect& rect, int dy) {
+    if (dy != 0) Gutter->scroll(0, dy);
+    else Gutter->update(0, rect.y(), Gutter->width(), rect.height());
+    // Scrolled: the lines now in view get their selections.
+    if (FirstShownBlock() != SelectionsFrom) UpdateSelections();
+  });
+  connect(document(), &QTextDocument::contentsChange, this, &TProgramEditor::TextChanged);
+  UpdateGutterWidth();
+}
+
+void TProgramEditor::SetGutterLines(std::vector<TGutterLine> lines) {
+  Lines = std::move(lines);
+  Gutter->update();
+}
+
+void TProgramEditor::SetColours(const QColor& background, const QColor& text, const QColor& line) {
+  GutterPaper = background;
+  GutterInk = text;
+  LinePaper = line;
+  UpdateSelections();
+  Gutter->update();
+}
+
+int TProgramEditor::GutterWidth() const {
+  const QFontMetrics metrics(GutterFont);
+  const int digits = std::max(3, Digits(document()->blockCount()));
+  // a breakpoint dot, the number, a blank and "000:L"
+  return metrics.height() + metrics.horizontalAdvance(QLatin1Char('9')) * (digits + 6) + 2;
+}
+
+void TProgramEditor::UpdateGutterWidth() {
+  // The text area narrows by the gutter; the editor keeps its size.
+  setViewportMargins(GutterWidth(), 0, 0, 0);
+  const QRect area = contentsRect();
+  Gutter->setGeometry(area.left(), area.top(), GutterWidth(), area.height());
+}
+
+void TProgramEditor::resizeEvent(QResizeEvent* event) {
+  QPlainTextEdit::resizeEvent(event);
+  UpdateGutterWidth();
+}
+
+QTextBlock TProgramEditor::BlockOfLine(int line) const {
+  return line >= 1 ? document()->findBlockByNumber(line - 1) : QTextBlock();
+}
+
+bool TProgramEditor::IsInstruction(int line) const {
+  return line >= 1 && static_cast<std::size_t>(line) <= Lines.size() &&
+         Lines[static_cast<std::size_t>(line) - 1].Instruction;
+}
+
+QString TProgramEditor::GutterText(int line) const {
+  QString text = QString::number(line);
+  if (line >= 1 && static_cast<std::size_t>(line) <= Lines.size())
+    text += QLatin1Char(' ') + Lines[static_cast<std::size_t>(line) - 1].Cell;
+  return text;
+}
+
+void TProgramEditor::PaintGutter(QPaintEvent* event) {
+  QPainter painter(Gutter);
+  painter.fillRect(event->rect(), GutterPaper);
+  painter.setFont(GutterFont);
+  const QFontMetrics metrics(GutterFont);
+  const int dot = metrics.height();
+  const int digit = metrics.horizontalAdvance(QLatin1Char('9'));
+  const int numberWidth = digit * std::max(3, Digits(document()->blockCount()));
+  const int row = fontMetrics().height();
+
+  std::vector<int> breakpointBlocks;
+  for (const QTextCursor& mark : BreakpointMarks) breakpointBlocks.push_back(mark.blockNumber());
+  const auto holds = [](const std::vector<int>& blocks, int n) {
+    return std::find(blocks.begin(), blocks.end(), n) != blocks.end();
+  };
+
+  QTextBlock block = firstVisibleBlock();
+  int top = qRound(blockBoundingGeometry(block).translated(contentOffset()).top());
+  while (block.isValid() && top <= event->rect().bottom()) {
+    const int bottom = top + qRound(blockBoundingRect(block).height());
+    if (block.isVisible() && bottom >= event->rect().top()) {
+      const int n = block.blockNumber();
+      const int line = n + 1;
+      painter.setPen(FaultOf(block) != nullptr ? FaultColour : GutterInk);
+      painter.drawText(QRect(dot, top, numberWidth, row), Qt::AlignRight | Qt::AlignVCenter,
+                       QString::number(line));
+      if (static_cast<std::size_t>(line) <= Lines.size())
+        painter.drawText(QRect(dot + numberWidth + digit, top, digit * 5 + 2, row),
+                         Qt::AlignLeft | Qt::AlignVCenter, Lines[static_cast<std::size_t>(n)].Cell);
+      if (IsInstruction(line) && holds(breakpointBlocks, n)) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(BreakpointColour);
+        const int size = dot - 4;
+        painter.drawEllipse(QRect(2, top + (row - size) / 2, size, size));
+        painter.setBrush(Qt::NoBrush);
+      }
+    }
+    block = block.next();
+    top = bottom;
+  }
+}
+
+void TProgramEditor::GutterClicked(int y) {
+  const QTextBlock block = cursorForPosition(QPoint(0, y)).block();
+  if (block.isValid()) ToggleBreakpoint(block.blockNumber() + 1);
+}
+
+void TProgramEditor::ToggleBreakpoint(int line) {
+  const QTextBlock block = BlockOfLine(line);
+  if (!block.isValid() || !IsInstruction(line)) return;
+  const auto onBlock = [&block](const QTextCursor& mark) { return mark.block() == block; };
+  if (std::erase_if(BreakpointMarks, onBlock) == 0) BreakpointMarks.emplace_back(block);
+  Gutter->update();
+}
+
+void TProgramEditor::ClearBreakpoints() {
+  BreakpointMarks.clear();
+  Gutter->update();
+}
+
+std::vector<int> TProgramEditor::Breakpoints() const {
+  std::vector<int> lines;
+  for (const QTextCursor& mark : BreakpointMarks)
+    if (IsInstruction(mark.blockNumber() + 1)) lines.push_back(mark.blockNumber() + 1);
+  // Two marks meet on one line when the text between them is deleted.
+  std::sort(lines.begin(), lines.end());
+  lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+  return lines;
+}
+
+int TProgramEditor::CursorLine() const { return textCursor().blockNumber() + 1; }
+
+void TProgramEditor::SetNextLine(int line) {
+  NextLineNumber = line;
+  UpdateSelections();
+  const QTextBlock block = BlockOfLine(line);
+  if (!block.isValid()) return;
+  // Scrolled only when not already in full view, so that stepping through
+  // the lines on screen keeps the text still.
+  const QRectF shown = blockBoundingGeometry(block).translated(contentOffset());
+  if (shown.top() >= 0 && shown.bottom() <= viewport()->height()) return;
+  const int rows = std::max(1, viewport()->height() / std::max(1, fontMetrics().lineSpacing()));
+  verticalScrollBar()->setValue(std::max(0, block.firstLineNumber() - rows / 3));
+}
+
+void TProgramEditor::SetFaultyLines(const std::vector<TLineFault>& lines) {
+  ++FaultGeneration;
+  // One walk through the blocks, the lines being in order.
+  QTextBlock block = document()->begin();
+  for (const TLineFault& faulty : lines) {
+    while (block.isValid() && block.blockNumber() + 1 < faulty.Line) block = block.next();
+    if (!block.isValid()) break;
+    if (block.blockNumber() + 1 == faulty.Line)
+      block.setUserData(new TFaultData(FaultGeneration, faulty.Reason));
+  }
+  UpdateSelections();
+  Gutter->update();
+}
+
+const QString* TProgramEditor::FaultOf(const QTextBlock& block) const {
+  const auto* data = static_cast<const TFaultData*>(block.userData());
+  return data != nullptr && data->Generation == FaultGeneration ? &data->Reason : nullptr;
+}
+
+int TProgramEditor::FirstShownBlock() const { return firstVisibleBlock().blockNumber(); }
+
+int TProgramEditor::ShownBlocks() const {
+  return viewport()->height() / std::max(1, fontMetrics().lineSpacing()) + 2;
+}
+
+void TProgramEditor::TextChanged(int position, int /*removed*/, int added) {
+  // The marks of the lines the edit touched go: they may no longer be faulty.
+  bool unmarked = false;
+  const QTextBlock last = document()->findBlock(position + added);
+  for (QTextBlock block = document()->findBlock(position); block.isValid(); block = block.next()) {
+    if (FaultOf(block) != nullptr) {
+      block.setUserData(nullptr);
+      unmarked = true;
+    }
+    if (block == last) break;
+  }
+  // A selection whose text the edit removed would stay behind, empty.
+  if (unmarked || !extraSelections().isEmpty()) UpdateSelections();
+}
+
+void TProgramEditor::UpdateSelections() {
+  QList<QTextEdit::ExtraSelection> selections;
+  const QTextBlock next = BlockOfLine(NextLineNumber);
+  if (next.isValid()) {
+    // A full-width selection paints the row its cursor stands on: one for
+    // each row of a wrapped line.
+    const QTextLayout* layout = next.layout();
+    const int rows = layout != nullptr ? std::max(1, layout->lineCount()) : 1;
+    for (int row = 0; row < rows; ++row) {
+      QTextEdit::ExtraSelection line;
+      line.cursor = QTextCursor(next);
+      if (row > 0) line.cursor.setPosition(next.position() + layout->lineAt(row).textStart());
+      line.format.setBackground(LinePaper);
+      line.format.setProperty(QTextFormat::FullWidthSelection, true);
+      selections.append(line);
+    }
+  }
+  SelectionsFrom = FirstShownBlock();
+  QTextBlock block = document()->findBlockByNumber(SelectionsFrom);
+  for (int n = ShownBlocks(); n > 0 && block.isValid(); --n, block = block.next()) {
+    const QString* reason = FaultOf(block);
+    if (reason == nullptr) continue;
+    QTextEdit::ExtraSelection faulty;
+    faulty.cursor = QTextCursor(block);
+    faulty.cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    faulty.format.setUnderlineStyle(QTextCharFormat::WaveUnderline);
+    faulty.format.setUnderlineColor(FaultColour);
+    faulty.format.setToolTip(*reason);
+    selections.append(faulty);
+  }
+  setExtraSelections(selections);
+}
+
+bool TProgramEditor::viewportEvent(QEvent* event) {
+  if (event->type() == QEvent::ToolTip) {
+    auto* help = static_cast<QHelpEvent*>(event);
+    const QTextBlock under = cursorForPosition(help->pos()).block();
+    // Below the last line the nearest block is no line under the mouse.
+    const bool onLine =
+        blockBoundingGeometry(under).translated(contentOffset()).contains(help->pos());
+    const QString* reason = FaultOf(under);
+    if (onLine && reason != nullptr) QToolTip::showText(help->globalPos(), *reason, viewport());
+    else QToolTip::hideText();
+    return true;
+  }
+  return QPlainTextEdit::viewportEvent(event);
+}
+
+}  // namespace kestrin

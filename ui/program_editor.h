@@ -1,0 +1,109 @@
+// The program editor: a plain-text editor with a gutter at its left edge, in
+// the manner of Qt's Code Editor example. For every line the gutter shows its
+// number and the cell that Load places it in, and a dot for a breakpoint; the
+// next instruction's line and the faulty lines are extra selections.
+//
+// A program line is a text block, as EditorLines reads it: line n is block
+// n - 1. The editor only draws what it is given per line; where a line goes
+// and why it is faulty are the core's.
+// Breakpoints are text cursors at their lines and faulty marks are data of
+// their text blocks, so both follow their lines as the text is edited. A text
+// can have many thousands of faulty lines: only the lines in view are given
+// to the editor as extra selections.
+#pragma once
+
+#include <QColor>
+#include <QPlainTextEdit>
+#include <QString>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace kestrin {
+
+// What the gutter shows beside one program line.
+struct TGutterLine {
+  QString Cell;              // "000:L", "001", or empty
+  bool Instruction = false;  // may hold a breakpoint
+};
+
+// The gutter of a program text: each line's cell as Load would place it,
+// and whether it is an instruction line.
+std::vector<TGutterLine> GutterLines(std::span<const std::string> lines);
+
+struct TLineFault {
+  int Line;        // from 1
+  QString Reason;  // the tooltip
+};
+
+class TProgramEditor : public QPlainTextEdit {
+  Q_OBJECT
+
+ public:
+  explicit TProgramEditor(QWidget* parent = nullptr);
+
+  // One entry per program line, from line 1; lines beyond the list show
+  // their number only.
+  void SetGutterLines(std::vector<TGutterLine> lines);
+  // The gutter's background and text: the grids' heading colours. line is
+  // the background of the next instruction's line.
+  void SetColours(const QColor& background, const QColor& text, const QColor& line);
+
+  // Highlights the whole width of line (from 1) and scrolls it into view;
+  // 0 highlights none.
+  void SetNextLine(int line);
+  int NextLine() const { return NextLineNumber; }
+  // Underlines each faulty line with its reason as tooltip, replacing the
+  // marks there were; a mark goes when its line is edited. lines are in
+  // order.
+  void SetFaultyLines(const std::vector<TLineFault>& lines);
+
+  // Sets or clears the breakpoint on line (from 1) if it is an instruction
+  // line; otherwise nothing happens.
+  void ToggleBreakpoint(int line);
+  void ClearBreakpoints();
+  // The lines (from 1) that hold a breakpoint, in order.
+  std::vector<int> Breakpoints() const;
+
+  // The program line (from 1) the text cursor is on.
+  int CursorLine() const;
+  // What the gutter shows beside line (from 1): the number, a blank, the cell.
+  QString GutterText(int line) const;
+  int GutterWidth() const;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  bool viewportEvent(QEvent* event) override;
+
+ private:
+  friend class TGutter;
+
+  void PaintGutter(QPaintEvent* event);
+  void GutterClicked(int y);
+  void TextChanged(int position, int removed, int added);
+  void UpdateSelections();
+  // The reason of a faulty line's block, or none.
+  const QString* FaultOf(const QTextBlock& block) const;
+  // The blocks that may be in view, from the first visible one.
+  int FirstShownBlock() const;
+  int ShownBlocks() const;
+  void UpdateGutterWidth();
+  QTextBlock BlockOfLine(int line) const;
+  bool IsInstruction(int line) const;
+
+  QWidget* Gutter;
+  QFont GutterFont;
+  QColor GutterPaper, GutterInk, LinePaper;
+  std::vector<TGutterLine> Lines;
+  // The marks of the last SetFaultyLines carry this number; older ones are
+  // no marks any more.
+  int FaultGeneration = 0;
+  // The first block UpdateSelections gave selections from.
+  int SelectionsFrom = -1;
+  // At the start of each breakpoint's block; a line typed in front of it
+  // moves it on with its text.
+  std::vector<QTextCursor> BreakpointMarks;
+  int NextLineNumber = 0;
+};
+
+}  // namespace kestrin
