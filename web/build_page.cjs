@@ -32,16 +32,28 @@ function readFolder(folder, extension) {
   return files;
 }
 
-function main() {
+async function main() {
   const given = options(process.argv);
   const src = path.join(__dirname, 'src');
   const nodePaths = (process.env.NODE_PATH || '').split(path.delimiter).filter(Boolean);
 
-  const script = esbuild.buildSync({
+  // The Lezer parser's tree types come in with CodeMirror's commands; the
+  // page parses no language, and their module only defines things, so what
+  // nothing uses may go.
+  const lezerUnused = {
+    name: 'lezer-without-side-effects',
+    setup(build) {
+      build.onResolve({ filter: /^@lezer\// }, (args) => ({
+        path: require.resolve(args.path, { paths: [args.resolveDir, ...nodePaths] }),
+        sideEffects: false,
+      }));
+    },
+  };
+  const script = (await esbuild.build({
     entryPoints: [path.join(src, 'main.js')],
     bundle: true, minify: true, format: 'iife', target: 'es2020',
-    legalComments: 'none', write: false, nodePaths,
-  }).outputFiles[0].text;
+    legalComments: 'none', write: false, nodePaths, plugins: [lezerUnused],
+  })).outputFiles[0].text;
   const style = esbuild.buildSync({
     entryPoints: [path.join(src, 'page.css')], bundle: true, minify: true, write: false,
   }).outputFiles[0].text;
@@ -74,4 +86,7 @@ function main() {
   fs.renameSync(given.out + '.part', given.out);
 }
 
-main();
+main().catch((error) => {
+  console.error(error);
+  process.exit(1);
+});

@@ -366,6 +366,22 @@ describe('the keys', () => {
     assert.equal((await takeMessage(page)).title, 'Information');
   });
 
+  pageTest("of the editor delete one character, or the line break at a line's edge, and undo", async (page) => {
+    await typeProgram(page, 'HALT\nLSH\u00e9');
+    await page.keyboard.press('Backspace');
+    assert.equal(await editorText(page), 'HALT\nLSH');
+    await page.keyboard.press('Home');
+    await page.keyboard.press('Backspace');
+    assert.equal(await editorText(page), 'HALTLSH');
+    await page.keyboard.press('Delete');
+    assert.equal(await editorText(page), 'HALTSH');
+    await page.keyboard.press('End');
+    await page.keyboard.press('Delete');
+    assert.equal(await editorText(page), 'HALTSH');
+    await page.keyboard.press('Control+Z');
+    assert.notEqual(await editorText(page), 'HALTSH');
+  });
+
   pageTest('reach every command without a mouse', async (page) => {
     await page.focus('#InfoButton');
     await page.keyboard.press('Enter');

@@ -10,13 +10,14 @@
 // (the one after a last line break) is no line of its own, as on the
 // desktop; so an empty editor has no lines. The core takes them as one text,
 // every line followed by "\n".
-import { Compartment, EditorState, RangeSet, StateEffect, StateField } from '@codemirror/state';
+import {
+  Compartment, EditorSelection, EditorState, RangeSet, StateEffect, StateField, findClusterBreak,
+} from '@codemirror/state';
 import { Decoration, EditorView, GutterMarker, drawSelection, gutter, keymap } from '@codemirror/view';
 import {
   cursorCharLeft, cursorCharRight, cursorDocEnd, cursorDocStart, cursorGroupLeft, cursorGroupRight,
   cursorLineBoundaryBackward, cursorLineBoundaryForward, cursorLineDown, cursorLineUp, cursorPageDown,
-  cursorPageUp, deleteCharBackward, deleteCharForward, deleteGroupBackward, deleteGroupForward,
-  history, historyKeymap, insertNewline, isolateHistory, selectAll, selectCharLeft, selectCharRight, selectDocEnd,
+  cursorPageUp, history, historyKeymap, insertNewline, isolateHistory, selectAll, selectCharLeft, selectCharRight, selectDocEnd,
   selectDocStart, selectGroupLeft, selectGroupRight, selectLineBoundaryBackward,
   selectLineBoundaryForward, selectLineDown, selectLineUp, selectPageDown, selectPageUp,
 } from '@codemirror/commands';
@@ -37,10 +38,32 @@ export function fileBytes(text) {
   return new TextEncoder().encode(programText(text).replace(/\n/g, '\r\n'));
 }
 
+// Deletes the selection, or the character (the whole cluster a user sees as
+// one) before or after the cursor; at a line's end the line break.
+// CodeMirror's own deleting commands would bring its language support into
+// the page, for the indentation units of a language the page does not have.
+const deleteCharacter = (forward) => (view) => {
+  const { state } = view;
+  if (state.readOnly) return false;
+  const edit = state.changeByRange((range) => {
+    let { from, to } = range;
+    if (from === to) {
+      const line = state.doc.lineAt(from);
+      const at = from - line.from;
+      if (forward) to = at < line.length ? line.from + findClusterBreak(line.text, at, true) : Math.min(from + 1, state.doc.length);
+      else from = at > 0 ? line.from + findClusterBreak(line.text, at, false) : Math.max(from - 1, 0);
+    }
+    return { changes: { from, to }, range: EditorSelection.cursor(from) };
+  });
+  if (!edit.changes.empty)
+    view.dispatch(state.update(edit, { scrollIntoView: true, userEvent: forward ? 'delete.forward' : 'delete.backward' }));
+  return true;
+};
+
 // The keys of a plain text editor. Not CodeMirror's default keymap: its
 // commands that know a language's syntax would bring a parser into the page
 // for a language it does not have, and Enter starts a line without indenting
-// it, as on the desktop.
+// it, as on the desktop. Deleting a word (Ctrl+Backspace) is the browser's.
 const editingKeymap = [
   { key: 'ArrowLeft', run: cursorCharLeft, shift: selectCharLeft, preventDefault: true },
   { key: 'Mod-ArrowLeft', mac: 'Alt-ArrowLeft', run: cursorGroupLeft, shift: selectGroupLeft, preventDefault: true },
@@ -56,10 +79,8 @@ const editingKeymap = [
   { key: 'Mod-End', mac: 'Cmd-ArrowDown', run: cursorDocEnd, shift: selectDocEnd },
   { key: 'Enter', run: insertNewline, shift: insertNewline },
   { key: 'Mod-a', run: selectAll },
-  { key: 'Backspace', run: deleteCharBackward, shift: deleteCharBackward, preventDefault: true },
-  { key: 'Delete', run: deleteCharForward, preventDefault: true },
-  { key: 'Mod-Backspace', mac: 'Alt-Backspace', run: deleteGroupBackward, preventDefault: true },
-  { key: 'Mod-Delete', mac: 'Alt-Delete', run: deleteGroupForward, preventDefault: true },
+  { key: 'Backspace', run: deleteCharacter(false), shift: deleteCharacter(false), preventDefault: true },
+  { key: 'Delete', run: deleteCharacter(true), preventDefault: true },
 ];
 
 // What the gutter shows beside each line, worked out by places(text) (the

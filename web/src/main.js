@@ -42,35 +42,35 @@ async function start() {
     (word) => session.reading(word));
   const showStep = (text) => { byId('StepL').textContent = shownText(text); };
 
-  function redraw() {
-    const state = session.state();
+  // The machine, the aids and the commands, from the state after a command.
+  function redraw(state) {
     view.show(state);
     showStep(state.lastStep);
     editor.setNextLine(state.nextLine);
     for (const [id, enabled] of Object.entries(state.enabled)) toolBar.buttons[id].disabled = !enabled;
     editor.setReadOnly(state.readOnly);
-    return state;
   }
-  const showChanges = () => view.showChanges(session.state().changed);
 
   // A reply of the session: redraw, then its messages one after the other;
   // or, after a run-time error or a failed load, the messages over the view
-  // as it was and the redraw once they are closed.
-  async function show(reply) {
-    if (reply.redraw && reply.redrawFirst) redraw();
+  // as it was and the redraw once they are closed. Check and Load mark the
+  // faulty lines they found.
+  async function show(reply, { marksFaults = false } = {}) {
+    const state = session.state();
+    if (marksFaults) editor.setFaults(state.faults);
+    if (reply.redraw && reply.redrawFirst) redraw(state);
     // The view behind an error box stays as it was; only the last-step box
     // tells which step failed, and why.
     if (reply.failedStep) showStep(reply.failedStep);
     for (const message of reply.messages) await showMessage(message.kind, message.text);
-    if (reply.redraw && !reply.redrawFirst) redraw();
-    showChanges();
+    if (reply.redraw && !reply.redrawFirst) redraw(state);
+    view.showChanges(state.changed);
   }
-  const markFaults = () => editor.setFaults(session.state().faults);
   // The front-end's own commands leave the machine alone; what the last step
   // changed is past.
   const ownCommand = () => {
     session.otherCommand();
-    showChanges();
+    view.showChanges(session.state().changed);
   };
 
   const text = () => programText(editor.text());
@@ -106,16 +106,8 @@ async function start() {
         await showMessage('Error', withFullStop(error.message));
       }
     },
-    check: async () => {
-      const reply = session.check(text());
-      markFaults();
-      await show(reply);
-    },
-    load: async () => {
-      const reply = session.load(text());
-      markFaults();
-      await show(reply);
-    },
+    check: () => show(session.check(text()), { marksFaults: true }),
+    load: () => show(session.load(text()), { marksFaults: true }),
     run: () => show(session.run(text(), editor.breakpoints())),
     step: () => show(session.step(text())),
     undo: () => show(session.undo()),
@@ -146,7 +138,7 @@ async function start() {
     event.returnValue = '';
   });
 
-  redraw();
+  redraw(session.state());
   editor.view.focus();
   document.body.dataset.ready = 'true';
   performance.mark('kestrin-ready');
