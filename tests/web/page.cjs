@@ -58,7 +58,6 @@ async function takeMessage(page) {
     text: await page.textContent('#MessageText'),
   };
   await page.click('#MessageOK');
-  await page.locator('#MessageBox[open]').waitFor({ state: 'detached' }).catch(() => {});
   await page.waitForFunction(() => !document.querySelector('#MessageBox').open);
   return message;
 }
