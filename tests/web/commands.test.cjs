@@ -413,16 +413,22 @@ describe('the colour schemes', () => {
       registerText: style('#RegistersSG td').color,
       labelText: style('#CurrentL').color,
       labelBackground: style('#CurrentGB').backgroundColor,
+      gutterBackground: style('#TextRE .cm-gutters').backgroundColor,
+      gutterText: style('#TextRE .cm-gutterLine').color,
+      nextLine: style('#TextRE .cm-nextLine').backgroundColor,
     };
   });
-  const scheme = (background, text, heading, label) => ({
+  // The gutter has the grids' heading colours; the next line's bar lies a
+  // third of the way from the editor's background to its text.
+  const scheme = (background, text, heading, label, nextLine) => ({
     editorBackground: background, editorText: text, cellBackground: background,
     registerBackground: background, headingBackground: heading, columnHeadingBackground: heading,
     cellText: text, registerText: text, labelText: label, labelBackground: 'rgba(0, 0, 0, 0)',
+    gutterBackground: heading, gutterText: text, nextLine,
   });
-  const Classic = scheme('rgb(0, 0, 128)', 'rgb(255, 255, 0)', 'rgb(0, 0, 170)', 'rgb(0, 0, 128)');
-  const Simple = scheme('rgb(255, 255, 255)', 'rgb(0, 0, 0)', 'rgb(192, 192, 192)', 'rgb(0, 0, 0)');
-  const Hardcore = scheme('rgb(0, 0, 0)', 'rgb(0, 255, 0)', 'rgb(0, 68, 0)', 'rgb(0, 68, 0)');
+  const Classic = scheme('rgb(0, 0, 128)', 'rgb(255, 255, 0)', 'rgb(0, 0, 170)', 'rgb(0, 0, 128)', 'rgb(89, 89, 84)');
+  const Simple = scheme('rgb(255, 255, 255)', 'rgb(0, 0, 0)', 'rgb(192, 192, 192)', 'rgb(0, 0, 0)', 'rgb(166, 166, 166)');
+  const Hardcore = scheme('rgb(0, 0, 0)', 'rgb(0, 255, 0)', 'rgb(0, 68, 0)', 'rgb(0, 68, 0)', 'rgb(0, 89, 0)');
 
   const choose = async (page, name) => {
     await page.click('#InterfaceButton');
@@ -432,6 +438,8 @@ describe('the colour schemes', () => {
     [...document.querySelectorAll('#InterfaceMenu [aria-checked="true"]')].map((item) => item.id));
 
   pageTest('start as Classic and give the exact colours of each, in every mode', async (page) => {
+    await typeProgram(page, Endless);
+    await command(page, 'LoadButton');
     assert.deepEqual(await colours(page), Classic);
     assert.deepEqual(await ticked(page), ['Classic']);
     for (const [name, expected] of [['Hardcore', Hardcore], ['Simple', Simple], ['Classic', Classic]]) {
@@ -439,13 +447,14 @@ describe('the colour schemes', () => {
       assert.deepEqual(await colours(page), expected, name);
       assert.deepEqual(await ticked(page), [name]);
     }
-    await typeProgram(page, Endless);
     await command(page, 'StepButton');
     await choose(page, 'Hardcore');
     assert.deepEqual(await colours(page), Hardcore);
   });
 
   pageTest('are chosen with the keyboard alone', async (page) => {
+    await typeProgram(page, Endless);
+    await command(page, 'LoadButton');
     await page.focus('#InterfaceButton');
     await page.keyboard.press('Enter');
     assert.equal(await page.evaluate(() => document.activeElement.id), 'Classic');
