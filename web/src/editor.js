@@ -165,16 +165,14 @@ const nextLineField = StateField.define({
 });
 
 const lineOfBlock = (state, block) => state.doc.lineAt(block.from).number;
-const faultyLines = (state) => {
-  const lines = new Set();
-  state.field(faultsField).between(0, state.doc.length, (from) => { lines.add(state.doc.lineAt(from).number); });
-  return lines;
-};
-const holdsBreakpoint = (state, from) => {
+// Whether a mark of the field stands at the start of the line at from.
+const marked = (field) => (state, from) => {
   let held = false;
-  state.field(breakpointsField).between(from, from, () => { held = true; });
+  state.field(field).between(from, from, () => { held = true; });
   return held;
 };
+const holdsBreakpoint = marked(breakpointsField);
+const isFaulty = marked(faultsField);
 
 // One marker a line: the dot, the number (at least three digits wide, in the
 // fault colour on a faulty line), a blank and the cell.
@@ -221,7 +219,7 @@ function programGutter(places) {
         const { cells } = state.field(places);
         const width = Math.max(3, String(state.doc.lines).length);
         return new GutterLine(n, cells[n - 1] || '', holdsBreakpoint(state, block.from),
-          faultyLines(state).has(n), width);
+          isFaulty(state, block.from), width);
       },
       lineMarkerChange: (update) => update.docChanged || update.transactions.some((tr) => tr.effects.length > 0),
       initialSpacer: () => new GutterLine(0, '000:L', false, false, 3),
