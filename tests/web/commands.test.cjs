@@ -9,7 +9,7 @@ const os = require('node:os');
 const path = require('node:path');
 const {
   launch, openPage, closePage, typeProgram, editorText, takeMessage, command, shownState,
-  enabledButtons, runnerReport, nodeCore,
+  enabledButtons, runnerReport, nodeCore, pageUrl,
 } = require('./page.cjs');
 
 const Zero = '00 00 00 00 00';
@@ -91,6 +91,17 @@ describe('the window', () => {
     assert.deepEqual(lines.slice(1, 4), ['', 'How to work:', '1. Type the text of program or load it from file;']);
     assert.equal(lines.length, 8);
   });
+});
+
+test('a browser that cannot run the core gets the reason in an error box', async () => {
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  await page.addInitScript(() => { delete window.DecompressionStream; });
+  await page.goto(pageUrl);
+  await page.locator('#MessageBox[open]').waitFor();
+  assert.equal(await page.textContent('#MessageTitle'), 'Error');
+  assert.match(await page.textContent('#MessageText'), /^Kestrin cannot start in this browser: .*DecompressionStream/);
+  await context.close();
 });
 
 describe('Check', () => {

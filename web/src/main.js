@@ -144,4 +144,9 @@ async function start() {
   performance.mark('kestrin-ready');
 }
 
-start();
+// A browser that cannot run the core (no WebAssembly, or too old to inflate
+// the page's parts) gets the reason instead of a window that does nothing.
+start().catch((error) => {
+  document.body.dataset.ready = 'false';
+  showMessage('Error', `Kestrin cannot start in this browser: ${error.message || error}.`);
+});
