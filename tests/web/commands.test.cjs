@@ -411,24 +411,24 @@ describe('the keys', () => {
 });
 
 describe('the colour schemes', () => {
-  const colours = (page) => page.evaluate(() => {
-    const style = (selector) => getComputedStyle(document.querySelector(selector));
-    return {
-      editorBackground: style('#TextRE .cm-editor').backgroundColor,
-      editorText: style('#TextRE .cm-content').color,
-      cellBackground: style('#MemorySG td').backgroundColor,
-      registerBackground: style('#RegistersSG td').backgroundColor,
-      headingBackground: style('#MemorySG tbody th').backgroundColor,
-      columnHeadingBackground: style('#MemorySG thead th').backgroundColor,
-      cellText: style('#MemorySG td').color,
-      registerText: style('#RegistersSG td').color,
-      labelText: style('#CurrentL').color,
-      labelBackground: style('#CurrentGB').backgroundColor,
-      gutterBackground: style('#TextRE .cm-gutters').backgroundColor,
-      gutterText: style('#TextRE .cm-gutterLine').color,
-      nextLine: style('#TextRE .cm-nextLine').backgroundColor,
-    };
-  });
+  // Each coloured part: its name, where it is, which of its colours.
+  const Parts = [
+    ['editorBackground', '#TextRE .cm-editor', 'backgroundColor'],
+    ['editorText', '#TextRE .cm-content', 'color'],
+    ['cellBackground', '#MemorySG td', 'backgroundColor'],
+    ['registerBackground', '#RegistersSG td', 'backgroundColor'],
+    ['headingBackground', '#MemorySG tbody th', 'backgroundColor'],
+    ['columnHeadingBackground', '#MemorySG thead th', 'backgroundColor'],
+    ['cellText', '#MemorySG td', 'color'],
+    ['registerText', '#RegistersSG td', 'color'],
+    ['labelText', '#CurrentL', 'color'],
+    ['labelBackground', '#CurrentGB', 'backgroundColor'],
+    ['gutterBackground', '#TextRE .cm-gutters', 'backgroundColor'],
+    ['gutterText', '#TextRE .cm-gutterLine', 'color'],
+    ['nextLine', '#TextRE .cm-nextLine', 'backgroundColor'],
+  ];
+  const colours = (page) => page.evaluate((parts) => Object.fromEntries(parts.map(([name, selector, colour]) =>
+    [name, getComputedStyle(document.querySelector(selector))[colour]])), Parts);
   // The gutter has the grids' heading colours; the next line's bar lies a
   // third of the way from the editor's background to its text.
   const scheme = (background, text, heading, label, nextLine) => ({
