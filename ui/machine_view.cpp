@@ -160,7 +160,8 @@ void ShowState(const TIAS& machine, QTableWidget& registers, QTableWidget& memor
 
 QString DisplayText(std::string_view text) {
   QString shown = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-  shown.replace(QStringLiteral("\n\r"), QStringLiteral("\n"));
+  shown.replace(QString::fromLatin1(LineBreak.data(), static_cast<qsizetype>(LineBreak.size())),
+                QStringLiteral("\n"));
   return shown;
 }
 
