@@ -211,13 +211,13 @@ TRunEnd Run(TIAS& machine, std::uint64_t limit, bool watch, TStepObserver* obser
       if constexpr (Observed) observer->Stepped(machine, record, error);
       // One test on every step for two rare ends: a failed step leaves the
       // position where it was, and so does a jump to its own half.
-      if (machine.PC == pc && machine.RightHalf == right) {
+      if (machine.PC == pc && machine.RightHalf == right) [[unlikely]] {
         if (error != NoError) return ended();
         // No earlier repeat went unnoticed: its round would be this one
         // step, a jump to itself that would have been taken before.
         return ended(SelfJumpRepeat(record, n));
       }
-      if (checkpoint.Stepped(machine, record)) {
+      if (checkpoint.Stepped(machine, record)) [[unlikely]] {
         return ended(Replay(start, n - checkpoint.SavedAt(), machine));
       }
     }
