@@ -205,6 +205,11 @@ bool TSession::Enabled(TCommand command) const {
     case TCommand::Run:
     case TCommand::Step:
       return CanStep(Machine);
+    case TCommand::Colours:
+    case TCommand::Information:
+      return true;
+    case TCommand::None:
+      return false;
   }
   return false;
 }

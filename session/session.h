@@ -23,6 +23,7 @@
 #include "machine/readings.h"
 #include "program_text/checker.h"
 #include "program_text/placement.h"
+#include "session/tool_bar.h"
 
 namespace kestrin {
 
@@ -51,9 +52,6 @@ struct TReply {
   std::optional<TStepExplanation> FailedStep{};
 };
 
-// The commands whose availability changes; the colour schemes and the
-// information are always available.
-enum class TCommand : std::uint8_t { New, Open, Save, Check, Load, Run, Step, Undo, Reload };
 
 // What the last Step, Undo or Run changed, so that a front-end can show it.
 struct TChanges {

@@ -3,21 +3,15 @@
 
 #include <QColor>
 
+#include "session/colour_schemes.h"
+
 class QLabel;
 class QTableView;
 
 namespace kestrin {
 class TProgramEditor;
 
-struct TColourScheme {
-  QColor EditorBackground, EditorText;
-  QColor CellBackground, HeadingBackground, CellText;
-  QColor LabelText;
-};
-
-extern const TColourScheme ClassicScheme;
-extern const TColourScheme SimpleScheme;
-extern const TColourScheme HardcoreScheme;
+inline QColor ToQColor(const TRgb& colour) { return QColor(colour.Red, colour.Green, colour.Blue); }
 
 // Sets, in this order, the editor's background and text, each grid's cell
 // background, heading background and text, and the label's text colour.

@@ -36,11 +36,6 @@ static void RegisterToolPictures() { Q_INIT_RESOURCE(icons); }
 namespace kestrin {
 namespace {
 
-// Indices of the tool bar items, separators included.
-enum TToolIndex : int {
-  NewIndex = 0, OpenIndex = 1, SaveIndex = 2, CheckIndex = 4, LoadIndex = 5,
-  RunIndex = 7, StepIndex = 8, UndoIndex = 9, ResetIndex = 10,
-};
 
 QString WithFullStop(QString message) {
   if (!message.endsWith(QLatin1Char('.'))) message += QLatin1Char('.');
@@ -184,7 +179,7 @@ TMain_Form::TMain_Form(QWidget* parent) : QWidget(parent) {
   addAction(breakpoint);
   connect(TextRE->document(), &QTextDocument::contentsChanged, this, [this] { UpdateGutter(); });
   ReadTooltipsFrom(*RegistersSG, *MemorySG, Shown);
-  ApplyScheme(ClassicScheme, *TextRE, *RegistersSG, *MemorySG, *CurrentL);
+  ApplyScheme(ColourSchemes[0], *TextRE, *RegistersSG, *MemorySG, *CurrentL);
 
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - rect().center());
@@ -199,73 +194,73 @@ void TMain_Form::CreateInterfaceMenu() {
   InterfaceMenu->setObjectName(QStringLiteral("InterfaceMenu"));
   SchemeGroup = new QActionGroup(this);
   SchemeGroup->setExclusive(true);
+  // In the order of the schemes, which name the items.
   const struct {
-    const char* Name;
     QAction*& Item;
     void (TMain_Form::*Handler)();
   } items[] = {
-      {"Classic", Classic, &TMain_Form::ClassicClick},
-      {"Simple", Simple, &TMain_Form::SimpleClick},
-      {"Hardcore", Hardcore, &TMain_Form::HardcoreClick},
+      {Classic, &TMain_Form::ClassicClick},
+      {Simple, &TMain_Form::SimpleClick},
+      {Hardcore, &TMain_Form::HardcoreClick},
   };
-  for (const auto& entry : items) {
-    QAction* item = InterfaceMenu->addAction(QString::fromLatin1(entry.Name));
-    item->setObjectName(QLatin1String(entry.Name));
+  static_assert(std::size(items) == ColourSchemes.size());
+  for (std::size_t i = 0; i < ColourSchemes.size(); ++i) {
+    const auto& entry = items[i];
+    const std::string_view name = ColourSchemes[i].Name;
+    const QString text = QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+    QAction* item = InterfaceMenu->addAction(text);
+    item->setObjectName(text);
     item->setCheckable(true);
     SchemeGroup->addAction(item);
     connect(item, &QAction::triggered, this, [this, h = entry.Handler] { Guarded(h); });
     entry.Item = item;
   }
   Classic->setChecked(true);
-  CurrentScheme = &ClassicScheme;
+  CurrentScheme = &ColourSchemes[0];
+}
+
+TMain_Form::THandler TMain_Form::HandlerOf(TCommand command) {
+  switch (command) {
+    case TCommand::New: return &TMain_Form::NewButtonClick;
+    case TCommand::Open: return &TMain_Form::OpenButtonClick;
+    case TCommand::Save: return &TMain_Form::SaveButtonClick;
+    case TCommand::Check: return &TMain_Form::CheckButtonClick;
+    case TCommand::Load: return &TMain_Form::LoadButtonClick;
+    case TCommand::Run: return &TMain_Form::RunButtonClick;
+    case TCommand::Step: return &TMain_Form::StepButtonClick;
+    case TCommand::Undo: return &TMain_Form::UndoButtonClick;
+    case TCommand::Reload: return &TMain_Form::ResetButtonClick;
+    case TCommand::Information: return &TMain_Form::InfoButtonClick;
+    case TCommand::Colours:  // its menu gives the commands
+    case TCommand::None:
+      return nullptr;
+  }
+  return nullptr;
 }
 
 void TMain_Form::CreateToolBar() {
-  // The tool bar as the user sees it, left to right; a row without a hint is
-  // a separator.
-  const struct {
-    const char* Name;
-    const char* Hint;
-    const char* Picture;
-    void (TMain_Form::*Handler)();
-    QKeySequence Shortcut;
-  } items[] = {
-      {"NewButton", "New text of program", "new", &TMain_Form::NewButtonClick, QKeySequence::New},
-      {"OpenButton", "Open text of program", "open", &TMain_Form::OpenButtonClick, QKeySequence::Open},
-      {"SaveButton", "Save text of program", "save", &TMain_Form::SaveButtonClick, QKeySequence::Save},
-      {"Sep1", nullptr, nullptr, nullptr, {}},
-      {"CheckButton", "Check text of program", "check", &TMain_Form::CheckButtonClick, Qt::Key_F7},
-      {"LoadButton", "Load text of program to memory", "load", &TMain_Form::LoadButtonClick, Qt::Key_F8},
-      {"Sep2", nullptr, nullptr, nullptr, {}},
-      {"RunButton", "Execute program till the end", "run", &TMain_Form::RunButtonClick, Qt::Key_F9},
-      {"StepButton", "Make next step", "step", &TMain_Form::StepButtonClick, Qt::Key_F10},
-      {"UndoButton", "Undo last step", "undo", &TMain_Form::UndoButtonClick, Qt::SHIFT | Qt::Key_F10},
-      {"ResetButton", "Reload program", "reload", &TMain_Form::ResetButtonClick, Qt::Key_F12},
-      {"Sep3", nullptr, nullptr, nullptr, {}},
-      {"InterfaceButton", "Color settings", "colours", nullptr, {}},
-      {"Sep4", nullptr, nullptr, nullptr, {}},
-      {"InfoButton", "Information", "info", &TMain_Form::InfoButtonClick, Qt::Key_F1},
-  };
-  for (const auto& entry : items) {
+  for (const TToolItem& entry : ToolBar) {
     QAction* item;
-    if (entry.Hint == nullptr) {
+    if (entry.Hint.empty()) {
       item = TopTB->addSeparator();
     } else {
-      const QString hint = QString::fromLatin1(entry.Hint);
-      item = TopTB->addAction(
-          QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(entry.Picture))), hint);
+      const QString hint = QString::fromLatin1(entry.Hint.data(), static_cast<qsizetype>(entry.Hint.size()));
+      const QString picture = QString::fromLatin1(entry.Picture.data(), static_cast<qsizetype>(entry.Picture.size()));
+      item = TopTB->addAction(QIcon(QStringLiteral(":/icons/%1.svg").arg(picture)), hint);
       item->setToolTip(hint);
-      item->setShortcut(entry.Shortcut);
-      if (entry.Handler != nullptr)
-        connect(item, &QAction::triggered, this, [this, h = entry.Handler] { Guarded(h); });
+      item->setShortcut(QKeySequence(
+          QString::fromLatin1(entry.Key.data(), static_cast<qsizetype>(entry.Key.size())),
+          QKeySequence::PortableText));
+      if (const THandler handler = HandlerOf(entry.Command))
+        connect(item, &QAction::triggered, this, [this, handler] { Guarded(handler); });
+      if (entry.Command == TCommand::Colours) {
+        item->setMenu(InterfaceMenu);
+        if (auto* button = qobject_cast<QToolButton*>(TopTB->widgetForAction(item)))
+          button->setPopupMode(QToolButton::InstantPopup);
+      }
     }
-    item->setObjectName(QLatin1String(entry.Name));
+    item->setObjectName(QString::fromLatin1(entry.Name.data(), static_cast<qsizetype>(entry.Name.size())));
   }
-
-  QAction* interfaceButton = TopTB->actions().at(12);
-  interfaceButton->setMenu(InterfaceMenu);
-  if (auto* button = qobject_cast<QToolButton*>(TopTB->widgetForAction(interfaceButton)))
-    button->setPopupMode(QToolButton::InstantPopup);
 }
 
 void TMain_Form::FormCreate() {
@@ -275,16 +270,11 @@ void TMain_Form::FormCreate() {
 }
 
 void TMain_Form::UpdateButtons() {
+  // The items by their index in the tool bar, as the table gives them.
   const QList<QAction*> items = TopTB->actions();
-  const struct {
-    int Index;
-    TCommand Command;
-  } buttons[] = {
-      {NewIndex, TCommand::New},   {OpenIndex, TCommand::Open},   {SaveIndex, TCommand::Save},
-      {CheckIndex, TCommand::Check}, {LoadIndex, TCommand::Load}, {RunIndex, TCommand::Run},
-      {StepIndex, TCommand::Step}, {UndoIndex, TCommand::Undo},   {ResetIndex, TCommand::Reload},
-  };
-  for (const auto& button : buttons) items.at(button.Index)->setEnabled(Session.Enabled(button.Command));
+  for (std::size_t i = 0; i < ToolBar.size(); ++i)
+    if (FollowsTheMode(ToolBar[i].Command))
+      items.at(static_cast<qsizetype>(i))->setEnabled(Session.Enabled(ToolBar[i].Command));
   TextRE->setReadOnly(Session.ReadOnly());
 }
 
@@ -420,6 +410,6 @@ void TMain_Form::ChooseScheme(QAction* item, const TColourScheme& scheme) {
   CurrentScheme = &scheme;
 }
 
-void TMain_Form::ClassicClick() { ChooseScheme(Classic, ClassicScheme); }
-void TMain_Form::SimpleClick() { ChooseScheme(Simple, SimpleScheme); }
-void TMain_Form::HardcoreClick() { ChooseScheme(Hardcore, HardcoreScheme); }
+void TMain_Form::ClassicClick() { ChooseScheme(Classic, ColourSchemes[0]); }
+void TMain_Form::SimpleClick() { ChooseScheme(Simple, ColourSchemes[1]); }
+void TMain_Form::HardcoreClick() { ChooseScheme(Hardcore, ColourSchemes[2]); }

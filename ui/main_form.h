@@ -74,6 +74,10 @@ class TMain_Form : public QWidget {
 
  private:
   void FormCreate();
+  using THandler = void (TMain_Form::*)();
+  // The click handler of a tool bar command; none for a separator and the
+  // colour settings.
+  static THandler HandlerOf(kestrin::TCommand command);
   void CreateToolBar();
   void CreateInterfaceMenu();
   void ChooseScheme(QAction* item, const kestrin::TColourScheme& scheme);

@@ -9,6 +9,7 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,7 +18,9 @@
 #include "machine/readings.h"
 #include "program_text/placement.h"
 #include "program_text/text_file.h"
+#include "session/colour_schemes.h"
 #include "session/session.h"
+#include "session/tool_bar.h"
 
 namespace kestrin {
 namespace {
@@ -48,17 +51,28 @@ val ToJs(const TReply& reply) {
   return js;
 }
 
-// The tool bar buttons of the commands whose availability changes.
-constexpr struct {
-  const char* Id;
-  TCommand Command;
-} Buttons[] = {
-    {"NewButton", TCommand::New},     {"OpenButton", TCommand::Open},
-    {"SaveButton", TCommand::Save},   {"CheckButton", TCommand::Check},
-    {"LoadButton", TCommand::Load},   {"RunButton", TCommand::Run},
-    {"StepButton", TCommand::Step},   {"UndoButton", TCommand::Undo},
-    {"ResetButton", TCommand::Reload},
-};
+std::string Text(std::string_view text) { return std::string(text); }
+
+// The name the page's commands go by; none for a separator and the colour
+// settings, which open their menu.
+const char* CommandName(TCommand command) {
+  switch (command) {
+    case TCommand::New: return "new";
+    case TCommand::Open: return "open";
+    case TCommand::Save: return "save";
+    case TCommand::Check: return "check";
+    case TCommand::Load: return "load";
+    case TCommand::Run: return "run";
+    case TCommand::Step: return "step";
+    case TCommand::Undo: return "undo";
+    case TCommand::Reload: return "reload";
+    case TCommand::Information: return "information";
+    case TCommand::Colours:
+    case TCommand::None:
+      return "";
+  }
+  return "";
+}
 
 class TWebSession {
  public:
@@ -87,7 +101,8 @@ class TWebSession {
     memory.reserve(MemorySize * 14);
     for (const TWord& word : machine.Memory) memory += ToHexText(word);
     val enabled = val::object();
-    for (const auto& button : Buttons) enabled.set(button.Id, Session.Enabled(button.Command));
+    for (const TToolItem& item : ToolBar)
+      if (FollowsTheMode(item.Command)) enabled.set(Text(item.Name), Session.Enabled(item.Command));
     val faults = val::array();
     for (const TFaultyLine& fault : Session.Faults) {
       val line = val::object();
@@ -134,6 +149,52 @@ class TWebSession {
  private:
   TSession Session;
 };
+
+// The tool bar, left to right, as every front-end shows it: id, hint,
+// picture, key and command of each item; a separator has no hint.
+val ToolBarItems() {
+  val items = val::array();
+  for (const TToolItem& entry : ToolBar) {
+    val item = val::object();
+    item.set("id", Text(entry.Name));
+    if (!entry.Hint.empty()) {
+      item.set("hint", Text(entry.Hint));
+      item.set("picture", Text(entry.Picture));
+      if (!entry.Key.empty()) item.set("key", Text(entry.Key));
+      if (CommandName(entry.Command)[0] != '\0') item.set("command", std::string(CommandName(entry.Command)));
+    }
+    items.call<void>("push", item);
+  }
+  return items;
+}
+
+std::string Css(const TRgb& colour) {
+  char text[8];
+  std::snprintf(text, sizeof text, "#%02x%02x%02x", colour.Red, colour.Green, colour.Blue);
+  return text;
+}
+
+// The colour schemes with the desktop's colours, as CSS colours, in the
+// order of the Color settings menu; and the colour of the grid lines.
+val Schemes() {
+  val schemes = val::array();
+  for (const TColourScheme& scheme : ColourSchemes) {
+    val colours = val::object();
+    colours.set("name", Text(scheme.Name));
+    colours.set("editorBackground", Css(scheme.EditorBackground));
+    colours.set("editorText", Css(scheme.EditorText));
+    colours.set("cellBackground", Css(scheme.CellBackground));
+    colours.set("headingBackground", Css(scheme.HeadingBackground));
+    colours.set("cellText", Css(scheme.CellText));
+    colours.set("labelText", Css(scheme.LabelText));
+    colours.set("nextLine", Css(NextLinePaper(scheme)));
+    schemes.call<void>("push", colours);
+  }
+  val result = val::object();
+  result.set("schemes", schemes);
+  result.set("gridLines", Css(GridLines));
+  return result;
+}
 
 // Where Load puts each line ("000:L", "001", or nothing), and whether a
 // breakpoint may stand on it ("1" or "0"): one entry a line, each followed
@@ -184,6 +245,8 @@ EMSCRIPTEN_BINDINGS(kestrin) {
       .function("otherCommand", &TWebSession::OtherCommand)
       .function("state", &TWebSession::State)
       .function("reading", &TWebSession::Reading);
+  function("toolBar", &kestrin::ToolBarItems);
+  function("schemes", &kestrin::Schemes);
   function("linePlaces", &kestrin::LinePlaces);
   function("openedText", &kestrin::OpenedText);
 }

@@ -23,9 +23,14 @@ namespace {
 // from the schemes themselves.
 const QColor Navy(0, 0, 128), Yellow(255, 255, 0), White(255, 255, 255), Black(0, 0, 0),
     Silver(192, 192, 192), Lime(0, 255, 0), DarkGreen(0, 68, 0);
-const TColourScheme Classic{Navy, Yellow, Navy, QColor(0, 0, 170), Yellow, Navy};
-const TColourScheme Simple{White, Black, White, Silver, Black, Black};
-const TColourScheme Hardcore{Black, Lime, Black, DarkGreen, Lime, DarkGreen};
+struct TPainted {
+  QColor EditorBackground, EditorText;
+  QColor CellBackground, HeadingBackground, CellText;
+  QColor LabelText;
+};
+const TPainted Classic{Navy, Yellow, Navy, QColor(0, 0, 170), Yellow, Navy};
+const TPainted Simple{White, Black, White, Silver, Black, Black};
+const TPainted Hardcore{Black, Lime, Black, DarkGreen, Lime, DarkGreen};
 
 int Distance(const QColor& a, const QColor& b) {
   return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
@@ -65,7 +70,7 @@ class SchemeTest : public test::WindowTest {
 
   QImage Window() { return Form->grab().toImage(); }
 
-  void ExpectPainted(const TColourScheme& scheme) {
+  void ExpectPainted(const TPainted& scheme) {
     const QImage editor = Editor().viewport()->grab().toImage();
     EXPECT_EQ(editor.pixelColor(editor.width() - 5, editor.height() - 5), scheme.EditorBackground);
     EXPECT_LE(Distance(InkOf(editor, scheme.EditorBackground), scheme.EditorText), InkTolerance);
@@ -120,7 +125,7 @@ TEST_F(SchemeTest, TheWindowStartsInClassic) {
 
 struct TSchemeCase {
   const char* Item;
-  const TColourScheme* Scheme;
+  const TPainted* Scheme;
 };
 void PrintTo(const TSchemeCase& choice, std::ostream* out) { *out << choice.Item; }
 

@@ -127,7 +127,10 @@ async function start() {
     }
   }
 
-  const toolBar = createToolBar(byId('TopTB'), icons, run, (scheme) => {
+  const schemes = core.schemes();
+  document.head.append(schemeStyle(schemes));
+  const schemeNames = schemes.schemes.map((scheme) => scheme.name);
+  const toolBar = createToolBar(byId('TopTB'), core.toolBar(), schemeNames, icons, run, (scheme) => {
     byId('Main_Form').className = `scheme-${scheme}`;
     toolBar.menu.check(scheme);
   });
@@ -142,6 +145,21 @@ async function start() {
   editor.view.focus();
   document.body.dataset.ready = 'true';
   performance.mark('kestrin-ready');
+}
+
+// The colour schemes as CSS rules: .scheme-Classic and so on, each setting
+// the variables that page.css paints with.
+function schemeStyle({ schemes, gridLines }) {
+  const style = document.createElement('style');
+  style.id = 'Schemes';
+  style.textContent = [
+    `:root { --grid-lines: ${gridLines}; }`,
+    ...schemes.map((s) => `.scheme-${s.name} {` +
+      ` --editor-background: ${s.editorBackground}; --editor-text: ${s.editorText};` +
+      ` --cell-background: ${s.cellBackground}; --heading-background: ${s.headingBackground};` +
+      ` --cell-text: ${s.cellText}; --label-text: ${s.labelText}; --next-line: ${s.nextLine}; }`),
+  ].join('\n');
+  return style;
 }
 
 // A browser that cannot run the core (no WebAssembly, or too old to inflate

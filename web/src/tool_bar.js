@@ -1,25 +1,3 @@
-// The tool bar as the desktop has it, left to right, separators included:
-// each button's element id, hint, picture, key and command.
-export const ToolItems = [
-  { id: 'NewButton', hint: 'New text of program', picture: 'new', key: 'Ctrl+N', command: 'new' },
-  { id: 'OpenButton', hint: 'Open text of program', picture: 'open', key: 'Ctrl+O', command: 'open' },
-  { id: 'SaveButton', hint: 'Save text of program', picture: 'save', key: 'Ctrl+S', command: 'save' },
-  { id: 'Sep1' },
-  { id: 'CheckButton', hint: 'Check text of program', picture: 'check', key: 'F7', command: 'check' },
-  { id: 'LoadButton', hint: 'Load text of program to memory', picture: 'load', key: 'F8', command: 'load' },
-  { id: 'Sep2' },
-  { id: 'RunButton', hint: 'Execute program till the end', picture: 'run', key: 'F9', command: 'run' },
-  { id: 'StepButton', hint: 'Make next step', picture: 'step', key: 'F10', command: 'step' },
-  { id: 'UndoButton', hint: 'Undo last step', picture: 'undo', key: 'Shift+F10', command: 'undo' },
-  { id: 'ResetButton', hint: 'Reload program', picture: 'reload', key: 'F12', command: 'reload' },
-  { id: 'Sep3' },
-  { id: 'InterfaceButton', hint: 'Color settings', picture: 'colours' },
-  { id: 'Sep4' },
-  { id: 'InfoButton', hint: 'Information', picture: 'info', key: 'F1', command: 'information' },
-];
-
-export const Schemes = ['Classic', 'Simple', 'Hardcore'];
-
 // "Ctrl+N" as the key event that gives it; Cmd counts as Ctrl on a Mac.
 function matches(key, event) {
   const parts = key.split('+');
@@ -30,11 +8,14 @@ function matches(key, event) {
   return event.key.length === 1 ? event.key.toUpperCase() === name : event.key === name;
 }
 
-// Makes the buttons and the colour menu inside the tool bar element.
-// onCommand(name) runs a command; onScheme(name) chooses a colour scheme.
-export function createToolBar(bar, pictures, onCommand, onScheme) {
+// Makes the buttons and the colour menu inside the tool bar element, from
+// the core's table of the tool bar (items: id, hint, picture, key and
+// command of each; a separator has no hint) and the names of its colour
+// schemes, the first one chosen. onCommand(name) runs a command;
+// onScheme(name) chooses a colour scheme.
+export function createToolBar(bar, items, schemes, pictures, onCommand, onScheme) {
   const buttons = {};
-  for (const item of ToolItems) {
+  for (const item of items) {
     if (!item.hint) {
       const separator = document.createElement('span');
       separator.id = item.id;
@@ -57,12 +38,12 @@ export function createToolBar(bar, pictures, onCommand, onScheme) {
     bar.append(button);
     buttons[item.id] = button;
   }
-  const menu = createSchemeMenu(bar, buttons.InterfaceButton, onScheme);
+  const menu = createSchemeMenu(bar, buttons.InterfaceButton, schemes, onScheme);
 
   // The keys work wherever the focus is, the editor included, and do
   // nothing while their button is disabled or a dialog is open.
   document.addEventListener('keydown', (event) => {
-    const item = ToolItems.find((i) => i.key && matches(i.key, event));
+    const item = items.find((i) => i.key && matches(i.key, event));
     if (!item) return;
     event.preventDefault();
     event.stopPropagation();
@@ -74,20 +55,20 @@ export function createToolBar(bar, pictures, onCommand, onScheme) {
 
 // The drop-down menu of "Color settings": Classic, Simple, Hardcore, one of
 // them ticked.
-function createSchemeMenu(bar, button, onScheme) {
+function createSchemeMenu(bar, button, schemes, onScheme) {
   const menu = document.createElement('div');
   menu.id = 'InterfaceMenu';
   menu.setAttribute('role', 'menu');
   menu.setAttribute('aria-label', 'Color settings');
   menu.hidden = true;
-  const items = Schemes.map((name) => {
+  const items = schemes.map((name) => {
     const item = document.createElement('button');
     item.type = 'button';
     item.id = name;
     item.textContent = name;
     item.tabIndex = -1;
     item.setAttribute('role', 'menuitemradio');
-    item.setAttribute('aria-checked', String(name === 'Classic'));
+    item.setAttribute('aria-checked', String(name === schemes[0]));
     item.addEventListener('click', () => {
       close(true);
       onScheme(name);
