@@ -52,7 +52,6 @@ struct TReply {
   std::optional<TStepExplanation> FailedStep{};
 };
 
-
 // What the last Step, Undo or Run changed, so that a front-end can show it.
 struct TChanges {
   bool AC = false;
