@@ -215,4 +215,11 @@ void Run(TIAS& machine, ErrorCode& error) {
   while (error == NoError && CanStep(machine)) Step(machine, error);
 }
 
+void ExecutedHalf(const TIAS& machine, const THistoryItem& record, std::uint8_t& opcode,
+                  std::uint16_t& address) {
+  const TWord& word =
+      record.CellIndex == record.PC ? record.Cell : machine.Memory[record.PC % MemorySize];
+  DecodeHalf(word, record.RightHalf, opcode, address);
+}
+
 }  // namespace kestrin

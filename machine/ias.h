@@ -73,6 +73,11 @@ void Step(TIAS& machine, ErrorCode& error);
 // writes the overwritten word into record when one is given. Step is Push
 // followed by this.
 void Execute(TIAS& machine, ErrorCode& error, THistoryItem* record);
+// The opcode and address of the half that the step of record executed, as
+// they were before it (a store into its own word does not change them).
+void ExecutedHalf(const TIAS& machine, const THistoryItem& record, std::uint8_t& opcode,
+                  std::uint16_t& address);
+
 // Steps until PC reaches 1024 or more, a step fails, or the history is full.
 // In the last case it returns with error 0 and PC still below 1024.
 void Run(TIAS& machine, ErrorCode& error);

@@ -255,11 +255,4 @@ std::string RepeatText(const TRepeat& repeat, std::uint64_t stepOffset) {
   return text;
 }
 
-void ExecutedHalf(const TIAS& machine, const THistoryItem& record, std::uint8_t& opcode,
-                  std::uint16_t& address) {
-  const TWord& word =
-      record.CellIndex == record.PC ? record.Cell : machine.Memory[record.PC % MemorySize];
-  DecodeHalf(word, record.RightHalf, opcode, address);
-}
-
 }  // namespace kestrin

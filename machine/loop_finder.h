@@ -89,9 +89,4 @@ std::optional<TRepeat> FindRepeat(const TIAS& start, std::uint64_t steps);
 // counts it.
 std::string RepeatText(const TRepeat& repeat, std::uint64_t stepOffset = 0);
 
-// The opcode and address of the half that the step of record executed, as
-// they were before it (a store into its own word does not change them).
-void ExecutedHalf(const TIAS& machine, const THistoryItem& record, std::uint8_t& opcode,
-                  std::uint16_t& address);
-
 }  // namespace kestrin

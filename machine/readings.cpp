@@ -79,13 +79,6 @@ std::string FailureEffect(ErrorCode error, std::uint8_t code, std::uint16_t x, c
   }
 }
 
-// The half at (pc, right) of word, its written form and its cell.
-TStepExplanation Named(const TWord& word, std::uint16_t pc, bool right, std::uint8_t& code,
-                       std::uint16_t& x) {
-  DecodeHalf(word, right, code, x);
-  return {WrittenForm(code, x), CellText(pc, right), {}};
-}
-
 }  // namespace
 
 std::string DecimalText(const TWord& word) {
@@ -130,7 +123,8 @@ TStepExplanation ExplainStep(const THistoryItem& before, const TIAS& after) {
   };
   std::uint8_t code = 0;
   std::uint16_t x = 0;
-  TStepExplanation e = Named(wordBefore(before.PC), before.PC, before.RightHalf, code, x);
+  ExecutedHalf(after, before, code, x);
+  TStepExplanation e{WrittenForm(code, x), CellText(before.PC, before.RightHalf), {}};
   const TWord m = wordBefore(x);
   const TWord& ac = before.AC;
   const TWord& acAfter = after.AC;
@@ -231,7 +225,8 @@ TStepExplanation ExplainFailure(const TIAS& machine, ErrorCode error) {
   const TWord word = machine.PC < MemorySize ? machine.Memory[machine.PC] : TWord{};
   std::uint8_t code = 0;
   std::uint16_t x = 0;
-  TStepExplanation e = Named(word, machine.PC, machine.RightHalf, code, x);
+  DecodeHalf(word, machine.RightHalf, code, x);
+  TStepExplanation e{WrittenForm(code, x), CellText(machine.PC, machine.RightHalf), {}};
   const TWord m = x < MemorySize ? machine.Memory[x] : TWord{};
   e.Effect = FailureEffect(error, code, x, machine.AC, m);
   return e;

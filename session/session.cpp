@@ -83,12 +83,13 @@ void TSession::LoadInto(std::span<const std::string> lines, TReply& reply) {
   Loaded = Machine;
 }
 
-bool TSession::AfterSteps(ErrorCode error, std::span<const std::string> lines, TReply& reply) {
+bool TSession::AfterSteps(ErrorCode error, const TValues& before,
+                          std::span<const std::string> lines, TReply& reply) {
   if (error != NoError) {
     RuntimeError(error, lines, reply);
     return false;
   }
-  NoteChanges(Before);
+  NoteChanges(before);
   return true;
 }
 
@@ -128,7 +129,7 @@ TReply TSession::Load(std::span<const std::string> lines) {
 
 TReply TSession::Run(std::span<const std::string> lines,
                      std::span<const std::size_t> breakpointLines) {
-  Before = Values();
+  const TValues before = Values();
   ErrorCode error = NoError;
   std::uint32_t breakpoint = 0;
   if (breakpointLines.empty()) {
@@ -150,7 +151,7 @@ TReply TSession::Run(std::span<const std::string> lines,
     }
   }
   TReply reply;
-  if (!AfterSteps(error, lines, reply)) return reply;
+  if (!AfterSteps(error, before, lines, reply)) return reply;
   if (breakpoint != 0) {
     reply.Messages.push_back(InformationBox(BreakpointText(breakpoint, Machine)));
   } else {
@@ -161,20 +162,20 @@ TReply TSession::Run(std::span<const std::string> lines,
 }
 
 TReply TSession::Step(std::span<const std::string> lines) {
-  Before = Values();
+  const TValues before = Values();
   ErrorCode error = NoError;
   kestrin::Step(Machine, error);
   TReply reply;
   // The step that fills the history says why Run and Step end here, as Run
   // does.
-  if (AfterSteps(error, lines, reply)) EndMessage(reply);
+  if (AfterSteps(error, before, lines, reply)) EndMessage(reply);
   return reply;
 }
 
 TReply TSession::Undo() {
-  Before = Values();
+  const TValues before = Values();
   kestrin::Undo(Machine);
-  NoteChanges(Before);
+  NoteChanges(before);
   return {};
 }
 
@@ -228,6 +229,14 @@ int TSession::NextWord() const {
 std::optional<TStepExplanation> TSession::LastStep() const {
   if (Machine.History.Items.empty()) return std::nullopt;
   return ExplainStep(Machine.History.Items.back(), Machine);
+}
+
+std::vector<TGutterLine> GutterLines(std::span<const std::string> lines) {
+  std::vector<TGutterLine> gutter;
+  gutter.reserve(lines.size());
+  for (const TLinePlace& place : PlaceLines(lines))
+    gutter.push_back({PlaceText(place), place.Kind == TPlaceKind::Left || place.Kind == TPlaceKind::Right});
+  return gutter;
 }
 
 bool TSession::CanHoldBreakpoint(std::span<const std::string> lines, std::size_t line) {

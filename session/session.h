@@ -97,16 +97,6 @@ struct TSession {
   static bool CanHoldBreakpoint(std::span<const std::string> lines, std::size_t line);
 
  private:
-  // LoadProgram that keeps the origins and turns a failed load into its
-  // message.
-  void LoadInto(std::span<const std::string> lines, TReply& reply);
-  void RuntimeError(ErrorCode error, std::span<const std::string> lines, TReply& reply);
-  // After the steps of Run or Step: the run-time error and the reload, or
-  // else what the steps changed; true when they ended without an error.
-  bool AfterSteps(ErrorCode error, std::span<const std::string> lines, TReply& reply);
-  // "Program was successfully executed" at the end, the step limit's text
-  // when the history is full, and nothing while the program can go on.
-  void EndMessage(TReply& reply) const;
   // The values a command may change, to tell afterwards which it changed.
   struct TValues {
     TWord AC, MQ;
@@ -114,13 +104,31 @@ struct TSession {
   };
   TValues Values() const;
   void NoteChanges(const TValues& before);
+  // LoadProgram that keeps the origins and turns a failed load into its
+  // message.
+  void LoadInto(std::span<const std::string> lines, TReply& reply);
+  void RuntimeError(ErrorCode error, std::span<const std::string> lines, TReply& reply);
+  // After the steps of Run or Step: the run-time error and the reload, or
+  // else what the steps changed; true when they ended without an error.
+  bool AfterSteps(ErrorCode error, const TValues& before, std::span<const std::string> lines,
+                  TReply& reply);
+  // "Program was successfully executed" at the end, the step limit's text
+  // when the history is full, and nothing while the program can go on.
+  void EndMessage(TReply& reply) const;
 
   // The machine as the last load left it, history aside: every run since
   // then started from it, so replaying it tells whether the state repeated.
   TIAS Loaded;
-  // The values before the command now running.
-  TValues Before{};
 };
+
+// What the editor's gutter shows beside one line: the cell Load will place
+// it in ("000:L", "001", or nothing), and whether a breakpoint may stand on
+// it (an instruction line).
+struct TGutterLine {
+  std::string Cell;
+  bool Instruction = false;
+};
+std::vector<TGutterLine> GutterLines(std::span<const std::string> lines);
 
 // The text of the Information command, lines joined by LF CR.
 std::string InformationText();

@@ -36,7 +36,6 @@ static void RegisterToolPictures() { Q_INIT_RESOURCE(icons); }
 namespace kestrin {
 namespace {
 
-
 QString WithFullStop(QString message) {
   if (!message.endsWith(QLatin1Char('.'))) message += QLatin1Char('.');
   return message;
@@ -344,7 +343,7 @@ void TMain_Form::Show(const TReply& reply) {
   ShowChanges();
 }
 
-void TMain_Form::UpdateGutter() { TextRE->SetGutterLines(GutterLines(ProgramLines())); }
+void TMain_Form::UpdateGutter() { TextRE->SetGutterLines(GutterEntries(ProgramLines())); }
 
 void TMain_Form::ToggleBreakpoint(int line) { TextRE->ToggleBreakpoint(line); }
 

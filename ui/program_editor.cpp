@@ -9,7 +9,6 @@
 #include <QToolTip>
 #include <algorithm>
 
-#include "program_text/placement.h"
 #include "session/session.h"
 #include "ui/machine_view.h"
 
@@ -60,13 +59,11 @@ int Digits(int n) {
 
 }  // namespace
 
-std::vector<TGutterLine> GutterLines(std::span<const std::string> lines) {
-  std::vector<TGutterLine> gutter;
+std::vector<TGutterEntry> GutterEntries(std::span<const std::string> lines) {
+  std::vector<TGutterEntry> gutter;
   gutter.reserve(lines.size());
-  const std::vector<TLinePlace> places = PlaceLines(lines);
-  for (std::size_t i = 0; i < places.size(); ++i)
-    gutter.push_back({QString::fromLatin1(PlaceText(places[i])),
-                      TSession::CanHoldBreakpoint(lines, i + 1)});
+  for (const TGutterLine& line : GutterLines(lines))
+    gutter.push_back({QString::fromLatin1(line.Cell), line.Instruction});
   return gutter;
 }
 
@@ -83,7 +80,7 @@ TProgramEditor::TProgramEditor(QWidget* parent)
   UpdateGutterWidth();
 }
 
-void TProgramEditor::SetGutterLines(std::vector<TGutterLine> lines) {
+void TProgramEditor::SetGutterLines(std::vector<TGutterEntry> lines) {
   Lines = std::move(lines);
   Gutter->update();
 }

@@ -21,15 +21,12 @@
 
 namespace kestrin {
 
-// What the gutter shows beside one program line.
-struct TGutterLine {
+// What the gutter shows beside one program line, as the session gives it.
+struct TGutterEntry {
   QString Cell;              // "000:L", "001", or empty
   bool Instruction = false;  // may hold a breakpoint
 };
-
-// The gutter of a program text: each line's cell as Load would place it,
-// and whether it is an instruction line.
-std::vector<TGutterLine> GutterLines(std::span<const std::string> lines);
+std::vector<TGutterEntry> GutterEntries(std::span<const std::string> lines);
 
 struct TLineFault {
   int Line;        // from 1
@@ -44,7 +41,7 @@ class TProgramEditor : public QPlainTextEdit {
 
   // One entry per program line, from line 1; lines beyond the list show
   // their number only.
-  void SetGutterLines(std::vector<TGutterLine> lines);
+  void SetGutterLines(std::vector<TGutterEntry> lines);
   // The gutter's background and text: the grids' heading colours. line is
   // the background of the next instruction's line.
   void SetColours(const QColor& background, const QColor& text, const QColor& line);
@@ -94,7 +91,7 @@ class TProgramEditor : public QPlainTextEdit {
   QWidget* Gutter;
   QFont GutterFont;
   QColor GutterPaper, GutterInk, LinePaper;
-  std::vector<TGutterLine> Lines;
+  std::vector<TGutterEntry> Lines;
   // The marks of the last SetFaultyLines carry this number; older ones are
   // no marks any more.
   int FaultGeneration = 0;

@@ -203,9 +203,10 @@ val LinePlaces(const std::string& text) {
   const std::vector<std::string> lines = Lines(text);
   std::string places;
   std::string breakable;
-  for (const TLinePlace& place : PlaceLines(lines)) (places += PlaceText(place)) += '\n';
-  for (std::size_t line = 1; line <= lines.size(); ++line)
-    breakable += TSession::CanHoldBreakpoint(lines, line) ? '1' : '0';
+  for (const TGutterLine& line : GutterLines(lines)) {
+    (places += line.Cell) += '\n';
+    breakable += line.Instruction ? '1' : '0';
+  }
   val js = val::object();
   js.set("places", places);
   js.set("breakable", breakable);

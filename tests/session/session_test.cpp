@@ -264,3 +264,23 @@ TEST(Session, TheLastStepAndAFailingOneAreExplained) {
 
 }  // namespace
 }  // namespace kestrin
+
+namespace kestrin {
+namespace {
+
+// The gutter as both front-ends show it: the cell of each line, and which
+// lines may hold a breakpoint.
+TEST(GutterLines, GiveEachLinesCellAndWhetherItIsAnInstruction) {
+  const std::vector<std::string> text{"; sum", "LOAD M($002)", "$00 00 00 00 05", "lod", ""};
+  const std::vector<TGutterLine> gutter = GutterLines(text);
+  ASSERT_EQ(gutter.size(), text.size());
+  const std::pair<const char*, bool> expected[] = {
+      {"", false}, {"000:L", true}, {"001", false}, {"002:L", true}, {"", false}};
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    EXPECT_EQ(gutter[i].Cell, expected[i].first) << i;
+    EXPECT_EQ(gutter[i].Instruction, expected[i].second) << i;
+  }
+}
+
+}  // namespace
+}  // namespace kestrin
