@@ -99,6 +99,18 @@ std::vector<std::string> ReadProgramLines(std::string_view fileBytes) {
   return SplitLines(DecodeProgramText(fileBytes));
 }
 
+std::string ProgramFileText(std::span<const std::string> lines) {
+  std::string text;
+  for (const std::string& line : lines) (text += line) += "\r\n";
+  return text;
+}
+
+std::string WithTxtExtension(std::string_view name) {
+  std::string path(name);
+  if (path.find(".txt") == std::string::npos) path += ".txt";
+  return path;
+}
+
 namespace {
 
 std::size_t CharacterCount(std::string_view utf8) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,15 @@ std::vector<std::string> SplitLines(std::string_view text);
 
 // DecodeProgramText then SplitLines.
 std::vector<std::string> ReadProgramLines(std::string_view fileBytes);
+
+// What Save writes: every line followed by CR LF, the last one included, as
+// the editor holds it (UTF-8); no lines give an empty file.
+std::string ProgramFileText(std::span<const std::string> lines);
+
+// The name Save writes to: ".txt" appended unless the name holds ".txt"
+// anywhere (case-sensitive, folder names included), so "prog" becomes
+// "prog.txt" and "notes.txt.bak" stays as it is.
+std::string WithTxtExtension(std::string_view name);
 
 // What a program text may be. A full memory holds 2048 instructions, or
 // fewer instructions and data words, so a program with a comment above each

@@ -45,16 +45,15 @@ QString OpenFailure(const QString& path, const QString& reason) {
 }  // namespace
 
 QString WithTxtExtension(const QString& path) {
-  if (path.contains(QStringLiteral(".txt"), Qt::CaseSensitive)) return path;
-  return path + QStringLiteral(".txt");
+  return QString::fromStdString(kestrin::WithTxtExtension(path.toStdString()));
 }
 
 QString SaveProgramFile(const QString& path, const QStringList& lines) {
-  QByteArray bytes;
-  for (const QString& line : lines) {
-    bytes += line.toUtf8();
-    bytes += "\r\n";
-  }
+  std::vector<std::string> text;
+  text.reserve(static_cast<std::size_t>(lines.size()));
+  for (const QString& line : lines) text.push_back(line.toStdString());
+  const std::string written = ProgramFileText(text);
+  const QByteArray bytes(written.data(), static_cast<qsizetype>(written.size()));
 
   // The new text goes to a temporary file beside the old one, which is
   // renamed over it only after everything has reached the disk, so a failed

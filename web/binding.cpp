@@ -213,6 +213,13 @@ val LinePlaces(const std::string& text) {
   return js;
 }
 
+// What Save writes of the program text (every line followed by "\n"): each
+// line followed by CR LF.
+std::string FileText(const std::string& text) { return ProgramFileText(Lines(text)); }
+
+// The name Save writes to: ".txt" appended unless the name holds it.
+std::string SavedName(const std::string& name) { return WithTxtExtension(name); }
+
 // A file's bytes as the editor's text, within the program text's limits:
 // { text } or { error } (in words that follow "Cannot open <file>: ").
 val OpenedText(const std::string& bytes) {
@@ -250,4 +257,6 @@ EMSCRIPTEN_BINDINGS(kestrin) {
   function("schemes", &kestrin::Schemes);
   function("linePlaces", &kestrin::LinePlaces);
   function("openedText", &kestrin::OpenedText);
+  function("fileText", &kestrin::FileText);
+  function("savedName", &kestrin::SavedName);
 }

@@ -185,3 +185,18 @@ TEST_F(ProgramFileTest, RefusesWhatIsNoProgramTextWithItsReason) {
 
 }  // namespace
 }  // namespace kestrin
+
+namespace kestrin {
+namespace {
+
+// What Save writes reads back as the same lines, an empty editor as an
+// empty file.
+TEST(ProgramFileText, EndsEveryLineWithCrLfAndReadsBack) {
+  EXPECT_EQ(ProgramFileText({}), "");
+  const std::vector<std::string> lines{"LOAD M($001)", "", "; caf\xC3\xA9", "HALT"};
+  EXPECT_EQ(ProgramFileText(lines), "LOAD M($001)\r\n\r\n; caf\xC3\xA9\r\nHALT\r\n");
+  EXPECT_EQ(ReadProgramLines(ProgramFileText(lines)), lines);
+}
+
+}  // namespace
+}  // namespace kestrin

@@ -33,11 +33,6 @@ export function editorText(lines) {
   return lines === '\n' || lines.endsWith('\n\n') ? lines : lines.replace(/\n$/, '');
 }
 
-// The bytes Save writes: every line followed by CR LF, in UTF-8.
-export function fileBytes(text) {
-  return new TextEncoder().encode(programText(text).replace(/\n/g, '\r\n'));
-}
-
 // Deletes the selection, or the character (the whole cluster a user sees as
 // one) before or after the cursor; at a line's end the line break.
 // CodeMirror's own deleting commands would bring its language support into

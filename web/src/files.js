@@ -1,8 +1,5 @@
 // Open and Save of program text files in the browser.
 
-// Appends ".txt" unless the name holds ".txt" anywhere (case-sensitive).
-export const withTxtExtension = (name) => (name.includes('.txt') ? name : name + '.txt');
-
 // The bytes of a chosen file or sample; the core tells whether they are a
 // program text. Throws an Error with the browser's reason when the file
 // cannot be read.

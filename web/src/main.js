@@ -4,8 +4,8 @@
 // shows it, then draws the machine, the aids and the available commands from
 // the session's state.
 import { chooseProgram, showMessage, shownText } from './dialogs.js';
-import { createEditor, editorText, fileBytes, programText } from './editor.js';
-import { programBytes, saveBytes, withTxtExtension } from './files.js';
+import { createEditor, editorText, programText } from './editor.js';
+import { programBytes, saveBytes } from './files.js';
 import { createMachineView } from './machine_view.js';
 import { createToolBar } from './tool_bar.js';
 
@@ -101,7 +101,9 @@ async function start() {
       ownCommand();
       const saving = editor.text();
       try {
-        if (await saveBytes(fileBytes(saving), withTxtExtension(fileName))) savedText = saving;
+        // The bytes the desktop writes: the core's text of the file, in UTF-8.
+        const bytes = new TextEncoder().encode(core.fileText(programText(saving)));
+        if (await saveBytes(bytes, core.savedName(fileName))) savedText = saving;
       } catch (error) {
         await showMessage('Error', withFullStop(error.message));
       }
