@@ -107,6 +107,7 @@ void TSession::RuntimeError(ErrorCode error, std::span<const std::string> lines,
   reply.Messages.push_back(ErrorBox(RuntimeErrorMessage(error, Machine.PC, Machine.RightHalf)));
   reply.RedrawFirst = false;
   reply.FailedStep = ExplainFailure(Machine, error);
+  reply.FailedCycle = LastCycle(*this);
   Changed = {};
   LoadInto(lines, reply);
 }

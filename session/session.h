@@ -23,6 +23,7 @@
 #include "machine/readings.h"
 #include "program_text/checker.h"
 #include "program_text/placement.h"
+#include "session/cycle_view.h"
 #include "session/tool_bar.h"
 
 namespace kestrin {
@@ -50,6 +51,8 @@ struct TReply {
   // After a run-time error: the step that failed, explained, for the
   // front-end to show while the error's message is up.
   std::optional<TStepExplanation> FailedStep{};
+  // And its cycle: what was done before it failed.
+  std::optional<TCycleView> FailedCycle{};
 };
 
 // What the last Step, Undo or Run changed, so that a front-end can show it.
