@@ -1,5 +1,6 @@
 #include "machine/cycle.h"
 
+#include <array>
 #include <cstdio>
 
 #include "machine/cell_text.h"
@@ -29,14 +30,29 @@ std::uint32_t RightBits(const TWord& word) {
          static_cast<std::uint32_t>(word.Bytes[3]) << 8 | word.Bytes[4];
 }
 
-// Memory word address as it was before step number step: the oldest record
-// from that step on that overwrote it holds it; else it is as it stands.
-// Step Count gives the machine's memory as it is.
-const TWord& WordBefore(const TIAS& machine, std::size_t step, std::uint16_t address) {
+// Memory word Address as it was before steps from, from + 1 and from + 2 of
+// the history: the oldest record from that step on that overwrote it holds
+// it, else it is as it stands (before step Count, the machine's memory).
+struct TWordBack {
+  std::uint16_t Address;
+  std::array<const TWord*, 3> Before{};
+};
+
+// Fills in the words in one pass over the records from step from on; a
+// full history is long, and most words are never overwritten.
+void ReadBack(const TIAS& machine, std::size_t from, TWordBack& word) {
   const std::vector<THistoryItem>& items = machine.History.Items;
-  for (std::size_t j = step; j < items.size(); ++j)
-    if (items[j].CellIndex == address) return items[j].Cell;
-  return machine.Memory[address];
+  std::size_t missing = word.Before.size();
+  for (std::size_t j = from; j < items.size() && missing > 0; ++j) {
+    if (items[j].CellIndex != word.Address) continue;
+    for (std::size_t t = 0; t < word.Before.size() && from + t <= j; ++t)
+      if (word.Before[t] == nullptr) {
+        word.Before[t] = &items[j].Cell;
+        --missing;
+      }
+  }
+  for (const TWord*& before : word.Before)
+    if (before == nullptr) before = &machine.Memory[word.Address];
 }
 
 // What one step of the history found and left, read from its record, the
@@ -53,7 +69,8 @@ struct TStepFacts {
   ErrorCode Error = NoError;
 };
 
-TStepFacts Facts(const TIAS& machine, std::size_t step) {
+// The record of the step and the registers after it, memory aside.
+TStepFacts Registers(const TIAS& machine, std::size_t step) {
   const std::vector<THistoryItem>& items = machine.History.Items;
   TStepFacts f;
   f.Record = items[step];
@@ -69,19 +86,26 @@ TStepFacts Facts(const TIAS& machine, std::size_t step) {
     f.PCAfter = machine.PC;
     f.RightAfter = machine.RightHalf;
   }
-  f.Word = WordBefore(machine, step, f.Record.PC % MemorySize);
+  return f;
+}
+
+// The memory words of the step: the instruction's word before it and the
+// operand before and after it. A step that failed left the position as it
+// was; every other step moves on, but for a jump onto itself, and a jump
+// cannot fail.
+void ReadMemory(const TIAS& machine, std::size_t step, const TWord& word, TStepFacts& f) {
+  f.Word = word;
   DecodeHalf(f.Word, f.Record.RightHalf, f.Code, f.X);
   if (f.X < MemorySize) {
-    f.Operand = WordBefore(machine, step, f.X);
-    f.OperandAfter = WordBefore(machine, step + 1, f.X);
+    TWordBack operand{f.X};
+    ReadBack(machine, step, operand);
+    f.Operand = *operand.Before[0];
+    f.OperandAfter = *operand.Before[1];
   }
-  // A step that failed left the position as it was; every other step moves
-  // on, but for a jump onto itself, and a jump cannot fail.
   if (!IsJump(f.Code) && f.PCAfter == f.Record.PC && f.RightAfter == f.Record.RightHalf) {
     const ErrorCode before = InstructionError(f.Code, f.X);
     f.Error = before != NoError ? before : DivisionByZero;
   }
-  return f;
 }
 
 // The cycle as it grows: the registers as they stand, and each transfer
@@ -230,11 +254,14 @@ void Execute(TBuilder& b, const TStepFacts& f) {
   }
 }
 
-// Whether the left instruction of step number step sent the program to the
-// right half of its word by a jump, rather than moving on to it.
-bool JumpedToItsRightHalf(const TIAS& machine, std::size_t step) {
-  const TStepFacts f = Facts(machine, step);
+// Whether the left instruction of step number step, whose word was word,
+// sent the program to the right half of its word by a jump, rather than
+// moving on to it.
+bool JumpedToItsRightHalf(const TIAS& machine, std::size_t step, const TWord& word) {
+  TStepFacts f = Registers(machine, step);
+  DecodeHalf(word, false, f.Code, f.X);
   if (!IsJump(f.Code)) return false;
+  // A jump reads no memory word: its cycle needs none.
   TCycle scratch;
   TBuilder b{scratch, {}};
   Execute(b, f);
@@ -270,7 +297,14 @@ std::string_view PhaseName(TCyclePhase phase) {
 TCycle StepCycle(const TIAS& machine, std::size_t step) {
   TCycle cycle;
   if (step >= machine.History.Items.size()) return cycle;
-  const TStepFacts f = Facts(machine, step);
+  // The instruction's word before the step before it, before it and after
+  // it, in one pass.
+  const std::size_t from = step > 0 ? step - 1 : step;
+  TWordBack instruction{static_cast<std::uint16_t>(machine.History.Items[step].PC % MemorySize)};
+  ReadBack(machine, from, instruction);
+  const std::size_t own = step - from;
+  TStepFacts f = Registers(machine, step);
+  ReadMemory(machine, step, *instruction.Before[own], f);
   const THistoryItem& record = f.Record;
   cycle.PC = record.PC;
   cycle.RightHalf = record.RightHalf;
@@ -289,9 +323,10 @@ TCycle StepCycle(const TIAS& machine, std::size_t step) {
   bool fromIBR = false;
   if (record.RightHalf && step > 0) {
     const THistoryItem& previous = machine.History.Items[step - 1];
+    const TWord& previousWord = *instruction.Before[0];
     if (previous.PC == record.PC && !previous.RightHalf &&
-        !JumpedToItsRightHalf(machine, step - 1)) {
-      before.IBR = RightBits(WordBefore(machine, step - 1, record.PC % MemorySize));
+        !JumpedToItsRightHalf(machine, step - 1, previousWord)) {
+      before.IBR = RightBits(previousWord);
       before.Known |= Bit(TRegister::IBR);
       fromIBR = true;
       if (before.IBR != RightBits(f.Word)) {
@@ -339,8 +374,7 @@ TCycle StepCycle(const TIAS& machine, std::size_t step) {
         b.Add(record.RightHalf ? "PC ← PC + 1 (left half)" : "PC ← PC (right half)", TRegister::PC,
               Bit(TRegister::PC));
       }
-      if (!record.RightHalf &&
-          RightBits(WordBefore(machine, step + 1, record.PC % MemorySize)) != RightBits(f.Word))
+      if (!record.RightHalf && RightBits(*instruction.Before[own + 1]) != RightBits(f.Word))
         cycle.Notes.push_back(RewroteOwnRightHalf);
       break;
     case AccessViolation:

@@ -1,0 +1,89 @@
+// Costs of the cycle of a step: of the last step (what the page shows after
+// each Step and while a run is watched), of the oldest step of a full
+// history (where every record after it is read back), and of the session's
+// view of the last step with all its texts. Target: each under 0.05 ms.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "machine/cycle.h"
+#include "machine/ias.h"
+#include "machine/instructions.h"
+#include "session/cycle_view.h"
+#include "session/session.h"
+
+namespace {
+
+using namespace kestrin;
+
+TWord Instructions(std::uint8_t leftOpcode, std::uint16_t leftAddress, std::uint8_t rightOpcode,
+                   std::uint16_t rightAddress) {
+  TWord word;
+  WriteHalf(word, false, leftOpcode, leftAddress);
+  WriteHalf(word, true, rightOpcode, rightAddress);
+  return word;
+}
+
+// A loop that never ends, with the usual mix: loads, arithmetic, a
+// multiplication, stores and a jump back; 8 steps a round.
+TIAS LoopingMachine() {
+  TIAS machine;
+  machine.Memory[0] = Instructions(1, 0x100, 5, 0x101);   // LOAD M($100), ADD M($101)
+  machine.Memory[1] = Instructions(33, 0x100, 9, 0x102);  // STOR M($100), LOAD MQ,M($102)
+  machine.Memory[2] = Instructions(11, 0x101, 19, 0x003); // MUL M($101), STOR M($003,28:39)
+  machine.Memory[3] = Instructions(20, 0, 13, 0x000);     // LSH, JUMP M($000,0:19)
+  WriteHalf(machine.Memory[0x100], true, 0, 1);
+  WriteHalf(machine.Memory[0x101], true, 0, 3);
+  WriteHalf(machine.Memory[0x102], true, 0, 7);
+  return machine;
+}
+
+TIAS AfterSteps(std::size_t steps) {
+  TIAS machine = LoopingMachine();
+  ErrorCode error = NoError;
+  for (std::size_t i = 0; i < steps && CanStep(machine); ++i) Step(machine, error);
+  return machine;
+}
+
+// The last step, one of each of the loop's 8 instructions in turn.
+void BM_LastStepCycle(benchmark::State& state) {
+  std::vector<TIAS> machines;
+  for (std::size_t steps = 9; steps <= 16; ++steps) machines.push_back(AfterSteps(steps));
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const TIAS& machine = machines[i++ % machines.size()];
+    TCycle cycle = StepCycle(machine, machine.History.Count - 1);
+    benchmark::DoNotOptimize(cycle);
+  }
+}
+BENCHMARK(BM_LastStepCycle)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The first step of a full history: the words it read are looked for in
+// every record after it.
+void BM_OldestStepCycle(benchmark::State& state) {
+  const TIAS machine = AfterSteps(MaxHistory);
+  if (machine.History.Count != MaxHistory) state.SkipWithError("the history is not full");
+  for (auto _ : state) {
+    TCycle cycle = StepCycle(machine, 0);
+    benchmark::DoNotOptimize(cycle);
+  }
+}
+BENCHMARK(BM_OldestStepCycle)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// What the page gets after a Step: the last step's cycle with every text.
+void BM_LastCycleView(benchmark::State& state) {
+  const std::vector<std::string> lines{"LOAD M($00A)", "ADD M($00B)", "STOR M($00A)",
+                                       "LOAD MQ,M($00B)", "MUL M($00B)", "STOR M($003,28:39)",
+                                       "LSH", "JUMP M($000,0:19)"};
+  TSession session;
+  session.Load(lines);
+  for (int i = 0; i < 13; ++i) session.Step(lines);
+  for (auto _ : state) {
+    auto view = LastCycle(session);
+    benchmark::DoNotOptimize(view);
+  }
+}
+BENCHMARK(BM_LastCycleView)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+}  // namespace
