@@ -42,17 +42,16 @@ struct TWordBack {
 // full history is long, and most words are never overwritten.
 void ReadBack(const TIAS& machine, std::size_t from, TWordBack& word) {
   const std::vector<THistoryItem>& items = machine.History.Items;
-  std::size_t missing = word.Before.size();
-  for (std::size_t j = from; j < items.size() && missing > 0; ++j) {
-    if (items[j].CellIndex != word.Address) continue;
-    for (std::size_t t = 0; t < word.Before.size() && from + t <= j; ++t)
-      if (word.Before[t] == nullptr) {
-        word.Before[t] = &items[j].Cell;
-        --missing;
-      }
+  const std::size_t count = items.size();
+  // Each record that overwrote the word answers for every step up to it
+  // not yet answered for.
+  std::size_t t = 0;
+  for (std::size_t j = from; t < word.Before.size(); ++j) {
+    while (j < count && items[j].CellIndex != word.Address) ++j;
+    if (j == count) break;
+    for (; t < word.Before.size() && from + t <= j; ++t) word.Before[t] = &items[j].Cell;
   }
-  for (const TWord*& before : word.Before)
-    if (before == nullptr) before = &machine.Memory[word.Address];
+  for (; t < word.Before.size(); ++t) word.Before[t] = &machine.Memory[word.Address];
 }
 
 // What one step of the history found and left, read from its record, the
@@ -392,17 +391,19 @@ TCycle StepCycle(const TIAS& machine, std::size_t step) {
 
 std::string RegisterText(const TRegisters& registers, TRegister r) {
   const bool known = (registers.Known & Bit(r)) != 0;
+  // "$" and the value in that many hexadecimal digits.
+  const auto hex = [](unsigned value, int digits) {
+    char text[12];
+    std::snprintf(text, sizeof text, "$%0*X", digits, value);
+    return std::string(text);
+  };
   switch (r) {
     case TRegister::PC:
       return CellText(registers.PC, registers.RightHalf);
     case TRegister::IR:
-      return known ? "$" + ByteToHex(registers.IR) : "";
-    case TRegister::IBR: {
-      if (!known) return "";
-      char text[8];
-      std::snprintf(text, sizeof text, "$%05X", static_cast<unsigned>(registers.IBR & 0xFFFFF));
-      return text;
-    }
+      return known ? hex(registers.IR, 2) : "";
+    case TRegister::IBR:
+      return known ? hex(registers.IBR & 0xFFFFF, 5) : "";
     case TRegister::MAR:
       return known ? AddressText(registers.MAR) : "";
     case TRegister::MBR:
