@@ -1,6 +1,6 @@
 // Costs of the cycle of a step: of the last step (what the page shows after
-// each Step and while a run is watched), of the oldest step of a full
-// history (where every record after it is read back), and of the session's
+// each Step and while a run is watched), of an old step of a full history
+// (where every record after it is read back), and of the session's
 // view of the last step with all its texts. Target: each under 0.05 ms.
 #include <benchmark/benchmark.h>
 
@@ -59,17 +59,17 @@ void BM_LastStepCycle(benchmark::State& state) {
 }
 BENCHMARK(BM_LastStepCycle)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// The first step of a full history: the words it read are looked for in
-// every record after it.
-void BM_OldestStepCycle(benchmark::State& state) {
+// The second step of a full history, ADD M($101) at 000:R: no later step
+// overwrote its words, so every record after it is read back.
+void BM_OldStepCycle(benchmark::State& state) {
   const TIAS machine = AfterSteps(MaxHistory);
   if (machine.History.Count != MaxHistory) state.SkipWithError("the history is not full");
   for (auto _ : state) {
-    TCycle cycle = StepCycle(machine, 0);
+    TCycle cycle = StepCycle(machine, 1);
     benchmark::DoNotOptimize(cycle);
   }
 }
-BENCHMARK(BM_OldestStepCycle)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_OldStepCycle)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // What the page gets after a Step: the last step's cycle with every text.
 void BM_LastCycleView(benchmark::State& state) {

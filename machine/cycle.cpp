@@ -32,26 +32,39 @@ std::uint32_t RightBits(const TWord& word) {
 
 // Memory word Address as it was before steps from, from + 1 and from + 2 of
 // the history: the oldest record from that step on that overwrote it holds
-// it, else it is as it stands (before step Count, the machine's memory).
+// it, else it is as it stands (before step Count, the machine's memory). An
+// address beyond memory stands for no word.
 struct TWordBack {
   std::uint16_t Address;
   std::array<const TWord*, 3> Before{};
 };
 
-// Fills in the words in one pass over the records from step from on; a
-// full history is long, and most words are never overwritten.
-void ReadBack(const TIAS& machine, std::size_t from, TWordBack& word) {
+// Fills in two words in one pass over the records from step from on: a full
+// history is long, and most words are never overwritten. Each record that
+// overwrote a word answers for every step up to it not yet answered for.
+void ReadBack(const TIAS& machine, std::size_t from, TWordBack& first, TWordBack& second) {
+  constexpr std::uint16_t Done = 0xFFFF;  // matches no record
   const std::vector<THistoryItem>& items = machine.History.Items;
   const std::size_t count = items.size();
-  // Each record that overwrote the word answers for every step up to it
-  // not yet answered for.
-  std::size_t t = 0;
-  for (std::size_t j = from; t < word.Before.size(); ++j) {
-    while (j < count && items[j].CellIndex != word.Address) ++j;
+  std::array<TWordBack*, 2> words{&first, &second};
+  std::array<std::uint16_t, 2> sought{first.Address, second.Address};
+  std::array<std::size_t, 2> answered{0, 0};
+  for (std::size_t k = 0; k < 2; ++k)
+    if (sought[k] >= MemorySize) sought[k] = Done;
+  for (std::size_t j = from; sought[0] != Done || sought[1] != Done; ++j) {
+    while (j < count && items[j].CellIndex != sought[0] && items[j].CellIndex != sought[1]) ++j;
     if (j == count) break;
-    for (; t < word.Before.size() && from + t <= j; ++t) word.Before[t] = &items[j].Cell;
+    for (std::size_t k = 0; k < 2; ++k) {
+      if (items[j].CellIndex != sought[k]) continue;
+      std::size_t& t = answered[k];
+      for (; t < 3 && from + t <= j; ++t) words[k]->Before[t] = &items[j].Cell;
+      if (t == 3) sought[k] = Done;
+    }
   }
-  for (; t < word.Before.size(); ++t) word.Before[t] = &machine.Memory[word.Address];
+  for (std::size_t k = 0; k < 2; ++k)
+    if (words[k]->Address < MemorySize)
+      for (std::size_t t = answered[k]; t < 3; ++t)
+        words[k]->Before[t] = &machine.Memory[words[k]->Address];
 }
 
 // What one step of the history found and left, read from its record, the
@@ -88,18 +101,32 @@ TStepFacts Registers(const TIAS& machine, std::size_t step) {
   return f;
 }
 
-// The memory words of the step: the instruction's word before it and the
-// operand before and after it. A step that failed left the position as it
-// was; every other step moves on, but for a jump onto itself, and a jump
-// cannot fail.
-void ReadMemory(const TIAS& machine, std::size_t step, const TWord& word, TStepFacts& f) {
-  f.Word = word;
+// The memory words of step number step: the instruction's word before it
+// and the operand before and after it; own is 1 when the words are read
+// back from the step before it, for its word too, else 0. A step that
+// failed left the position as it was; every other step moves on, but for a
+// jump onto itself, and a jump cannot fail.
+void ReadMemory(const TIAS& machine, std::size_t step, std::size_t own, TWordBack& instruction,
+                TStepFacts& f) {
+  const std::size_t from = step - own;
+  // The operand is read back with the instruction's word, at the address
+  // the instruction holds now; only a later step that rewrote it makes
+  // that address wrong, and the operand is then read back once more.
+  std::uint8_t code = 0;
+  std::uint16_t x = 0;
+  DecodeHalf(machine.Memory[instruction.Address], f.Record.RightHalf, code, x);
+  TWordBack operand{x};
+  ReadBack(machine, from, instruction, operand);
+  f.Word = *instruction.Before[own];
   DecodeHalf(f.Word, f.Record.RightHalf, f.Code, f.X);
   if (f.X < MemorySize) {
-    TWordBack operand{f.X};
-    ReadBack(machine, step, operand);
-    f.Operand = *operand.Before[0];
-    f.OperandAfter = *operand.Before[1];
+    if (f.X != x) {
+      operand = {f.X};
+      TWordBack none{MemorySize};
+      ReadBack(machine, from, operand, none);
+    }
+    f.Operand = *operand.Before[own];
+    f.OperandAfter = *operand.Before[own + 1];
   }
   if (!IsJump(f.Code) && f.PCAfter == f.Record.PC && f.RightAfter == f.Record.RightHalf) {
     const ErrorCode before = InstructionError(f.Code, f.X);
@@ -296,14 +323,13 @@ std::string_view PhaseName(TCyclePhase phase) {
 TCycle StepCycle(const TIAS& machine, std::size_t step) {
   TCycle cycle;
   if (step >= machine.History.Items.size()) return cycle;
-  // The instruction's word before the step before it, before it and after
-  // it, in one pass.
+  // The words are read back from the step before, for the instruction's
+  // word as the fetch of a left half before it found it.
   const std::size_t from = step > 0 ? step - 1 : step;
   TWordBack instruction{static_cast<std::uint16_t>(machine.History.Items[step].PC % MemorySize)};
-  ReadBack(machine, from, instruction);
   const std::size_t own = step - from;
   TStepFacts f = Registers(machine, step);
-  ReadMemory(machine, step, *instruction.Before[own], f);
+  ReadMemory(machine, step, own, instruction, f);
   const THistoryItem& record = f.Record;
   cycle.PC = record.PC;
   cycle.RightHalf = record.RightHalf;
