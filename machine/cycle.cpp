@@ -369,20 +369,22 @@ TCycle StepCycle(const TIAS& machine, std::size_t step) {
     b.R.MBR = f.Word;
     b.Add("MBR ← M(MAR)", TRegister::MBR, Bit(TRegister::Memory) | Bit(TRegister::MAR));
   };
-  b.R.IR = f.Code;
   if (!record.RightHalf) {
     readWord();
+    b.R.IR = f.Code;
     b.Add("IR ← MBR(0:7)", TRegister::IR, MBR);
     b.R.MAR = f.X;
     b.Add("MAR ← MBR(8:19)", TRegister::MAR, MBR);
     b.R.IBR = RightBits(f.Word);
     b.Add("IBR ← MBR(20:39)", TRegister::IBR, MBR);
   } else if (fromIBR) {
+    b.R.IR = f.Code;
     b.Add("IR ← IBR(0:7)", TRegister::IR, Bit(TRegister::IBR));
     b.R.MAR = f.X;
     b.Add("MAR ← IBR(8:19)", TRegister::MAR, Bit(TRegister::IBR));
   } else {
     readWord();
+    b.R.IR = f.Code;
     b.Add("IR ← MBR(20:27)", TRegister::IR, MBR);
     b.R.MAR = f.X;
     b.Add("MAR ← MBR(28:39)", TRegister::MAR, MBR);
