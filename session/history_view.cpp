@@ -20,8 +20,22 @@ std::string ValueText(const TWord& word, bool asInstructions) {
   return asInstructions ? InstructionsText(word) : DecimalText(word);
 }
 
+// A change that the written forms do not show (an address under HALT or
+// LSH, say) shows the words in hexadecimal too.
+void ChangeTexts(const TWord& before, const TWord& after, bool asInstructions,
+                 std::string& beforeText, std::string& afterText) {
+  beforeText = ValueText(before, asInstructions);
+  afterText = ValueText(after, asInstructions);
+  if (beforeText == afterText && before != after) {
+    beforeText += " (" + ToHexText(before) + ")";
+    afterText += " (" + ToHexText(after) + ")";
+  }
+}
+
 std::string Change(const TWord& before, const TWord& after, bool asInstructions) {
-  return ValueText(before, asInstructions) + " → " + ValueText(after, asInstructions);
+  std::string beforeText, afterText;
+  ChangeTexts(before, after, asInstructions, beforeText, afterText);
+  return beforeText + " → " + afterText;
 }
 
 // "ADD M($003) at 000:R (line 2)"
@@ -65,9 +79,10 @@ TValueLink TSession::Link(std::uint32_t step) const {
                     TargetName(change.Target),
                     change.Before,
                     change.After,
-                    ValueText(change.Before, instructions),
-                    ValueText(change.After, instructions),
+                    {},
+                    {},
                     {}};
+    ChangeTexts(change.Before, change.After, instructions, item.BeforeText, item.AfterText);
     item.Text = item.Name + " " + item.BeforeText + " → " + item.AfterText;
     link.Text += (link.Wrote.empty() ? " " : ", ") + item.Text;
     link.Wrote.push_back(std::move(item));
