@@ -70,8 +70,12 @@ void THistoryIndex::Update(const TIAS& machine) {
   // Backwards from the machine as it is, each record gives back the word its
   // step overwrote, so that memory is as it was before that step: its
   // executed half, and the divisor of a DIV, are read from there.
+  // A failed step changes nothing, so the step after it fails too: the
+  // failed steps are the last ones, and the test stops at the first step
+  // from the end that succeeded.
   std::array<TWord, MemorySize> memory = machine.Memory;
   Entries.resize(steps);
+  bool failing = true;
   for (std::size_t t = steps; t-- > known;) {
     const THistoryItem& record = items[t];
     if (record.CellIndex < MemorySize) memory[record.CellIndex] = record.Cell;
@@ -81,8 +85,10 @@ void THistoryIndex::Update(const TIAS& machine) {
     DecodeHalf(memory[record.PC % MemorySize], record.RightHalf, code, x);
     entry.Opcode = code;
     entry.Address = x;
-    entry.Failed = record.PC >= MemorySize || InstructionError(code, x) != NoError ||
-                   (static_cast<Opcode>(code) == Opcode::Divide && ToInt64(memory[x]) == 0);
+    if (failing)
+      failing = record.PC >= MemorySize || InstructionError(code, x) != NoError ||
+                (static_cast<Opcode>(code) == Opcode::Divide && ToInt64(memory[x]) == 0);
+    entry.Failed = failing;
   }
 
   // Forwards, linking each step to the writers before it.

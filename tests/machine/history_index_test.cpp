@@ -175,7 +175,6 @@ TObserved Observe(const TIAS& loaded, std::uint32_t steps) {
         ++seen.Writes[t];
       }
     seen.Steps.push_back(d);
-    if (d.Failed) break;
   }
   return seen;
 }
@@ -219,17 +218,24 @@ TObserved Observe(const TIAS& loaded, std::uint32_t steps) {
 }
 
 TEST(HistoryIndex, TellsEveryStepOfSelfModifyingRunsAsSteppingAgainShows) {
+  int failedRuns = 0;
   for (std::uint32_t seed = 1; seed <= 40; ++seed) {
     SCOPED_TRACE(seed);
     const TIAS loaded = RandomProgram(seed);
     TIAS machine = loaded;
     ErrorCode error = NoError;
     for (int s = 0; s < 300 && error == NoError && CanStep(machine); ++s) Step(machine, error);
+    // A failed step may be taken again, and fails again.
+    if (error != NoError) {
+      ++failedRuns;
+      for (int s = 0; s < 2; ++s) Step(machine, error);
+    }
     const TObserved seen = Observe(loaded, machine.History.Count);
     THistoryIndex index;
     index.Update(machine);
     ASSERT_TRUE(IndexMatches(index, machine, seen));
   }
+  EXPECT_GT(failedRuns, 0) << "no run ended in a failed step";
 }
 
 // Kept up to date through undos and new steps, the index says what one
