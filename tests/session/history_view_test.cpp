@@ -204,6 +204,12 @@ TEST(ValueOrigin, FollowsUndoAndForgetsTheRunOfAnotherLoad) {
   session.Undo();
   EXPECT_EQ(session.LastWriteText(4), "Not written since the load");
   EXPECT_EQ(session.LastWrite(TargetAC)->Step, 2u);
+  // A chain being read is not read on after an Undo: its second link is
+  // that of the chain as it is now.
+  ASSERT_EQ(session.Chain(TargetAC, 0, 1).Links.at(0).Step, 2u);
+  session.Undo();
+  EXPECT_TRUE(session.Chain(TargetAC, 1, 1).Links.empty());
+  EXPECT_EQ(session.Chain(TargetAC, 0, 5).Links.size(), 1u);
   // Four steps again, of another program: STOR into M($004) at step 2.
   const Lines other{"LOAD M($002)", "STOR M($004)", "LSH", "HALT", "$00 00 00 00 09"};
   session.Reload(other);
