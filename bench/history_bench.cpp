@@ -21,10 +21,13 @@ using namespace kestrin;
 
 // An endless loop with the usual mix: loads, a sum stored back, a
 // multiplication, an address-field store into the loop's own jump, a shift.
+//   000 LOAD M($004)    | ADD M($005)          001 STOR M($004) | LOAD MQ,M($006)
+//   002 MUL M($005)     | STOR M($003,28:39)   003 LSH          | JUMP M($000,0:19)
+//   004 1, 005 3, 006 7 (lines 9 to 11)
 const std::vector<std::string> Loop{
-    "LOAD M($004)",       "ADD M($005)",     "STOR M($004)",    "LOAD MQ,M($006)",
-    "MUL M($005)",        "STOR M($003,28:39)", "LSH",          "JUMP M($000,0:19)",
-    "$00 00 00 00 01",    "$00 00 00 00 03", "$00 00 00 00 07"};
+    "LOAD M($004)", "ADD M($005)", "STOR M($004)", "LOAD MQ,M($006)",
+    "MUL M($005)", "STOR M($003,28:39)", "LSH", "JUMP M($000,0:19)",
+    "$00 00 00 00 01", "$00 00 00 00 03", "$00 00 00 00 07"};
 constexpr std::size_t DataLine = 9;
 
 // A session whose history is full, its index up to date.
