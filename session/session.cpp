@@ -73,6 +73,7 @@ void TSession::OtherCommand() { Changed = {}; }
 
 void TSession::LoadInto(std::span<const std::string> lines, TReply& reply) {
   try {
+    Trace.Index.Clear();
     LoadProgram(Machine, lines, &Origins);
   } catch (const LoadError& failure) {
     // The machine holds the lines before the failing one; the view shows
@@ -136,10 +137,7 @@ TReply TSession::Run(std::span<const std::string> lines,
   if (breakpointLines.empty()) {
     kestrin::Run(Machine, error);
   } else {
-    std::bitset<2 * MemorySize> stops;
-    for (std::size_t h = 0; h < stops.size(); ++h)
-      for (const std::size_t line : breakpointLines)
-        if (Origins.Lines[h] != 0 && Origins.Lines[h] == line) stops[h] = true;
+    const std::bitset<2 * MemorySize> stops = BreakpointHalves(breakpointLines);
     // The instruction Run starts on is executed even under a breakpoint, so
     // that Run goes on from a stop.
     for (bool first = true; error == NoError && CanStep(Machine); first = false) {
@@ -160,6 +158,15 @@ TReply TSession::Run(std::span<const std::string> lines,
     EndMessage(reply);
   }
   return reply;
+}
+
+std::bitset<2 * MemorySize> TSession::BreakpointHalves(
+    std::span<const std::size_t> breakpointLines) const {
+  std::bitset<2 * MemorySize> stops;
+  for (std::size_t h = 0; h < stops.size(); ++h)
+    for (const std::size_t line : breakpointLines)
+      if (Origins.Lines[h] != 0 && Origins.Lines[h] == line) stops[h] = true;
+  return stops;
 }
 
 TReply TSession::Step(std::span<const std::string> lines) {

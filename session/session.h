@@ -24,6 +24,7 @@
 #include "program_text/checker.h"
 #include "program_text/placement.h"
 #include "session/cycle_view.h"
+#include "session/history_view.h"
 #include "session/tool_bar.h"
 
 namespace kestrin {
@@ -98,6 +99,28 @@ struct TSession {
   std::optional<TStepExplanation> LastStep() const;
   // Whether a breakpoint may stand on the line (from 1): an instruction line.
   static bool CanHoldBreakpoint(std::span<const std::string> lines, std::size_t line);
+  // The word that the line (from 1) places, or holds the half it places.
+  static std::optional<std::uint16_t> WordOfLine(std::span<const std::string> lines,
+                                                 std::size_t line);
+
+  // The history as a time machine (session/history_view.h). The last step
+  // that wrote target, none when no step did since the load.
+  std::optional<TValueLink> LastWrite(TTarget target) const;
+  // Its one line for a tooltip; "Not written since the load", or nothing in
+  // editing mode.
+  std::string LastWriteText(TTarget target) const;
+  // count links of the chain that made the value of target, from link first.
+  TChainPage Chain(TTarget target, std::size_t first, std::size_t count) const;
+  // Every place the steps since the load wrote: AC, MQ, then the words.
+  std::vector<TWrittenPlace> WrittenPlaces() const;
+  // Back to the state before step (from 1), its instruction next, by Undo
+  // after Undo; no message, as Undo, unless there is no such step.
+  TReply GoBackToStep(std::uint32_t step);
+  // Back to the state before the last step that wrote target.
+  TReply GoBackToWrite(TTarget target);
+  // Run backwards: Undo until the next instruction is one placed by one of
+  // breakpointLines, except the one it starts on, or the history is empty.
+  TReply RunBack(std::span<const std::size_t> breakpointLines);
 
  private:
   // The values a command may change, to tell afterwards which it changed.
@@ -122,6 +145,11 @@ struct TSession {
   // The machine as the last load left it, history aside: every run since
   // then started from it, so replaying it tells whether the state repeated.
   TIAS Loaded;
+  mutable THistoryCache Trace;
+  const THistoryIndex& Index() const;
+  TValueLink Link(std::uint32_t step) const;
+  // The halves of memory that the breakpoint lines placed.
+  std::bitset<2 * MemorySize> BreakpointHalves(std::span<const std::size_t> breakpointLines) const;
 };
 
 // What the editor's gutter shows beside one line: the cell Load will place

@@ -1,0 +1,204 @@
+// The history's answers and the commands that go back, of TSession.
+#include <string>
+
+#include "machine/cell_text.h"
+#include "machine/readings.h"
+#include "session/session.h"
+
+namespace kestrin {
+namespace {
+
+// A data word's line placed both halves; instruction halves come from lines
+// of their own.
+bool PlacedAsInstructions(const TLoadOrigins& origins, TTarget target) {
+  if (target >= MemorySize) return false;
+  const std::uint32_t left = origins.Lines[2u * target];
+  return left != 0 && left != origins.Lines[2u * target + 1];
+}
+
+std::string ValueText(const TWord& word, bool asInstructions) {
+  return asInstructions ? InstructionsText(word) : DecimalText(word);
+}
+
+// A change that the written forms do not show (an address under HALT or
+// LSH, say) shows the words in hexadecimal too.
+void ChangeTexts(const TWord& before, const TWord& after, bool asInstructions,
+                 std::string& beforeText, std::string& afterText) {
+  beforeText = ValueText(before, asInstructions);
+  afterText = ValueText(after, asInstructions);
+  if (beforeText == afterText && before != after) {
+    beforeText += " (" + ToHexText(before) + ")";
+    afterText += " (" + ToHexText(after) + ")";
+  }
+}
+
+std::string Change(const TWord& before, const TWord& after, bool asInstructions) {
+  std::string beforeText, afterText;
+  ChangeTexts(before, after, asInstructions, beforeText, afterText);
+  return beforeText + " → " + afterText;
+}
+
+// "ADD M($003) at 000:R (line 2)"
+std::string Where(const TValueLink& link) {
+  std::string text = link.Instruction + " at " + link.Cell;
+  if (link.Line != 0) text += " (line " + std::to_string(link.Line) + ")";
+  return text;
+}
+
+std::string NoStepText(std::uint32_t step, std::uint32_t steps) {
+  std::string text = "There is no step " + std::to_string(step) + ": ";
+  if (steps == 0) return text + "no step has been executed since the load.";
+  return text + "the history holds steps 1 to " + std::to_string(steps) + ".";
+}
+
+}  // namespace
+
+const THistoryIndex& TSession::Index() const {
+  Trace.Index.Update(Machine);
+  return Trace.Index;
+}
+
+TValueLink TSession::Link(std::uint32_t step) const {
+  const TStepDetail detail = Trace.Index.Detail(step, Machine);
+  const auto opcode = static_cast<Opcode>(detail.Opcode);
+  const bool addressStore = opcode == Opcode::StoreLeftAddress || opcode == Opcode::StoreRightAddress;
+  const auto asInstructions = [&](TTarget target) {
+    return target < MemorySize && (addressStore || PlacedAsInstructions(Origins, target));
+  };
+  TValueLink link{step,
+                  CellText(detail.PC, detail.RightHalf),
+                  WrittenForm(detail.Opcode, detail.Address),
+                  Origins.LineOf(detail.PC, detail.RightHalf),
+                  {},
+                  {},
+                  {}};
+  link.Text = "Step " + std::to_string(step) + ": " + Where(link) + ":";
+  for (const TValueChange& change : detail.Wrote) {
+    const bool instructions = asInstructions(change.Target);
+    TWriteItem item{change.Target,
+                    TargetName(change.Target),
+                    change.Before,
+                    change.After,
+                    {},
+                    {},
+                    {}};
+    ChangeTexts(change.Before, change.After, instructions, item.BeforeText, item.AfterText);
+    item.Text = item.Name + " " + item.BeforeText + " → " + item.AfterText;
+    link.Text += (link.Wrote.empty() ? " " : ", ") + item.Text;
+    link.Wrote.push_back(std::move(item));
+  }
+  for (const TValueRead& read : detail.Read) {
+    TReadItem item{read.Target, TargetName(read.Target), read.Value,
+                   ValueText(read.Value, asInstructions(read.Target)), read.Writer, 0, {}};
+    if (read.Writer == 0 && read.Target < MemorySize) item.Line = Origins.LineOf(read.Target, false);
+    const std::string source = read.Writer != 0 ? "step " + std::to_string(read.Writer)
+                               : item.Line != 0 ? "as loaded by line " + std::to_string(item.Line)
+                                                : "as loaded";
+    item.Text = item.Name + " " + item.ValueText + " (" + source + ")";
+    link.Read.push_back(std::move(item));
+  }
+  for (std::size_t i = 0; i < link.Read.size(); ++i)
+    link.Text += (i == 0 ? ", from " : i + 1 == link.Read.size() ? " and " : ", ") + link.Read[i].Text;
+  return link;
+}
+
+std::optional<TValueLink> TSession::LastWrite(TTarget target) const {
+  const std::uint32_t writer = Index().LastWriter(target);
+  if (writer == 0) return std::nullopt;
+  return Link(writer);
+}
+
+std::string TSession::LastWriteText(TTarget target) const {
+  if (Machine.History.Count == 0) return {};
+  const std::optional<TValueLink> link = LastWrite(target);
+  if (!link) return "Not written since the load";
+  std::string text = "Last written at step " + std::to_string(link->Step) + " by " + Where(*link);
+  for (const TWriteItem& item : link->Wrote)
+    if (item.Target == target) text += ": " + item.BeforeText + " → " + item.AfterText;
+  return text;
+}
+
+TChainPage TSession::Chain(TTarget target, std::size_t first, std::size_t count) const {
+  const THistoryIndex& index = Index();
+  // The walk goes on from where the last page ended, so that reading a
+  // long chain page by page costs each page only its own links.
+  if (Trace.WalkTarget != target || Trace.WalkGeneration != index.Generation() ||
+      Trace.Walk.Given() > first) {
+    Trace.Walk.Start(index, target);
+    Trace.WalkTarget = target;
+    Trace.WalkGeneration = index.Generation();
+  }
+  while (Trace.Walk.Given() < first && Trace.Walk.Next(index) != 0) {
+  }
+  TChainPage page{first, {}, false};
+  if (Trace.Walk.Given() < first) return page;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::uint32_t step = Trace.Walk.Next(index);
+    if (step == 0) break;
+    page.Links.push_back(Link(step));
+  }
+  page.More = !Trace.Walk.AtEnd();
+  return page;
+}
+
+std::vector<TWrittenPlace> TSession::WrittenPlaces() const {
+  const THistoryIndex& index = Index();
+  std::vector<TWrittenPlace> places;
+  const auto add = [&](TTarget target, const TWord& loaded, const TWord& current) {
+    const std::uint32_t writes = index.Writes(target);
+    if (writes == 0) return;
+    const bool instructions = PlacedAsInstructions(Origins, target);
+    TWrittenPlace place{target, TargetName(target), writes, index.LastWriter(target), loaded,
+                        current, instructions, {}};
+    place.Text = place.Name + (instructions ? ", instructions" : "") + ": written " +
+                 (writes == 1 ? std::string("once") : std::to_string(writes) + " times") +
+                 ", last at step " + std::to_string(place.LastStep) + ": " +
+                 Change(loaded, current, instructions);
+    places.push_back(std::move(place));
+  };
+  add(TargetAC, Loaded.AC, Machine.AC);
+  add(TargetMQ, Loaded.MQ, Machine.MQ);
+  for (std::uint16_t a = 0; a < MemorySize; ++a) add(a, Loaded.Memory[a], Machine.Memory[a]);
+  return places;
+}
+
+TReply TSession::GoBackToStep(std::uint32_t step) {
+  const std::uint32_t steps = Machine.History.Count;
+  if (step == 0 || step > steps)
+    return {{{TMessageKind::Error, NoStepText(step, steps)}}, false};
+  const TValues before = Values();
+  while (Machine.History.Count >= step) kestrin::Undo(Machine);
+  NoteChanges(before);
+  return {};
+}
+
+TReply TSession::GoBackToWrite(TTarget target) {
+  const std::uint32_t writer = Index().LastWriter(target);
+  if (writer == 0)
+    return {{{TMessageKind::Information, TargetName(target) + " has not been written since the load."}},
+            false};
+  return GoBackToStep(writer);
+}
+
+TReply TSession::RunBack(std::span<const std::size_t> breakpointLines) {
+  if (Machine.History.Count == 0) return {};
+  const TValues before = Values();
+  const std::bitset<2 * MemorySize> stops = BreakpointHalves(breakpointLines);
+  // As Run leaves the breakpoint it starts on, so RunBack: at least one
+  // step goes back before a breakpoint can stop it.
+  do {
+    kestrin::Undo(Machine);
+  } while (Machine.History.Count > 0 && !stops[2u * Machine.PC + (Machine.RightHalf ? 1u : 0u)]);
+  NoteChanges(before);
+  return {};
+}
+
+std::optional<std::uint16_t> TSession::WordOfLine(std::span<const std::string> lines,
+                                                  std::size_t line) {
+  if (line == 0 || line > lines.size()) return std::nullopt;
+  const TLinePlace place = PlaceLines(lines)[line - 1];
+  if (place.Kind == TPlaceKind::None || place.Word >= MemorySize) return std::nullopt;
+  return static_cast<std::uint16_t>(place.Word);
+}
+
+}  // namespace kestrin

@@ -1,0 +1,97 @@
+// What the history tells a front-end beyond Undo, as texts ready to show and
+// the items they are made of: where a value came from (the last step that
+// wrote a word or a register, and the chain of steps back to the load that
+// made it), and which places a run wrote, how often and when last. The
+// commands that go back to a step are TSession's (GoBackToStep,
+// GoBackToWrite, RunBack); they are repeated Undo.
+//
+//   LastWriteText(M($004)): "Last written at step 3 by STOR M($004) at 001:L
+//                            (line 4): 0 → 12"
+//   Chain(M($004)):  Step 3: STOR M($004) at 001:L (line 4): M($004) 0 → 12,
+//                      from AC 12 (step 2)
+//                    Step 2: ADD M($003) at 000:R (line 3): AC 5 → 12,
+//                      from AC 5 (step 1) and M($003) 7 (as loaded by line 7)
+//                    Step 1: LOAD M($002) at 000:L (line 2): AC 0 → 5,
+//                      from M($002) 5 (as loaded by line 6)
+//
+// Steps are numbered from 1, the first step after the load. Values read as
+// signed decimal numbers, except words that the load placed as
+// instructions and the words of the address-field stores, which read as
+// both halves in written form.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "machine/history_index.h"
+
+namespace kestrin {
+
+// A place a step wrote: "AC 5 → 12".
+struct TWriteItem {
+  TTarget Target = 0;
+  std::string Name;  // "AC", "MQ", "M($004)"
+  TWord Before, After;
+  std::string BeforeText, AfterText;  // "5", "12"
+  std::string Text;
+};
+
+// A place a step read: "AC 5 (step 1)", "M($003) 7 (as loaded by line 7)".
+struct TReadItem {
+  TTarget Target = 0;
+  std::string Name;
+  TWord Value;
+  std::string ValueText;
+  // The step that wrote the value read; 0 when it is the load's.
+  std::uint32_t Writer = 0;
+  // For a word the load placed and no step wrote since: the line that
+  // placed it (0 for none).
+  std::uint32_t Line = 0;
+  std::string Text;
+};
+
+// One step that wrote a value: a link of a chain, or a last write.
+struct TValueLink {
+  std::uint32_t Step = 0;
+  std::string Cell;         // the instruction's cell: "000:R"
+  std::string Instruction;  // as executed, in written form: "ADD M($003)"
+  std::uint32_t Line = 0;   // the line that placed the instruction, 0 for none
+  std::vector<TWriteItem> Wrote;
+  std::vector<TReadItem> Read;
+  std::string Text;  // the whole link on one line
+};
+
+// Links First to First + Links.size() - 1 (from 0) of a chain.
+struct TChainPage {
+  std::size_t First = 0;
+  std::vector<TValueLink> Links;
+  bool More = false;  // the chain goes on after this page
+};
+
+// A place the run wrote, with how often, when last, and its value as the
+// load left it and now.
+struct TWrittenPlace {
+  TTarget Target = 0;
+  std::string Name;
+  std::uint32_t Writes = 0;
+  std::uint32_t LastStep = 0;
+  TWord Loaded, Current;
+  // A word the load placed as instructions: the program rewrote itself.
+  bool Instructions = false;
+  // "M($000), instructions: written 5 times, last at step 31:
+  //  LOAD M($00A) | ADD M($006) → LOAD M($00F) | ADD M($006)"
+  std::string Text;
+};
+
+// The index and the chain being read, kept by the session beside the
+// machine and brought up to date when asked.
+struct THistoryCache {
+  THistoryIndex Index;
+  TChainWalk Walk;
+  TTarget WalkTarget = 0;
+  std::uint64_t WalkGeneration = ~std::uint64_t{0};
+};
+
+}  // namespace kestrin
