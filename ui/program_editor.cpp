@@ -73,8 +73,8 @@ TProgramEditor::TProgramEditor(QWidget* parent)
   connect(this, &QPlainTextEdit::updateRequest, this, [this](const QRect& rect, int dy) {
     if (dy != 0) Gutter->scroll(0, dy);
     else Gutter->update(0, rect.y(), Gutter->width(), rect.height());
-    // Scrolled: the lines now in view get their selections.
-    if (FirstShownBlock() != SelectionsFrom) UpdateSelections();
+    // Scrolled: the lines now in view get their selections, once Qt is done.
+    if (FirstShownBlock() != SelectionsFrom) RequestSelections();
   });
   connect(document(), &QTextDocument::contentsChange, this, &TProgramEditor::TextChanged);
   UpdateGutterWidth();
@@ -89,7 +89,7 @@ void TProgramEditor::SetColours(const QColor& background, const QColor& text, co
   GutterPaper = background;
   GutterInk = text;
   LinePaper = line;
-  UpdateSelections();
+  ApplySelections();
   Gutter->update();
 }
 
@@ -203,15 +203,17 @@ int TProgramEditor::CursorLine() const { return textCursor().blockNumber() + 1; 
 
 void TProgramEditor::SetNextLine(int line) {
   NextLineNumber = line;
-  UpdateSelections();
-  const QTextBlock block = BlockOfLine(line);
-  if (!block.isValid()) return;
+  // Scrolled first, so that the selections are those of the lines in view.
   // Scrolled only when not already in full view, so that stepping through
   // the lines on screen keeps the text still.
-  const QRectF shown = blockBoundingGeometry(block).translated(contentOffset());
-  if (shown.top() >= 0 && shown.bottom() <= viewport()->height()) return;
-  const int rows = std::max(1, viewport()->height() / std::max(1, fontMetrics().lineSpacing()));
-  verticalScrollBar()->setValue(std::max(0, block.firstLineNumber() - rows / 3));
+  if (const QTextBlock block = BlockOfLine(line); block.isValid()) {
+    const QRectF shown = blockBoundingGeometry(block).translated(contentOffset());
+    if (shown.top() < 0 || shown.bottom() > viewport()->height()) {
+      const int rows = std::max(1, viewport()->height() / std::max(1, fontMetrics().lineSpacing()));
+      verticalScrollBar()->setValue(std::max(0, block.firstLineNumber() - rows / 3));
+    }
+  }
+  ApplySelections();
 }
 
 void TProgramEditor::SetFaultyLines(const std::vector<TLineFault>& lines) {
@@ -224,7 +226,7 @@ void TProgramEditor::SetFaultyLines(const std::vector<TLineFault>& lines) {
     if (block.blockNumber() + 1 == faulty.Line)
       block.setUserData(new TFaultData(FaultGeneration, faulty.Reason));
   }
-  UpdateSelections();
+  ApplySelections();
   Gutter->update();
 }
 
@@ -251,10 +253,31 @@ void TProgramEditor::TextChanged(int position, int /*removed*/, int added) {
     if (block == last) break;
   }
   // A selection whose text the edit removed would stay behind, empty.
-  if (unmarked || !extraSelections().isEmpty()) UpdateSelections();
+  if (unmarked || !extraSelections().isEmpty()) RequestSelections();
 }
 
-void TProgramEditor::UpdateSelections() {
+void TProgramEditor::RequestSelections() {
+  if (SelectionsRequested) return;
+  SelectionsRequested = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        SelectionsRequested = false;
+        ApplySelections();
+      },
+      Qt::QueuedConnection);
+}
+
+void TProgramEditor::ApplySelections() {
+  // setExtraSelections asks for repaints, and their handler for selections
+  // again: those come afterwards, from the event loop.
+  if (ApplyingSelections) return RequestSelections();
+  ApplyingSelections = true;
+  setExtraSelections(Selections());
+  ApplyingSelections = false;
+}
+
+QList<QTextEdit::ExtraSelection> TProgramEditor::Selections() {
   QList<QTextEdit::ExtraSelection> selections;
   const QTextBlock next = BlockOfLine(NextLineNumber);
   if (next.isValid()) {
@@ -265,7 +288,8 @@ void TProgramEditor::UpdateSelections() {
     for (int row = 0; row < rows; ++row) {
       QTextEdit::ExtraSelection line;
       line.cursor = QTextCursor(next);
-      if (row > 0) line.cursor.setPosition(next.position() + layout->lineAt(row).textStart());
+      if (row > 0)
+        line.cursor.setPosition(next.position() + std::min(layout->lineAt(row).textStart(), next.length() - 1));
       line.format.setBackground(LinePaper);
       line.format.setProperty(QTextFormat::FullWidthSelection, true);
       selections.append(line);
@@ -284,7 +308,7 @@ void TProgramEditor::UpdateSelections() {
     faulty.format.setToolTip(*reason);
     selections.append(faulty);
   }
-  setExtraSelections(selections);
+  return selections;
 }
 
 bool TProgramEditor::viewportEvent(QEvent* event) {

@@ -78,7 +78,15 @@ class TProgramEditor : public QPlainTextEdit {
   void PaintGutter(QPaintEvent* event);
   void GutterClicked(int y);
   void TextChanged(int position, int removed, int added);
-  void UpdateSelections();
+  // The only way selections reach Qt: ApplySelections hands them over at
+  // once, from a command, never while Qt is handing over the last ones;
+  // RequestSelections has them handed over from the event loop, once for
+  // any number of requests. What Qt calls the editor with (a change of the
+  // text, a repaint, a scroll) only requests them: Qt may be going through
+  // the old selections at that moment.
+  void ApplySelections();
+  void RequestSelections();
+  QList<QTextEdit::ExtraSelection> Selections();
   // The reason of a faulty line's block, or none.
   const QString* FaultOf(const QTextBlock& block) const;
   // The blocks that may be in view, from the first visible one.
@@ -95,8 +103,10 @@ class TProgramEditor : public QPlainTextEdit {
   // The marks of the last SetFaultyLines carry this number; older ones are
   // no marks any more.
   int FaultGeneration = 0;
-  // The first block UpdateSelections gave selections from.
+  // The first block Selections gave selections from.
   int SelectionsFrom = -1;
+  bool ApplyingSelections = false;
+  bool SelectionsRequested = false;
   // At the start of each breakpoint's block; a line typed in front of it
   // moves it on with its text.
   std::vector<QTextCursor> BreakpointMarks;

@@ -40,8 +40,10 @@ class DebuggerTest : public test::WindowTest {
   QTableWidgetItem& Register(int row) { return *Part<QTableWidget>("RegistersSG").item(row, 0); }
   QString StepText() { return Part<QLabel>("StepL").text(); }
 
-  // The lines (from 1) highlighted across the editor's whole width.
+  // The lines (from 1) highlighted across the editor's whole width, once
+  // the editor has handled what it was told.
   std::set<int> HighlightedLines() {
+    QApplication::processEvents();
     std::set<int> lines;
     for (const QTextEdit::ExtraSelection& s : Editor().extraSelections())
       if (s.format.boolProperty(QTextFormat::FullWidthSelection)) lines.insert(s.cursor.blockNumber() + 1);
@@ -50,6 +52,7 @@ class DebuggerTest : public test::WindowTest {
 
   // The faulty marks: line (from 1) and tooltip.
   std::vector<std::pair<int, QString>> FaultMarks() {
+    QApplication::processEvents();
     std::vector<std::pair<int, QString>> marks;
     for (const QTextEdit::ExtraSelection& s : Editor().extraSelections())
       if (s.format.underlineStyle() == QTextCharFormat::WaveUnderline)
