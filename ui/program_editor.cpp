@@ -48,6 +48,13 @@ const QColor FaultColour(255, 64, 64);
 // beside it on one line of the 241-pixel editor.
 constexpr int GutterPixelSize = 9;
 
+// A tooltip shows rich text when its text looks like it; a reason quotes its
+// line, which may hold anything, so it goes as escaped text that keeps its
+// blanks and wraps.
+QString PlainToolTip(const QString& text) {
+  return QStringLiteral("<p style='white-space:pre-wrap'>%1</p>").arg(text.toHtmlEscaped());
+}
+
 int Digits(int n) {
   int digits = 1;
   while (n >= 10) {
@@ -319,7 +326,7 @@ bool TProgramEditor::viewportEvent(QEvent* event) {
     const bool onLine =
         blockBoundingGeometry(under).translated(contentOffset()).contains(help->pos());
     const QString* reason = FaultOf(under);
-    if (onLine && reason != nullptr) QToolTip::showText(help->globalPos(), *reason, viewport());
+    if (onLine && reason != nullptr) QToolTip::showText(help->globalPos(), PlainToolTip(*reason), viewport());
     else QToolTip::hideText();
     return true;
   }

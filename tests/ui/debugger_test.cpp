@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QToolTip>
 #include <functional>
 #include <set>
@@ -58,6 +59,19 @@ class DebuggerTest : public test::WindowTest {
       if (s.format.underlineStyle() == QTextCharFormat::WaveUnderline)
         marks.emplace_back(s.cursor.blockNumber() + 1, s.format.toolTip());
     return marks;
+  }
+
+  // The text the tooltip over line (from 1) shows, as a reader sees it.
+  QString ToolTipOver(int line) {
+    const QRect row = Editor().cursorRect(QTextCursor(Editor().document()->findBlockByNumber(line - 1)));
+    QHelpEvent help(QEvent::ToolTip, row.center(), Editor().viewport()->mapToGlobal(row.center()));
+    QApplication::sendEvent(Editor().viewport(), &help);
+    const QString text = QToolTip::text();
+    QToolTip::hideText();
+    if (!Qt::mightBeRichText(text)) return text;
+    QTextDocument shown;
+    shown.setHtml(text);
+    return shown.toPlainText();
   }
 
   bool LineInView(int line) {
@@ -327,11 +341,7 @@ TEST_F(DebuggerTest, CheckMarksEachFaultyLineWithItsReason) {
   EXPECT_EQ(FaultMarks(), expected);
 
   // The reason is the tooltip over its line.
-  const QRect row = Editor().cursorRect(QTextCursor(Editor().document()->findBlockByNumber(1)));
-  QHelpEvent help(QEvent::ToolTip, row.center(), Editor().viewport()->mapToGlobal(row.center()));
-  QApplication::sendEvent(Editor().viewport(), &help);
-  EXPECT_EQ(QToolTip::text(), "unknown instruction \"FOO\"");
-  QToolTip::hideText();
+  EXPECT_EQ(ToolTipOver(2), "unknown instruction \"FOO\"");
 
   // An edited line loses its mark; the others keep theirs.
   QTextCursor(Editor().document()->findBlockByNumber(1)).insertText(QStringLiteral("L"));
@@ -347,6 +357,26 @@ TEST_F(DebuggerTest, CheckMarksEachFaultyLineWithItsReason) {
   // Outside the extra selection that highlights the next line, no line is
   // highlighted across the width.
   EXPECT_EQ(HighlightedLines(), std::set<int>{1});
+}
+
+// A reason quotes its line, which may look like markup: it shows as typed.
+TEST_F(DebuggerTest, AFaultyLinesTooltipShowsItsReasonAsPlainText) {
+  const QStringList lines{"<h1>BIG", "<b>X</b>", "<i>a&lt&gt</i>", "$<i>12"};
+  Type(lines);
+  Click("CheckButton");
+  const std::vector<std::pair<int, QString>> marks = FaultMarks();
+  ASSERT_EQ(marks.size(), static_cast<std::size_t>(lines.size()));
+  for (const auto& [line, reason] : marks) {
+    SCOPED_TRACE(lines[line - 1].toStdString());
+    EXPECT_TRUE(reason.contains(QLatin1Char('<'))) << reason.toStdString();
+    EXPECT_EQ(ToolTipOver(line), reason);
+  }
+  // So does a file's name in a message.
+  const QString name = QDir::temp().filePath(QStringLiteral("<h1>BIG<b>X</b>.txt"));
+  const auto box = Open(name);
+  EXPECT_TRUE(box->Shown);
+  EXPECT_TRUE(box->PlainText);
+  EXPECT_TRUE(box->Text.contains(QStringLiteral("<h1>BIG<b>X</b>.txt"))) << box->Text.toStdString();
 }
 
 TEST_F(DebuggerTest, FaultyLinesComeIntoViewMarked) {

@@ -99,6 +99,7 @@ struct TShownBox {
   QString Title, Text, Details;
   QMessageBox::Icon Icon = QMessageBox::NoIcon;
   bool OnlyOk = false;         // its one button is "OK"
+  bool PlainText = false;      // its text shown as it is, never as markup
   bool FitsTheScreen = false;  // no taller than the screen's free height
   QString OnDisplay;           // the text the visible part of the box shows
   bool Scrolls = false;        // the text on display scrolls
@@ -112,6 +113,7 @@ inline std::shared_ptr<TShownBox> CloseNextMessageBox() {
     shown->Text = box.text();
     shown->Details = box.detailedText();
     shown->Icon = box.icon();
+    shown->PlainText = box.textFormat() == Qt::PlainText;
     const QList<QAbstractButton*> buttons = box.buttons();
     shown->OnlyOk = buttons.size() == 1 && box.standardButton(buttons.first()) == QMessageBox::Ok;
     shown->FitsTheScreen =

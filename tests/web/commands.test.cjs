@@ -286,6 +286,32 @@ describe('the debugging aids', () => {
     assert.deepEqual(aids.faultyNumbers, [3]);
   });
 
+  pageTest('lines, reasons and file names that look like markup show as typed', async (page) => {
+    const text = '<h1>BIG\n<b>X</b>\n<i>a&lt&gt</i>\n$<i>12\n';
+    await typeProgram(page, text);
+    const report = await command(page, 'CheckButton', { message: true });
+    const core = await nodeCore();
+    const session = new core.Session();
+    session.check(text);
+    const faults = session.state().faults;
+    session.delete();
+    assert.equal(faults.length, 4);
+    assert.deepEqual((await editorAids(page)).faulty,
+      text.split('\n').slice(0, -1).map((line, i) => [line, faults[i].reason]));
+    assert.ok(faults.some((f) => f.reason.includes('<h1>BIG')), faults[0].reason);
+    assert.ok(report.text.length > 0);
+    // A file's name in a message.
+    const name = '<h1>BIG<b>X</b>.txt';
+    await command(page, 'OpenButton');
+    const chooser = page.waitForEvent('filechooser');
+    await page.click('#ChooseFile');
+    await (await chooser).setFiles({ name, mimeType: 'text/plain', buffer: Buffer.alloc(8 << 20, 'HALT\n') });
+    const refused = await takeMessage(page);
+    assert.ok(refused.text.startsWith(`Cannot open ${name}: `), refused.text);
+    // Nothing of it became an element of the page.
+    assert.equal(await page.evaluate(() => document.querySelectorAll('h1, b, i').length), 0);
+  });
+
   pageTest('a cell tells every reading of its word when the pointer comes to it', async (page) => {
     await typeProgram(page, AddTwo);
     await command(page, 'LoadButton');
