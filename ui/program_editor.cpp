@@ -84,11 +84,13 @@ TProgramEditor::TProgramEditor(QWidget* parent)
     if (FirstShownBlock() != SelectionsFrom) RequestSelections();
   });
   connect(document(), &QTextDocument::contentsChange, this, &TProgramEditor::TextChanged);
+  BlockCount = document()->blockCount();
   UpdateGutterWidth();
 }
 
 void TProgramEditor::SetGutterLines(std::vector<TGutterEntry> lines) {
   Lines = std::move(lines);
+  std::erase_if(BreakpointMarks, [this](const TBreakpoint& mark) { return !IsInstruction(mark.Line); });
   Gutter->update();
 }
 
@@ -145,10 +147,9 @@ void TProgramEditor::PaintGutter(QPaintEvent* event) {
   const int numberWidth = digit * std::max(3, Digits(document()->blockCount()));
   const int row = fontMetrics().height();
 
-  std::vector<int> breakpointBlocks;
-  for (const QTextCursor& mark : BreakpointMarks) breakpointBlocks.push_back(mark.blockNumber());
-  const auto holds = [](const std::vector<int>& blocks, int n) {
-    return std::find(blocks.begin(), blocks.end(), n) != blocks.end();
+  const auto holds = [this](int line) {
+    return std::any_of(BreakpointMarks.begin(), BreakpointMarks.end(),
+                       [line](const TBreakpoint& mark) { return mark.Line == line; });
   };
 
   QTextBlock block = firstVisibleBlock();
@@ -164,7 +165,7 @@ void TProgramEditor::PaintGutter(QPaintEvent* event) {
       if (static_cast<std::size_t>(line) <= Lines.size())
         painter.drawText(QRect(dot + numberWidth + digit, top, digit * 5 + 2, row),
                          Qt::AlignLeft | Qt::AlignVCenter, Lines[static_cast<std::size_t>(n)].Cell);
-      if (IsInstruction(line) && holds(breakpointBlocks, n)) {
+      if (holds(line)) {
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
         painter.setBrush(BreakpointColour);
@@ -186,23 +187,27 @@ void TProgramEditor::GutterClicked(int y) {
 void TProgramEditor::ToggleBreakpoint(int line) {
   const QTextBlock block = BlockOfLine(line);
   if (!block.isValid() || !IsInstruction(line)) return;
-  const auto onBlock = [&block](const QTextCursor& mark) { return mark.block() == block; };
-  if (std::erase_if(BreakpointMarks, onBlock) == 0) BreakpointMarks.emplace_back(block);
+  const auto at = std::lower_bound(BreakpointMarks.begin(), BreakpointMarks.end(), line,
+                                   [](const TBreakpoint& mark, int n) { return mark.Line < n; });
+  if (at != BreakpointMarks.end() && at->Line == line) BreakpointMarks.erase(at);
+  else BreakpointMarks.insert(at, {line, block.position()});
   Gutter->update();
+}
+
+void TProgramEditor::NoteBreakpointStarts() {
+  for (TBreakpoint& mark : BreakpointMarks) mark.Start = BlockOfLine(mark.Line).position();
 }
 
 void TProgramEditor::ClearBreakpoints() {
   BreakpointMarks.clear();
+  BlockCount = document()->blockCount();
   Gutter->update();
 }
 
 std::vector<int> TProgramEditor::Breakpoints() const {
   std::vector<int> lines;
-  for (const QTextCursor& mark : BreakpointMarks)
-    if (IsInstruction(mark.blockNumber() + 1)) lines.push_back(mark.blockNumber() + 1);
-  // Two marks meet on one line when the text between them is deleted.
-  std::sort(lines.begin(), lines.end());
-  lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+  for (const TBreakpoint& mark : BreakpointMarks)
+    if (IsInstruction(mark.Line)) lines.push_back(mark.Line);
   return lines;
 }
 
@@ -248,7 +253,8 @@ int TProgramEditor::ShownBlocks() const {
   return viewport()->height() / std::max(1, fontMetrics().lineSpacing()) + 2;
 }
 
-void TProgramEditor::TextChanged(int position, int /*removed*/, int added) {
+void TProgramEditor::TextChanged(int position, int removed, int added) {
+  MoveBreakpoints(position, removed, added);
   // The marks of the lines the edit touched go: they may no longer be faulty.
   bool unmarked = false;
   const QTextBlock last = document()->findBlock(position + added);
@@ -261,6 +267,36 @@ void TProgramEditor::TextChanged(int position, int /*removed*/, int added) {
   }
   // A selection whose text the edit removed would stay behind, empty.
   if (unmarked || !extraSelections().isEmpty()) RequestSelections();
+}
+
+void TProgramEditor::MoveBreakpoints(int position, int removed, int added) {
+  const int blocks = document()->blockCount();
+  if (!BreakpointMarks.empty()) {
+    const QTextBlock first = document()->findBlock(position);
+    // The inserted text, within the document (Qt may count the document's
+    // last line break in).
+    QTextCursor inserted(document());
+    inserted.setPosition(std::min(position + added, document()->characterCount() - 1));
+    inserted.setPosition(position, QTextCursor::KeepAnchor);
+    const QString text = inserted.selectedText();
+    const int breaks = static_cast<int>(text.count(QChar::ParagraphSeparator));
+    TTextEdit edit;
+    edit.FromLine = static_cast<std::size_t>(first.blockNumber() + 1);
+    edit.FromLineStart = position == first.position();
+    edit.ToLine = edit.FromLine + static_cast<std::size_t>(std::max(0, BlockCount - blocks + breaks));
+    // Only a breakpoint's line can be told to begin where the edit ended.
+    edit.ToLineStart = std::any_of(BreakpointMarks.begin(), BreakpointMarks.end(),
+                                   [end = position + removed](const TBreakpoint& mark) { return mark.Start == end; });
+    edit.InsertedBreaks = static_cast<std::size_t>(breaks);
+    edit.InsertedEndsLine = text.isEmpty() || text.endsWith(QChar::ParagraphSeparator);
+    std::vector<std::size_t> lines;
+    for (const TBreakpoint& mark : BreakpointMarks) lines.push_back(static_cast<std::size_t>(mark.Line));
+    BreakpointMarks.clear();
+    for (const std::size_t line : BreakpointsAfterEdit(lines, edit))
+      if (line <= static_cast<std::size_t>(blocks)) BreakpointMarks.push_back({static_cast<int>(line), 0});
+    NoteBreakpointStarts();
+  }
+  BlockCount = blocks;
 }
 
 void TProgramEditor::RequestSelections() {

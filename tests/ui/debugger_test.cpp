@@ -314,6 +314,63 @@ TEST_F(DebuggerTest, BreakpointsStandOnInstructionLinesInBothModesAndFollowTheir
   EXPECT_EQ(Program().Breakpoints(), std::vector<int>{});
 }
 
+// Edits as the keys make them, on a text with breakpoints on lines 2, 4, 6.
+TEST_F(DebuggerTest, ABreakpointGoesWithItsLineAndWithAnInstructionThatItWasOn) {
+  const QStringList text{"; start", "LOAD M($007)", "ADD M($008)", "SUB M($008)", "LSH", "RSH", "HALT"};
+  const auto select = [this](int fromLine, int fromColumn, int toLine, int toColumn) {
+    QTextCursor cursor(Editor().document()->findBlockByNumber(fromLine - 1));
+    cursor.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, fromColumn);
+    const QTextBlock to = Editor().document()->findBlockByNumber(toLine - 1);
+    cursor.setPosition(to.position() + toColumn, QTextCursor::KeepAnchor);
+    Editor().setTextCursor(cursor);
+  };
+  const struct {
+    const char* What;
+    std::function<void()> Edit;
+    std::vector<int> After;
+  } cases[] = {
+      {"line 4 selected whole and deleted",
+       [&] { select(4, 0, 5, 0); QTest::keyClick(&Editor(), Qt::Key_Delete); }, {2, 5}},
+      {"line 4 deleted from the end of line 3",
+       [&] { select(3, 11, 4, 11); QTest::keyClick(&Editor(), Qt::Key_Backspace); }, {2, 5}},
+      {"Backspace at the start of line 4",
+       [&] { select(4, 0, 4, 0); QTest::keyClick(&Editor(), Qt::Key_Backspace); }, {2, 5}},
+      {"lines 2 to 4 cut", [&] { select(2, 0, 5, 0); Editor().cut(); }, {3}},
+      {"Enter at the start of line 2",
+       [&] { select(2, 0, 2, 0); QTest::keyClick(&Editor(), Qt::Key_Return); }, {3, 5, 7}},
+      {"two lines pasted above line 1",
+       [&] { select(1, 0, 1, 0); Editor().insertPlainText(QStringLiteral("LSH\nRSH\n")); }, {4, 6, 8}},
+      {"line 4 retyped", [&] { select(4, 0, 4, 11); test::Type(Editor(), QStringLiteral("DIV M($008)")); }, {2, 4, 6}},
+      {"line 4 made a comment, and an instruction again",
+       [&] {
+         select(4, 0, 4, 0);
+         test::Type(Editor(), QStringLiteral(";"));
+         QTest::keyClick(&Editor(), Qt::Key_Backspace);
+       }, {2, 6}},
+      {"line 6 made data", [&] { select(6, 0, 6, 3); test::Type(Editor(), QStringLiteral("$0000000001")); }, {2, 4}},
+      {"line 2 emptied and typed again",
+       [&] {
+         select(2, 0, 2, 12);
+         QTest::keyClick(&Editor(), Qt::Key_Delete);
+         test::Type(Editor(), QStringLiteral("LOAD M($007)"));
+       }, {4, 6}},
+      {"a scheme chosen, line 6 made a comment and that undone", [&] {
+         Action("Simple").trigger();
+         select(6, 0, 6, 0);
+         test::Type(Editor(), QStringLiteral(";"));
+         QTest::keyClick(&Editor(), Qt::Key_Z, Qt::ControlModifier);
+       }, {2, 4}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    Type(text);
+    for (const int line : {2, 4, 6}) Form->ToggleBreakpoint(line);
+    ASSERT_EQ(Program().Breakpoints(), (std::vector<int>{2, 4, 6}));
+    c.Edit();
+    EXPECT_EQ(Program().Breakpoints(), c.After) << EditorText(EditorLines(Editor())).toStdString();
+  }
+}
+
 TEST_F(DebuggerTest, OpenClearsTheBreakpoints) {
   const QString path = QDir::temp().filePath(QStringLiteral("kestrin_debugger_open.txt"));
   test::WriteBytes(path, "LOAD M($001)\r\nHALT\r\n");
