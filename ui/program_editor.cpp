@@ -285,8 +285,9 @@ void TProgramEditor::MoveBreakpoints(int position, int removed, int added) {
     edit.FromLineStart = position == first.position();
     edit.ToLine = edit.FromLine + static_cast<std::size_t>(std::max(0, BlockCount - blocks + breaks));
     // Only a breakpoint's line can be told to begin where the edit ended.
+    const int end = position + removed;
     edit.ToLineStart = std::any_of(BreakpointMarks.begin(), BreakpointMarks.end(),
-                                   [end = position + removed](const TBreakpoint& mark) { return mark.Start == end; });
+                                   [end](const TBreakpoint& mark) { return mark.Start == end; });
     edit.InsertedBreaks = static_cast<std::size_t>(breaks);
     edit.InsertedEndsLine = text.isEmpty() || text.endsWith(QChar::ParagraphSeparator);
     std::vector<std::size_t> lines;
@@ -332,7 +333,8 @@ QList<QTextEdit::ExtraSelection> TProgramEditor::Selections() {
       QTextEdit::ExtraSelection line;
       line.cursor = QTextCursor(next);
       if (row > 0)
-        line.cursor.setPosition(next.position() + std::min(layout->lineAt(row).textStart(), next.length() - 1));
+        line.cursor.setPosition(next.position() +
+                                std::min(layout->lineAt(row).textStart(), next.length() - 1));
       line.format.setBackground(LinePaper);
       line.format.setProperty(QTextFormat::FullWidthSelection, true);
       selections.append(line);

@@ -340,14 +340,16 @@ TEST_F(DebuggerTest, ABreakpointGoesWithItsLineAndWithAnInstructionThatItWasOn) 
        [&] { select(2, 0, 2, 0); QTest::keyClick(&Editor(), Qt::Key_Return); }, {3, 5, 7}},
       {"two lines pasted above line 1",
        [&] { select(1, 0, 1, 0); Editor().insertPlainText(QStringLiteral("LSH\nRSH\n")); }, {4, 6, 8}},
-      {"line 4 retyped", [&] { select(4, 0, 4, 11); test::Type(Editor(), QStringLiteral("DIV M($008)")); }, {2, 4, 6}},
+      {"line 4 retyped",
+       [&] { select(4, 0, 4, 11); test::Type(Editor(), QStringLiteral("DIV M($008)")); }, {2, 4, 6}},
       {"line 4 made a comment, and an instruction again",
        [&] {
          select(4, 0, 4, 0);
          test::Type(Editor(), QStringLiteral(";"));
          QTest::keyClick(&Editor(), Qt::Key_Backspace);
        }, {2, 6}},
-      {"line 6 made data", [&] { select(6, 0, 6, 3); test::Type(Editor(), QStringLiteral("$0000000001")); }, {2, 4}},
+      {"line 6 made data",
+       [&] { select(6, 0, 6, 3); test::Type(Editor(), QStringLiteral("$0000000001")); }, {2, 4}},
       {"line 2 emptied and typed again",
        [&] {
          select(2, 0, 2, 12);

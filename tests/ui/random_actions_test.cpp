@@ -106,7 +106,8 @@ class RandomActionsTest : public test::WindowTest {
       QWidget* modal = QApplication::activeModalWidget();
       if (auto* box = qobject_cast<QMessageBox*>(modal)) {
         const bool error = box->windowTitle() == QLatin1String("Error");
-        EXPECT_TRUE(error || box->windowTitle() == QLatin1String("Information")) << box->windowTitle().toStdString();
+        EXPECT_TRUE(error || box->windowTitle() == QLatin1String("Information"))
+            << box->windowTitle().toStdString();
         EXPECT_EQ(box->icon(), error ? QMessageBox::Critical : QMessageBox::Information);
         EXPECT_EQ(box->textFormat(), Qt::PlainText);
         EXPECT_FALSE(box->text().isEmpty());
@@ -153,8 +154,10 @@ class RandomActionsTest : public test::WindowTest {
           cursor.setPosition(Pick(Editor().document()->characterCount()), QTextCursor::KeepAnchor);
           Editor().setTextCursor(cursor);
         }
-        const QString text = Chance(5) && before.size() < 3000 ? QString(QStringLiteral("FOO\n")).repeated(200 + Pick(400))
-                                       : RandomText(12);
+        // Now and then many faulty lines, more than the view shows.
+        const QString text = Chance(5) && before.size() < 3000
+                                 ? QStringLiteral("FOO\n").repeated(200 + Pick(400))
+                                 : RandomText(12);
         Done = "pasted " + std::to_string(text.count(QLatin1Char('\n'))) + " lines";
         QApplication::clipboard()->setText(text);
         Editor().paste();
@@ -178,7 +181,8 @@ class RandomActionsTest : public test::WindowTest {
       }
       case 5:  // the editor's own undo and redo
         Done = "Ctrl+Z";
-        QTest::keyClick(&Editor(), Qt::Key_Z, Chance(80) ? Qt::ControlModifier : Qt::ControlModifier | Qt::ShiftModifier);
+        QTest::keyClick(&Editor(), Qt::Key_Z,
+                        Chance(80) ? Qt::ControlModifier : Qt::ControlModifier | Qt::ShiftModifier);
         if (!editing) {
           EXPECT_EQ(Lines(), before) << "undid in a read-only text";
         }
@@ -296,7 +300,8 @@ class RandomActionsTest : public test::WindowTest {
     for (const QString& line : Lines()) lines.push_back(line.toStdString());
     std::size_t previous = 0;
     for (const int line : Program().Breakpoints()) {
-      EXPECT_TRUE(TSession::CanHoldBreakpoint(lines, static_cast<std::size_t>(line))) << "breakpoint on line " << line;
+      EXPECT_TRUE(TSession::CanHoldBreakpoint(lines, static_cast<std::size_t>(line)))
+          << "breakpoint on line " << line;
       EXPECT_GT(static_cast<std::size_t>(line), previous);
       previous = static_cast<std::size_t>(line);
     }
