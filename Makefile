@@ -52,7 +52,7 @@ test-asan: deps
 	@$(SANITIZER_ENV) ctest --test-dir $(ASAN_DIR) --output-on-failure -j $(JOBS)
 
 # The window under random actions at length (make test runs one seed of
-# 250): SOAK_SEEDS seeds from SOAK_FIRST, SOAK_ACTIONS actions each. A
+# 300): SOAK_SEEDS seeds from SOAK_FIRST, SOAK_ACTIONS actions each. A
 # failure names its seed; KESTRIN_RANDOM_VERBOSE=1 lists each action.
 SOAK_FIRST   ?= 1
 SOAK_SEEDS   ?= 20

@@ -10,10 +10,12 @@
 //
 // The seeds and the number of actions come from the environment, so that
 // the same test runs briefly in every build and at length on demand:
-//   KESTRIN_RANDOM_SEEDS    first seed and how many, "first:count" (15:1;
-//                           seed 15 crashed the editor at its 114th action
-//                           while the editor's selections were unsafe)
-//   KESTRIN_RANDOM_ACTIONS  actions per seed (250)
+//   KESTRIN_RANDOM_SEEDS    first seed and how many, "first:count" (17:1;
+//                           seed 17 crashed the window at its 178th action,
+//                           in three runs of five, while the editor handed
+//                           Qt selections from inside Qt's own calls: a read
+//                           of freed memory does not always crash)
+//   KESTRIN_RANDOM_ACTIONS  actions per seed (300)
 //   KESTRIN_RANDOM_VERBOSE  1: each action on stderr as it is done
 // A failure names its seed and action, and the actions before it, so that it
 // can be run again alone.
@@ -48,7 +50,7 @@ int EnvironmentNumber(const char* name, int fallback) {
 }
 
 struct TSeeds {
-  int First = 15, Count = 1;
+  int First = 17, Count = 1;
 };
 
 TSeeds SeedsFromEnvironment() {
@@ -328,7 +330,7 @@ TEST_F(RandomActionsTest, TheWindowStaysSoundUnderRandomActions) {
   Samples.sort();
   ASSERT_FALSE(Samples.isEmpty());
   const TSeeds seeds = SeedsFromEnvironment();
-  const int actions = EnvironmentNumber("KESTRIN_RANDOM_ACTIONS", 250);
+  const int actions = EnvironmentNumber("KESTRIN_RANDOM_ACTIONS", 300);
   // Each action as it is done, for a run that crashes.
   const bool verbose = EnvironmentNumber("KESTRIN_RANDOM_VERBOSE", 0) != 0;
   for (int seed = seeds.First; seed < seeds.First + seeds.Count; ++seed) {
