@@ -23,7 +23,7 @@ SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1 \
   LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp:print_suppressions=0 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: all deps configure build test run bench codes test-asan fuzz install package web
+.PHONY: all deps configure build test run bench codes test-asan fuzz install package web soak
 
 all: build
 
@@ -50,6 +50,17 @@ test-asan: deps
 	  -DKESTRIN_BUILD_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
 	@$(SANITIZER_ENV) cmake --build $(ASAN_DIR) -j $(JOBS)
 	@$(SANITIZER_ENV) ctest --test-dir $(ASAN_DIR) --output-on-failure -j $(JOBS)
+
+# The window under random actions at length (make test runs one seed of
+# 300): SOAK_SEEDS seeds from SOAK_FIRST, SOAK_ACTIONS actions each. A
+# failure names its seed; KESTRIN_RANDOM_VERBOSE=1 lists each action.
+SOAK_FIRST   ?= 1
+SOAK_SEEDS   ?= 20
+SOAK_ACTIONS ?= 2000
+soak: build
+	@KESTRIN_RANDOM_SEEDS=$(SOAK_FIRST):$(SOAK_SEEDS) KESTRIN_RANDOM_ACTIONS=$(SOAK_ACTIONS) \
+	  QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/tests/ui/random_actions_test \
+	  --gtest_filter='*UnderRandomActions'
 
 # Each libFuzzer target for FUZZ_SECONDS; crashes land in
 # $(FUZZ_DIR)/fuzz/work/<target>/artifacts.

@@ -161,6 +161,28 @@ struct TGutterLine {
 };
 std::vector<TGutterLine> GutterLines(std::span<const std::string> lines);
 
+// One edit of the editor's text, told in its lines before the edit (from 1):
+// the text from FromLine to ToLine was replaced by one holding
+// InsertedBreaks line breaks.
+struct TTextEdit {
+  std::size_t FromLine = 1;
+  bool FromLineStart = false;  // the edit began at the start of FromLine
+  std::size_t ToLine = 1;
+  bool ToLineStart = false;    // and ended at the start of ToLine
+  std::size_t InsertedBreaks = 0;
+  // Nothing of the inserted text stands after its last line break (or it
+  // is empty), so that the text after the edit begins a line.
+  bool InsertedEndsLine = true;
+};
+
+// Where breakpoints (lines from 1, in order) stand after an edit: each goes
+// with its line, moving down and up as lines are inserted and deleted before
+// it, and goes when its line is deleted or joined to the line before it.
+// Whether its line can still hold it is the front-end's next question
+// (CanHoldBreakpoint, or GutterLines): one that cannot goes for good.
+std::vector<std::size_t> BreakpointsAfterEdit(std::span<const std::size_t> breakpoints,
+                                              const TTextEdit& edit);
+
 // The text of the Information command, lines joined by LF CR.
 std::string InformationText();
 

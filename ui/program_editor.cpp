@@ -48,6 +48,13 @@ const QColor FaultColour(255, 64, 64);
 // beside it on one line of the 241-pixel editor.
 constexpr int GutterPixelSize = 9;
 
+// A tooltip shows rich text when its text looks like it; a reason quotes its
+// line, which may hold anything, so it goes as escaped text that keeps its
+// blanks and wraps.
+QString PlainToolTip(const QString& text) {
+  return QStringLiteral("<p style='white-space:pre-wrap'>%1</p>").arg(text.toHtmlEscaped());
+}
+
 int Digits(int n) {
   int digits = 1;
   while (n >= 10) {
@@ -73,15 +80,17 @@ TProgramEditor::TProgramEditor(QWidget* parent)
   connect(this, &QPlainTextEdit::updateRequest, this, [this](const QRect& rect, int dy) {
     if (dy != 0) Gutter->scroll(0, dy);
     else Gutter->update(0, rect.y(), Gutter->width(), rect.height());
-    // Scrolled: the lines now in view get their selections.
-    if (FirstShownBlock() != SelectionsFrom) UpdateSelections();
+    // Scrolled: the lines now in view get their selections, once Qt is done.
+    if (FirstShownBlock() != SelectionsFrom) RequestSelections();
   });
   connect(document(), &QTextDocument::contentsChange, this, &TProgramEditor::TextChanged);
+  BlockCount = document()->blockCount();
   UpdateGutterWidth();
 }
 
 void TProgramEditor::SetGutterLines(std::vector<TGutterEntry> lines) {
   Lines = std::move(lines);
+  std::erase_if(BreakpointMarks, [this](const TBreakpoint& mark) { return !IsInstruction(mark.Line); });
   Gutter->update();
 }
 
@@ -89,7 +98,7 @@ void TProgramEditor::SetColours(const QColor& background, const QColor& text, co
   GutterPaper = background;
   GutterInk = text;
   LinePaper = line;
-  UpdateSelections();
+  ApplySelections();
   Gutter->update();
 }
 
@@ -138,10 +147,9 @@ void TProgramEditor::PaintGutter(QPaintEvent* event) {
   const int numberWidth = digit * std::max(3, Digits(document()->blockCount()));
   const int row = fontMetrics().height();
 
-  std::vector<int> breakpointBlocks;
-  for (const QTextCursor& mark : BreakpointMarks) breakpointBlocks.push_back(mark.blockNumber());
-  const auto holds = [](const std::vector<int>& blocks, int n) {
-    return std::find(blocks.begin(), blocks.end(), n) != blocks.end();
+  const auto holds = [this](int line) {
+    return std::any_of(BreakpointMarks.begin(), BreakpointMarks.end(),
+                       [line](const TBreakpoint& mark) { return mark.Line == line; });
   };
 
   QTextBlock block = firstVisibleBlock();
@@ -157,7 +165,7 @@ void TProgramEditor::PaintGutter(QPaintEvent* event) {
       if (static_cast<std::size_t>(line) <= Lines.size())
         painter.drawText(QRect(dot + numberWidth + digit, top, digit * 5 + 2, row),
                          Qt::AlignLeft | Qt::AlignVCenter, Lines[static_cast<std::size_t>(n)].Cell);
-      if (IsInstruction(line) && holds(breakpointBlocks, n)) {
+      if (holds(line)) {
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
         painter.setBrush(BreakpointColour);
@@ -179,23 +187,27 @@ void TProgramEditor::GutterClicked(int y) {
 void TProgramEditor::ToggleBreakpoint(int line) {
   const QTextBlock block = BlockOfLine(line);
   if (!block.isValid() || !IsInstruction(line)) return;
-  const auto onBlock = [&block](const QTextCursor& mark) { return mark.block() == block; };
-  if (std::erase_if(BreakpointMarks, onBlock) == 0) BreakpointMarks.emplace_back(block);
+  const auto at = std::lower_bound(BreakpointMarks.begin(), BreakpointMarks.end(), line,
+                                   [](const TBreakpoint& mark, int n) { return mark.Line < n; });
+  if (at != BreakpointMarks.end() && at->Line == line) BreakpointMarks.erase(at);
+  else BreakpointMarks.insert(at, {line, block.position()});
   Gutter->update();
+}
+
+void TProgramEditor::NoteBreakpointStarts() {
+  for (TBreakpoint& mark : BreakpointMarks) mark.Start = BlockOfLine(mark.Line).position();
 }
 
 void TProgramEditor::ClearBreakpoints() {
   BreakpointMarks.clear();
+  BlockCount = document()->blockCount();
   Gutter->update();
 }
 
 std::vector<int> TProgramEditor::Breakpoints() const {
   std::vector<int> lines;
-  for (const QTextCursor& mark : BreakpointMarks)
-    if (IsInstruction(mark.blockNumber() + 1)) lines.push_back(mark.blockNumber() + 1);
-  // Two marks meet on one line when the text between them is deleted.
-  std::sort(lines.begin(), lines.end());
-  lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+  for (const TBreakpoint& mark : BreakpointMarks)
+    if (IsInstruction(mark.Line)) lines.push_back(mark.Line);
   return lines;
 }
 
@@ -203,15 +215,17 @@ int TProgramEditor::CursorLine() const { return textCursor().blockNumber() + 1; 
 
 void TProgramEditor::SetNextLine(int line) {
   NextLineNumber = line;
-  UpdateSelections();
-  const QTextBlock block = BlockOfLine(line);
-  if (!block.isValid()) return;
+  // Scrolled first, so that the selections are those of the lines in view.
   // Scrolled only when not already in full view, so that stepping through
   // the lines on screen keeps the text still.
-  const QRectF shown = blockBoundingGeometry(block).translated(contentOffset());
-  if (shown.top() >= 0 && shown.bottom() <= viewport()->height()) return;
-  const int rows = std::max(1, viewport()->height() / std::max(1, fontMetrics().lineSpacing()));
-  verticalScrollBar()->setValue(std::max(0, block.firstLineNumber() - rows / 3));
+  if (const QTextBlock block = BlockOfLine(line); block.isValid()) {
+    const QRectF shown = blockBoundingGeometry(block).translated(contentOffset());
+    if (shown.top() < 0 || shown.bottom() > viewport()->height()) {
+      const int rows = std::max(1, viewport()->height() / std::max(1, fontMetrics().lineSpacing()));
+      verticalScrollBar()->setValue(std::max(0, block.firstLineNumber() - rows / 3));
+    }
+  }
+  ApplySelections();
 }
 
 void TProgramEditor::SetFaultyLines(const std::vector<TLineFault>& lines) {
@@ -224,7 +238,7 @@ void TProgramEditor::SetFaultyLines(const std::vector<TLineFault>& lines) {
     if (block.blockNumber() + 1 == faulty.Line)
       block.setUserData(new TFaultData(FaultGeneration, faulty.Reason));
   }
-  UpdateSelections();
+  ApplySelections();
   Gutter->update();
 }
 
@@ -239,7 +253,8 @@ int TProgramEditor::ShownBlocks() const {
   return viewport()->height() / std::max(1, fontMetrics().lineSpacing()) + 2;
 }
 
-void TProgramEditor::TextChanged(int position, int /*removed*/, int added) {
+void TProgramEditor::TextChanged(int position, int removed, int added) {
+  MoveBreakpoints(position, removed, added);
   // The marks of the lines the edit touched go: they may no longer be faulty.
   bool unmarked = false;
   const QTextBlock last = document()->findBlock(position + added);
@@ -251,10 +266,62 @@ void TProgramEditor::TextChanged(int position, int /*removed*/, int added) {
     if (block == last) break;
   }
   // A selection whose text the edit removed would stay behind, empty.
-  if (unmarked || !extraSelections().isEmpty()) UpdateSelections();
+  if (unmarked || !extraSelections().isEmpty()) RequestSelections();
 }
 
-void TProgramEditor::UpdateSelections() {
+void TProgramEditor::MoveBreakpoints(int position, int removed, int added) {
+  const int blocks = document()->blockCount();
+  if (!BreakpointMarks.empty()) {
+    const QTextBlock first = document()->findBlock(position);
+    // The inserted text, within the document (Qt may count the document's
+    // last line break in).
+    QTextCursor inserted(document());
+    inserted.setPosition(std::min(position + added, document()->characterCount() - 1));
+    inserted.setPosition(position, QTextCursor::KeepAnchor);
+    const QString text = inserted.selectedText();
+    const int breaks = static_cast<int>(text.count(QChar::ParagraphSeparator));
+    TTextEdit edit;
+    edit.FromLine = static_cast<std::size_t>(first.blockNumber() + 1);
+    edit.FromLineStart = position == first.position();
+    edit.ToLine = edit.FromLine + static_cast<std::size_t>(std::max(0, BlockCount - blocks + breaks));
+    // Only a breakpoint's line can be told to begin where the edit ended.
+    const int end = position + removed;
+    edit.ToLineStart = std::any_of(BreakpointMarks.begin(), BreakpointMarks.end(),
+                                   [end](const TBreakpoint& mark) { return mark.Start == end; });
+    edit.InsertedBreaks = static_cast<std::size_t>(breaks);
+    edit.InsertedEndsLine = text.isEmpty() || text.endsWith(QChar::ParagraphSeparator);
+    std::vector<std::size_t> lines;
+    for (const TBreakpoint& mark : BreakpointMarks) lines.push_back(static_cast<std::size_t>(mark.Line));
+    BreakpointMarks.clear();
+    for (const std::size_t line : BreakpointsAfterEdit(lines, edit))
+      if (line <= static_cast<std::size_t>(blocks)) BreakpointMarks.push_back({static_cast<int>(line), 0});
+    NoteBreakpointStarts();
+  }
+  BlockCount = blocks;
+}
+
+void TProgramEditor::RequestSelections() {
+  if (SelectionsRequested) return;
+  SelectionsRequested = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        SelectionsRequested = false;
+        ApplySelections();
+      },
+      Qt::QueuedConnection);
+}
+
+void TProgramEditor::ApplySelections() {
+  // setExtraSelections asks for repaints, and their handler for selections
+  // again: those come afterwards, from the event loop.
+  if (ApplyingSelections) return RequestSelections();
+  ApplyingSelections = true;
+  setExtraSelections(Selections());
+  ApplyingSelections = false;
+}
+
+QList<QTextEdit::ExtraSelection> TProgramEditor::Selections() {
   QList<QTextEdit::ExtraSelection> selections;
   const QTextBlock next = BlockOfLine(NextLineNumber);
   if (next.isValid()) {
@@ -265,7 +332,9 @@ void TProgramEditor::UpdateSelections() {
     for (int row = 0; row < rows; ++row) {
       QTextEdit::ExtraSelection line;
       line.cursor = QTextCursor(next);
-      if (row > 0) line.cursor.setPosition(next.position() + layout->lineAt(row).textStart());
+      if (row > 0)
+        line.cursor.setPosition(next.position() +
+                                std::min(layout->lineAt(row).textStart(), next.length() - 1));
       line.format.setBackground(LinePaper);
       line.format.setProperty(QTextFormat::FullWidthSelection, true);
       selections.append(line);
@@ -284,7 +353,7 @@ void TProgramEditor::UpdateSelections() {
     faulty.format.setToolTip(*reason);
     selections.append(faulty);
   }
-  setExtraSelections(selections);
+  return selections;
 }
 
 bool TProgramEditor::viewportEvent(QEvent* event) {
@@ -295,7 +364,7 @@ bool TProgramEditor::viewportEvent(QEvent* event) {
     const bool onLine =
         blockBoundingGeometry(under).translated(contentOffset()).contains(help->pos());
     const QString* reason = FaultOf(under);
-    if (onLine && reason != nullptr) QToolTip::showText(help->globalPos(), *reason, viewport());
+    if (onLine && reason != nullptr) QToolTip::showText(help->globalPos(), PlainToolTip(*reason), viewport());
     else QToolTip::hideText();
     return true;
   }

@@ -6,8 +6,9 @@
 // A program line is a text block, as EditorLines reads it: line n is block
 // n - 1. The editor only draws what it is given per line; where a line goes
 // and why it is faulty are the core's.
-// Breakpoints are text cursors at their lines and faulty marks are data of
-// their text blocks, so both follow their lines as the text is edited. A text
+// Breakpoints follow their lines as the text is edited, as the session says
+// (BreakpointsAfterEdit), and go when their lines are deleted or can hold
+// none any more; faulty marks are data of their text blocks. A text
 // can have many thousands of faulty lines: only the lines in view are given
 // to the editor as extra selections.
 #pragma once
@@ -56,7 +57,8 @@ class TProgramEditor : public QPlainTextEdit {
   void SetFaultyLines(const std::vector<TLineFault>& lines);
 
   // Sets or clears the breakpoint on line (from 1) if it is an instruction
-  // line; otherwise nothing happens.
+  // line; otherwise nothing happens. A line that is an instruction no more
+  // when SetGutterLines tells so loses its breakpoint.
   void ToggleBreakpoint(int line);
   void ClearBreakpoints();
   // The lines (from 1) that hold a breakpoint, in order.
@@ -78,7 +80,16 @@ class TProgramEditor : public QPlainTextEdit {
   void PaintGutter(QPaintEvent* event);
   void GutterClicked(int y);
   void TextChanged(int position, int removed, int added);
-  void UpdateSelections();
+  void MoveBreakpoints(int position, int removed, int added);
+  // The only way selections reach Qt: ApplySelections hands them over at
+  // once, from a command, never while Qt is handing over the last ones;
+  // RequestSelections has them handed over from the event loop, once for
+  // any number of requests. What Qt calls the editor with (a change of the
+  // text, a repaint, a scroll) only requests them: Qt may be going through
+  // the old selections at that moment.
+  void ApplySelections();
+  void RequestSelections();
+  QList<QTextEdit::ExtraSelection> Selections();
   // The reason of a faulty line's block, or none.
   const QString* FaultOf(const QTextBlock& block) const;
   // The blocks that may be in view, from the first visible one.
@@ -95,11 +106,20 @@ class TProgramEditor : public QPlainTextEdit {
   // The marks of the last SetFaultyLines carry this number; older ones are
   // no marks any more.
   int FaultGeneration = 0;
-  // The first block UpdateSelections gave selections from.
+  // The first block Selections gave selections from.
   int SelectionsFrom = -1;
-  // At the start of each breakpoint's block; a line typed in front of it
-  // moves it on with its text.
-  std::vector<QTextCursor> BreakpointMarks;
+  bool ApplyingSelections = false;
+  bool SelectionsRequested = false;
+  // The breakpoints' lines (from 1), in order, and where each line began
+  // before the edit being told.
+  struct TBreakpoint {
+    int Line;
+    int Start;
+  };
+  std::vector<TBreakpoint> BreakpointMarks;
+  void NoteBreakpointStarts();
+  // The text's blocks before the edit being told.
+  int BlockCount = 1;
   int NextLineNumber = 0;
 };
 

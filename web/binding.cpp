@@ -213,6 +213,25 @@ val LinePlaces(const std::string& text) {
   return js;
 }
 
+// Where breakpoints (an array of lines from 1, in order) stand after one
+// edit of the text: { fromLine, fromLineStart, toLine, toLineStart,
+// insertedBreaks, insertedEndsLine }, as BreakpointsAfterEdit takes it.
+val MovedBreakpoints(const val& lines, const val& edit) {
+  std::vector<std::size_t> before;
+  const auto count = lines["length"].as<unsigned>();
+  for (unsigned i = 0; i < count; ++i) before.push_back(lines[i].as<std::size_t>());
+  TTextEdit told;
+  told.FromLine = edit["fromLine"].as<std::size_t>();
+  told.FromLineStart = edit["fromLineStart"].as<bool>();
+  told.ToLine = edit["toLine"].as<std::size_t>();
+  told.ToLineStart = edit["toLineStart"].as<bool>();
+  told.InsertedBreaks = edit["insertedBreaks"].as<std::size_t>();
+  told.InsertedEndsLine = edit["insertedEndsLine"].as<bool>();
+  val after = val::array();
+  for (const std::size_t line : BreakpointsAfterEdit(before, told)) after.call<void>("push", line);
+  return after;
+}
+
 // What Save writes of the program text (every line followed by "\n"): each
 // line followed by CR LF.
 std::string FileText(const std::string& text) { return ProgramFileText(Lines(text)); }
@@ -256,6 +275,7 @@ EMSCRIPTEN_BINDINGS(kestrin) {
   function("toolBar", &kestrin::ToolBarItems);
   function("schemes", &kestrin::Schemes);
   function("linePlaces", &kestrin::LinePlaces);
+  function("breakpointsAfterEdit", &kestrin::MovedBreakpoints);
   function("openedText", &kestrin::OpenedText);
   function("fileText", &kestrin::FileText);
   function("savedName", &kestrin::SavedName);

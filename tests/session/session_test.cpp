@@ -232,6 +232,32 @@ TEST(Session, BreakpointsStandOnInstructionLinesOnly) {
     EXPECT_EQ(TSession::CanHoldBreakpoint(text, line), expected[line]) << line;
 }
 
+// Breakpoints on lines 2, 4 and 6 of a text, and where each edit leaves them.
+TEST(Session, BreakpointsGoWithTheirLines) {
+  const std::vector<std::size_t> marks{2, 4, 6};
+  const struct {
+    const char* What;
+    TTextEdit Edit;
+    std::vector<std::size_t> After;
+  } cases[] = {
+      {"a line typed above", {1, true, 1, true, 1, true}, {3, 5, 7}},
+      {"Enter at the start of line 4", {4, true, 4, true, 1, true}, {2, 5, 7}},
+      {"Enter in the middle of line 4", {4, false, 4, false, 1, true}, {2, 4, 7}},
+      {"text typed at the start of line 4", {4, true, 4, true, 0, false}, {2, 4, 6}},
+      {"line 4 retyped, its line break kept", {4, true, 4, false, 0, false}, {2, 4, 6}},
+      {"line 4 deleted with its line break", {4, true, 5, true, 0, true}, {2, 5}},
+      {"line 4 deleted with the break before it", {3, false, 4, false, 0, true}, {2, 5}},
+      {"line 4 joined to line 3 (Backspace)", {3, false, 4, true, 0, true}, {2, 5}},
+      {"line 3 joined to line 2 (Delete at its end)", {2, false, 3, true, 0, true}, {2, 3, 5}},
+      {"lines 3 and 4 deleted", {3, true, 5, true, 0, true}, {2, 4}},
+      {"lines 1 to 3 replaced by one", {1, true, 4, true, 1, true}, {2, 4}},
+      {"lines 1 to 3 replaced by a text that runs into line 4", {1, true, 4, true, 0, false}, {3}},
+      {"from the middle of line 2 to that of 6", {2, false, 6, false, 0, true}, {2}},
+      {"two lines pasted after line 6", {7, true, 7, true, 2, true}, {2, 4, 6}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(BreakpointsAfterEdit(marks, c.Edit), c.After) << c.What;
+}
+
 TEST(Session, TheLastStepAndAFailingOneAreExplained) {
   TSession session;
   EXPECT_EQ(session.NextWord(), -1);  // nothing loaded

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QToolTip>
 #include <functional>
 #include <set>
@@ -40,8 +41,10 @@ class DebuggerTest : public test::WindowTest {
   QTableWidgetItem& Register(int row) { return *Part<QTableWidget>("RegistersSG").item(row, 0); }
   QString StepText() { return Part<QLabel>("StepL").text(); }
 
-  // The lines (from 1) highlighted across the editor's whole width.
+  // The lines (from 1) highlighted across the editor's whole width, once
+  // the editor has handled what it was told.
   std::set<int> HighlightedLines() {
+    QApplication::processEvents();
     std::set<int> lines;
     for (const QTextEdit::ExtraSelection& s : Editor().extraSelections())
       if (s.format.boolProperty(QTextFormat::FullWidthSelection)) lines.insert(s.cursor.blockNumber() + 1);
@@ -50,11 +53,25 @@ class DebuggerTest : public test::WindowTest {
 
   // The faulty marks: line (from 1) and tooltip.
   std::vector<std::pair<int, QString>> FaultMarks() {
+    QApplication::processEvents();
     std::vector<std::pair<int, QString>> marks;
     for (const QTextEdit::ExtraSelection& s : Editor().extraSelections())
       if (s.format.underlineStyle() == QTextCharFormat::WaveUnderline)
         marks.emplace_back(s.cursor.blockNumber() + 1, s.format.toolTip());
     return marks;
+  }
+
+  // The text the tooltip over line (from 1) shows, as a reader sees it.
+  QString ToolTipOver(int line) {
+    const QRect row = Editor().cursorRect(QTextCursor(Editor().document()->findBlockByNumber(line - 1)));
+    QHelpEvent help(QEvent::ToolTip, row.center(), Editor().viewport()->mapToGlobal(row.center()));
+    QApplication::sendEvent(Editor().viewport(), &help);
+    const QString text = QToolTip::text();
+    QToolTip::hideText();
+    if (!Qt::mightBeRichText(text)) return text;
+    QTextDocument shown;
+    shown.setHtml(text);
+    return shown.toPlainText();
   }
 
   bool LineInView(int line) {
@@ -297,6 +314,65 @@ TEST_F(DebuggerTest, BreakpointsStandOnInstructionLinesInBothModesAndFollowTheir
   EXPECT_EQ(Program().Breakpoints(), std::vector<int>{});
 }
 
+// Edits as the keys make them, on a text with breakpoints on lines 2, 4, 6.
+TEST_F(DebuggerTest, ABreakpointGoesWithItsLineAndWithAnInstructionThatItWasOn) {
+  const QStringList text{"; start", "LOAD M($007)", "ADD M($008)", "SUB M($008)", "LSH", "RSH", "HALT"};
+  const auto select = [this](int fromLine, int fromColumn, int toLine, int toColumn) {
+    QTextCursor cursor(Editor().document()->findBlockByNumber(fromLine - 1));
+    cursor.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, fromColumn);
+    const QTextBlock to = Editor().document()->findBlockByNumber(toLine - 1);
+    cursor.setPosition(to.position() + toColumn, QTextCursor::KeepAnchor);
+    Editor().setTextCursor(cursor);
+  };
+  const struct {
+    const char* What;
+    std::function<void()> Edit;
+    std::vector<int> After;
+  } cases[] = {
+      {"line 4 selected whole and deleted",
+       [&] { select(4, 0, 5, 0); QTest::keyClick(&Editor(), Qt::Key_Delete); }, {2, 5}},
+      {"line 4 deleted from the end of line 3",
+       [&] { select(3, 11, 4, 11); QTest::keyClick(&Editor(), Qt::Key_Backspace); }, {2, 5}},
+      {"Backspace at the start of line 4",
+       [&] { select(4, 0, 4, 0); QTest::keyClick(&Editor(), Qt::Key_Backspace); }, {2, 5}},
+      {"lines 2 to 4 cut", [&] { select(2, 0, 5, 0); Editor().cut(); }, {3}},
+      {"Enter at the start of line 2",
+       [&] { select(2, 0, 2, 0); QTest::keyClick(&Editor(), Qt::Key_Return); }, {3, 5, 7}},
+      {"two lines pasted above line 1",
+       [&] { select(1, 0, 1, 0); Editor().insertPlainText(QStringLiteral("LSH\nRSH\n")); }, {4, 6, 8}},
+      {"line 4 retyped",
+       [&] { select(4, 0, 4, 11); test::Type(Editor(), QStringLiteral("DIV M($008)")); }, {2, 4, 6}},
+      {"line 4 made a comment, and an instruction again",
+       [&] {
+         select(4, 0, 4, 0);
+         test::Type(Editor(), QStringLiteral(";"));
+         QTest::keyClick(&Editor(), Qt::Key_Backspace);
+       }, {2, 6}},
+      {"line 6 made data",
+       [&] { select(6, 0, 6, 3); test::Type(Editor(), QStringLiteral("$0000000001")); }, {2, 4}},
+      {"line 2 emptied and typed again",
+       [&] {
+         select(2, 0, 2, 12);
+         QTest::keyClick(&Editor(), Qt::Key_Delete);
+         test::Type(Editor(), QStringLiteral("LOAD M($007)"));
+       }, {4, 6}},
+      {"a scheme chosen, line 6 made a comment and that undone", [&] {
+         Action("Simple").trigger();
+         select(6, 0, 6, 0);
+         test::Type(Editor(), QStringLiteral(";"));
+         QTest::keyClick(&Editor(), Qt::Key_Z, Qt::ControlModifier);
+       }, {2, 4}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    Type(text);
+    for (const int line : {2, 4, 6}) Form->ToggleBreakpoint(line);
+    ASSERT_EQ(Program().Breakpoints(), (std::vector<int>{2, 4, 6}));
+    c.Edit();
+    EXPECT_EQ(Program().Breakpoints(), c.After) << EditorText(EditorLines(Editor())).toStdString();
+  }
+}
+
 TEST_F(DebuggerTest, OpenClearsTheBreakpoints) {
   const QString path = QDir::temp().filePath(QStringLiteral("kestrin_debugger_open.txt"));
   test::WriteBytes(path, "LOAD M($001)\r\nHALT\r\n");
@@ -324,11 +400,7 @@ TEST_F(DebuggerTest, CheckMarksEachFaultyLineWithItsReason) {
   EXPECT_EQ(FaultMarks(), expected);
 
   // The reason is the tooltip over its line.
-  const QRect row = Editor().cursorRect(QTextCursor(Editor().document()->findBlockByNumber(1)));
-  QHelpEvent help(QEvent::ToolTip, row.center(), Editor().viewport()->mapToGlobal(row.center()));
-  QApplication::sendEvent(Editor().viewport(), &help);
-  EXPECT_EQ(QToolTip::text(), "unknown instruction \"FOO\"");
-  QToolTip::hideText();
+  EXPECT_EQ(ToolTipOver(2), "unknown instruction \"FOO\"");
 
   // An edited line loses its mark; the others keep theirs.
   QTextCursor(Editor().document()->findBlockByNumber(1)).insertText(QStringLiteral("L"));
@@ -344,6 +416,26 @@ TEST_F(DebuggerTest, CheckMarksEachFaultyLineWithItsReason) {
   // Outside the extra selection that highlights the next line, no line is
   // highlighted across the width.
   EXPECT_EQ(HighlightedLines(), std::set<int>{1});
+}
+
+// A reason quotes its line, which may look like markup: it shows as typed.
+TEST_F(DebuggerTest, AFaultyLinesTooltipShowsItsReasonAsPlainText) {
+  const QStringList lines{"<h1>BIG", "<b>X</b>", "<i>a&lt&gt</i>", "$<i>12"};
+  Type(lines);
+  Click("CheckButton");
+  const std::vector<std::pair<int, QString>> marks = FaultMarks();
+  ASSERT_EQ(marks.size(), static_cast<std::size_t>(lines.size()));
+  for (const auto& [line, reason] : marks) {
+    SCOPED_TRACE(lines[line - 1].toStdString());
+    EXPECT_TRUE(reason.contains(QLatin1Char('<'))) << reason.toStdString();
+    EXPECT_EQ(ToolTipOver(line), reason);
+  }
+  // So does a file's name in a message.
+  const QString name = QDir::temp().filePath(QStringLiteral("<h1>BIG<b>X</b>.txt"));
+  const auto box = Open(name);
+  EXPECT_TRUE(box->Shown);
+  EXPECT_TRUE(box->PlainText);
+  EXPECT_TRUE(box->Text.contains(QStringLiteral("<h1>BIG<b>X</b>.txt"))) << box->Text.toStdString();
 }
 
 TEST_F(DebuggerTest, FaultyLinesComeIntoViewMarked) {

@@ -99,6 +99,7 @@ struct TShownBox {
   QString Title, Text, Details;
   QMessageBox::Icon Icon = QMessageBox::NoIcon;
   bool OnlyOk = false;         // its one button is "OK"
+  bool PlainText = false;      // its text shown as it is, never as markup
   bool FitsTheScreen = false;  // no taller than the screen's free height
   QString OnDisplay;           // the text the visible part of the box shows
   bool Scrolls = false;        // the text on display scrolls
@@ -112,6 +113,7 @@ inline std::shared_ptr<TShownBox> CloseNextMessageBox() {
     shown->Text = box.text();
     shown->Details = box.detailedText();
     shown->Icon = box.icon();
+    shown->PlainText = box.textFormat() == Qt::PlainText;
     const QList<QAbstractButton*> buttons = box.buttons();
     shown->OnlyOk = buttons.size() == 1 && box.standardButton(buttons.first()) == QMessageBox::Ok;
     shown->FitsTheScreen =
@@ -144,34 +146,39 @@ enum class TAcceptBy { Button, Return };
 // gives it, as a user would: a folder's name takes the dialog into that
 // folder, and the next name is given there. Cancels the dialog if it is still
 // open after the last name.
+inline void GiveFileNames(QFileDialog& dialog, const QStringList& names, TAcceptBy by,
+                          TShownFileDialog& shown) {
+  shown.Title = dialog.windowTitle();
+  auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  auto* buttons = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+  QPushButton* accept =
+      buttons == nullptr ? nullptr
+                         : buttons->button(dialog.acceptMode() == QFileDialog::AcceptSave
+                                               ? QDialogButtonBox::Save
+                                               : QDialogButtonBox::Open);
+  if (name == nullptr || accept == nullptr) return dialog.reject();
+  for (const QString& typed : names) {
+    if (!dialog.isVisible()) break;
+    name->setFocus();
+    name->selectAll();
+    name->insert(typed);
+    if (by == TAcceptBy::Return) {
+      QTest::keyClick(name, Qt::Key_Return);
+    } else if (accept->isEnabled()) {
+      accept->click();
+    }
+    if (dialog.isVisible()) shown.StayedOpenIn << dialog.directory().absolutePath();
+  }
+  shown.Accepted = dialog.result() == QDialog::Accepted;
+  if (dialog.isVisible()) dialog.reject();
+}
+
+// GiveFileNames to the next file dialog.
 inline std::shared_ptr<TShownFileDialog> AnswerFileDialog(const QStringList& names,
                                                           TAcceptBy by = TAcceptBy::Button) {
   auto shown = std::make_shared<TShownFileDialog>();
-  WhenModal<QFileDialog>([names, by, shown](QFileDialog& dialog) {
-    shown->Title = dialog.windowTitle();
-    auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    auto* buttons = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
-    QPushButton* accept =
-        buttons == nullptr ? nullptr
-                           : buttons->button(dialog.acceptMode() == QFileDialog::AcceptSave
-                                                 ? QDialogButtonBox::Save
-                                                 : QDialogButtonBox::Open);
-    if (name == nullptr || accept == nullptr) return dialog.reject();
-    for (const QString& typed : names) {
-      if (!dialog.isVisible()) break;
-      name->setFocus();
-      name->selectAll();
-      name->insert(typed);
-      if (by == TAcceptBy::Return) {
-        QTest::keyClick(name, Qt::Key_Return);
-      } else if (accept->isEnabled()) {
-        accept->click();
-      }
-      if (dialog.isVisible()) shown->StayedOpenIn << dialog.directory().absolutePath();
-    }
-    shown->Accepted = dialog.result() == QDialog::Accepted;
-    if (dialog.isVisible()) dialog.reject();
-  });
+  WhenModal<QFileDialog>(
+      [names, by, shown](QFileDialog& dialog) { GiveFileNames(dialog, names, by, *shown); });
   return shown;
 }
 

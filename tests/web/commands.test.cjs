@@ -286,6 +286,34 @@ describe('the debugging aids', () => {
     assert.deepEqual(aids.faultyNumbers, [3]);
   });
 
+  pageTest('lines, reasons and file names that look like markup show as typed', async (page) => {
+    const text = '<h1>BIG\n<b>X</b>\n<i>a&lt&gt</i>\n$<i>12\n';
+    const markup = () => page.evaluate(() => document.querySelectorAll('h1, b, i').length);
+    const markupBefore = await markup();
+    await typeProgram(page, text);
+    const report = await command(page, 'CheckButton', { message: true });
+    const core = await nodeCore();
+    const session = new core.Session();
+    session.check(text);
+    const faults = session.state().faults;
+    session.delete();
+    assert.equal(faults.length, 4);
+    assert.deepEqual((await editorAids(page)).faulty,
+      text.split('\n').slice(0, -1).map((line, i) => [line, faults[i].reason]));
+    assert.ok(faults.some((f) => f.reason.includes('<h1>BIG')), faults[0].reason);
+    assert.ok(report.text.length > 0);
+    // A file's name in a message.
+    const name = '<h1>BIG<b>X</b>.txt';
+    await command(page, 'OpenButton');
+    const chooser = page.waitForEvent('filechooser');
+    await page.click('#ChooseFile');
+    await (await chooser).setFiles({ name, mimeType: 'text/plain', buffer: Buffer.alloc(8 << 20, 'HALT\n') });
+    const refused = await takeMessage(page);
+    assert.ok(refused.text.startsWith(`Cannot open ${name}: `), refused.text);
+    // Nothing of it became an element of the page.
+    assert.equal(await markup(), markupBefore);
+  });
+
   pageTest('a cell tells every reading of its word when the pointer comes to it', async (page) => {
     await typeProgram(page, AddTwo);
     await command(page, 'LoadButton');
@@ -354,6 +382,38 @@ describe('the debugging aids', () => {
     await page.keyboard.press('Home');
     await page.keyboard.press('Enter');
     assert.deepEqual((await editorAids(page)).breakpoints, [2]);
+  });
+  pageTest('a breakpoint goes with its line, and with the instruction that it stood on', async (page) => {
+    const text = '; start\nLOAD M($007)\nADD M($008)\nSUB M($008)\nLSH\nRSH\nHALT\n';
+    const atStartOf = async (line) => {
+      await page.locator('#TextRE .cm-line').nth(line - 1).click();
+      await page.keyboard.press('Home');
+    };
+    const press = async (...keys) => { for (const key of keys) await page.keyboard.press(key); };
+    const cases = [
+      ['line 4 selected whole and deleted', async () => { await atStartOf(4); await press('Shift+ArrowDown', 'Delete'); }, [2, 5]],
+      ['Backspace at the start of line 4', async () => { await atStartOf(4); await press('Backspace'); }, [2, 5]],
+      ['line 4 deleted from the end of line 3', async () => {
+        await atStartOf(3); await press('End', 'Shift+ArrowDown', 'Shift+End', 'Delete');
+      }, [2, 5]],
+      ['Enter at the start of line 2', async () => { await atStartOf(2); await press('Enter'); }, [3, 5, 7]],
+      ['line 4 made a comment, and an instruction again', async () => {
+        await atStartOf(4); await page.keyboard.type(';'); await press('Backspace');
+      }, [2, 6]],
+      ['line 6 made data', async () => {
+        await atStartOf(6); await press('Shift+End'); await page.keyboard.type('$0000000001');
+      }, [2, 4]],
+      ['line 6 made a comment and that undone', async () => {
+        await atStartOf(6); await page.keyboard.type(';'); await press('Control+Z');
+      }, [2, 4]],
+    ];
+    for (const [what, edit, after] of cases) {
+      await typeProgram(page, text);
+      for (const line of [2, 4, 6]) await gutterLine(page, line).click();
+      assert.deepEqual((await editorAids(page)).breakpoints, [2, 4, 6], what);
+      await edit();
+      assert.deepEqual((await editorAids(page)).breakpoints, after, what);
+    }
   });
 });
 

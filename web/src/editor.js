@@ -89,9 +89,8 @@ function placesField(places) {
   });
 }
 
-// Marks that belong to lines and move with them as the text is edited: a
-// breakpoint at the start of its line; a faulty mark covers its line and goes
-// when the line is edited.
+// A faulty mark belongs to its line and moves with it as the text is
+// edited; it covers its line and goes when the line is edited.
 class LineMark extends GutterMarker {
   constructor(reason) {
     super();
@@ -100,23 +99,48 @@ class LineMark extends GutterMarker {
 }
 // Text inserted at the start of the line goes in front of the mark.
 LineMark.prototype.startSide = LineMark.prototype.endSide = 1;
-const toggleBreakpoint = StateEffect.define();  // the line's start
+
+// The lines (from 1) that hold a breakpoint, in order. An edit moves them as
+// afterEdit (the core) says: each goes with its line, and goes when its line
+// is deleted; one whose line can hold none after the edit (places, the
+// core's) goes for good.
+const toggleBreakpoint = StateEffect.define();  // the line
 const clearBreakpoints = StateEffect.define();
-const breakpointsField = StateField.define({
-  create: () => RangeSet.empty,
-  update(marks, tr) {
-    marks = marks.map(tr.changes);
-    for (const effect of tr.effects) {
-      if (effect.is(clearBreakpoints)) marks = RangeSet.empty;
-      if (!effect.is(toggleBreakpoint)) continue;
-      let held = false;
-      marks.between(effect.value, effect.value, () => { held = true; });
-      marks = held ? marks.update({ filter: (from) => from !== effect.value })
-        : marks.update({ add: [new LineMark().range(effect.value)] });
-    }
-    return marks;
-  },
-});
+function breakpointsField(places, afterEdit) {
+  return StateField.define({
+    create: () => [],
+    update(lines, tr) {
+      if (tr.docChanged && lines.length > 0) {
+        const doc = tr.startState.doc;
+        const edits = [];
+        tr.changes.iterChanges((fromA, toA, fromB, toB, inserted) => {
+          const from = doc.lineAt(fromA);
+          const to = doc.lineAt(toA);
+          edits.push({
+            fromLine: from.number, fromLineStart: fromA === from.from,
+            toLine: to.number, toLineStart: toA === to.from,
+            insertedBreaks: inserted.lines - 1, insertedEndsLine: inserted.line(inserted.lines).length === 0,
+          });
+        });
+        // The last edit first, so that the lines before it are still those
+        // the earlier edits name.
+        for (const edit of edits.reverse()) lines = afterEdit(lines, edit);
+        if (lines.length > 0) {
+          const { breakable } = places(programText(tr.newDoc.toString()));
+          lines = lines.filter((n) => breakable[n - 1] === '1');
+        }
+      }
+      for (const effect of tr.effects) {
+        if (effect.is(clearBreakpoints)) lines = [];
+        if (effect.is(toggleBreakpoint)) {
+          lines = lines.includes(effect.value) ? lines.filter((n) => n !== effect.value)
+            : [...lines, effect.value].sort((a, b) => a - b);
+        }
+      }
+      return lines;
+    },
+  });
+}
 const setFaults = StateEffect.define();  // [{ line, reason }]
 const faultsField = StateField.define({
   create: () => RangeSet.empty,
@@ -166,7 +190,6 @@ const marked = (field) => (state, from) => {
   state.field(field).between(from, from, () => { held = true; });
   return held;
 };
-const holdsBreakpoint = marked(breakpointsField);
 const isFaulty = marked(faultsField);
 
 // One marker a line: the dot, the number (at least three digits wide, in the
@@ -197,12 +220,12 @@ class GutterLine extends GutterMarker {
   }
 }
 
-function programGutter(places) {
+function programGutter(places, breakpoints) {
   const toggleAt = (view, from) => {
     const state = view.state;
     const n = state.doc.lineAt(from).number;
     if (state.field(places).breakable[n - 1] !== '1') return false;
-    view.dispatch({ effects: toggleBreakpoint.of(state.doc.line(n).from) });
+    view.dispatch({ effects: toggleBreakpoint.of(n) });
     return true;
   };
   return [
@@ -213,7 +236,7 @@ function programGutter(places) {
         const n = lineOfBlock(state, block);
         const { cells } = state.field(places);
         const width = Math.max(3, String(state.doc.lines).length);
-        return new GutterLine(n, cells[n - 1] || '', holdsBreakpoint(state, block.from),
+        return new GutterLine(n, cells[n - 1] || '', state.field(breakpoints).includes(n),
           isFaulty(state, block.from), width);
       },
       lineMarkerChange: (update) => update.docChanged || update.transactions.some((tr) => tr.effects.length > 0),
@@ -226,13 +249,15 @@ function programGutter(places) {
   ];
 }
 
-export function createEditor(parent, places) {
+// places(text) and breakpointsAfterEdit(lines, edit) are the core's.
+export function createEditor(parent, places, breakpointsAfterEdit) {
   const readOnly = new Compartment();
   let locked = false;
   const placed = placesField(places);
+  const breakpointLines = breakpointsField(places, breakpointsAfterEdit);
   const extensions = [
-    placed, breakpointsField, faultsField, nextLineField,
-    programGutter(placed),
+    placed, breakpointLines, faultsField, nextLineField,
+    programGutter(placed, breakpointLines),
     history(),
     drawSelection(),
     keymap.of([...editingKeymap, ...historyKeymap]),
@@ -269,13 +294,7 @@ export function createEditor(parent, places) {
     // Replaces the faulty marks: [{ line, reason }].
     setFaults: (faults) => view.dispatch({ effects: setFaults.of(faults) }),
     // The lines (from 1) that hold a breakpoint, in order.
-    breakpoints() {
-      const lines = [];
-      view.state.field(breakpointsField).between(0, view.state.doc.length, (from) => {
-        lines.push(view.state.doc.lineAt(from).number);
-      });
-      return lines;
-    },
+    breakpoints: () => [...view.state.field(breakpointLines)],
     clearBreakpoints: () => view.dispatch({ effects: clearBreakpoints.of(null) }),
   };
 }

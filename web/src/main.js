@@ -37,7 +37,7 @@ async function start() {
   const editor = createEditor(byId('TextRE'), (text) => {
     const places = core.linePlaces(text);
     return { cells: places.places.split('\n'), breakable: places.breakable };
-  });
+  }, (lines, edit) => core.breakpointsAfterEdit(lines, edit));
   const view = createMachineView(byId('RegistersSG'), byId('MemorySG'), byId('CurrentL'),
     (word) => session.reading(word));
   const showStep = (text) => { byId('StepL').textContent = shownText(text); };
