@@ -1,11 +1,14 @@
-# The README's commands. Every target first makes sure the Debian packages
-# are there (scripts/install-deps.sh), so each works on a fresh machine.
+# The README's commands. Every target first makes sure the Debian packages it
+# needs are there (scripts/install-deps.sh and its groups), so each works on
+# a fresh machine: make run installs only what the window needs, make web
+# only what the page needs, make test everything.
 
 # The builds that cmake starts are makes too; they need not announce folders.
 MAKEFLAGS += --no-print-directory
 
 BUILD_DIR   ?= build
 RELEASE_DIR ?= build-release
+# Parallel jobs of every build and of the tests (make test JOBS=4).
 JOBS        ?= $(shell nproc)
 CMAKE_FLAGS ?=
 PREFIX      ?= /usr/local
@@ -23,29 +26,39 @@ SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1 \
   LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp:print_suppressions=0 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: all deps configure build test run bench codes test-asan fuzz install package web soak
+.PHONY: all deps configure configure-window build test run bench codes test-asan fuzz install package \
+  web web-tests soak
+
+DEPS = scripts/install-deps.sh
 
 all: build
 
 deps:
-	@scripts/install-deps.sh
+	@$(DEPS) all
 
-# The build knows where make web puts the page, for the page's tests.
-configure: deps
-	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DKESTRIN_WEB_DIR=$(CURDIR)/$(WEB_DIR) $(CMAKE_FLAGS) >/dev/null
+# The build knows where make web puts the page, for the page's tests (run by
+# Node.js in Chromium). The window alone (make run, make codes) is
+# configured without the tests and benchmarks, so it needs none of their
+# packages and builds only itself.
+CONFIGURE = cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DKESTRIN_WEB_DIR=$(CURDIR)/$(WEB_DIR) $(CMAKE_FLAGS)
+
+configure:
+	@$(DEPS) window tests node browser
+	@$(CONFIGURE) -DKESTRIN_BUILD_TESTS=ON -DKESTRIN_BUILD_BENCH=ON >/dev/null
 
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
 # The tests (the page's among them), the same tests under ASan and UBSan,
 # then a short fuzz run.
-test: build web
+test: deps build web-tests
 	@ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 	@$(MAKE) --no-print-directory test-asan
 	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(FUZZ_SHORT_SECONDS)
 
-test-asan: deps
+test-asan:
+	@$(DEPS) window tests
 	@cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=Debug -DKESTRIN_SANITIZE=ON \
 	  -DKESTRIN_BUILD_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
 	@$(SANITIZER_ENV) cmake --build $(ASAN_DIR) -j $(JOBS)
@@ -64,7 +77,8 @@ soak: build
 
 # Each libFuzzer target for FUZZ_SECONDS; crashes land in
 # $(FUZZ_DIR)/fuzz/work/<target>/artifacts.
-fuzz: deps
+fuzz:
+	@$(DEPS) fuzz
 	@CXX=clang++ cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DKESTRIN_BUILD_FUZZ=ON -DKESTRIN_BUILD_UI=OFF -DKESTRIN_BUILD_TESTS=OFF \
 	  -DKESTRIN_BUILD_BENCH=OFF -DKESTRIN_FUZZ_SECONDS=$(FUZZ_SECONDS) >/dev/null
@@ -76,15 +90,31 @@ fuzz: deps
 # installed one is read-only); its helpers need Debian's Node modules.
 EMSCRIPTEN_ENV = EM_CACHE=$(CURDIR)/$(WEB_DIR)/emcache EM_FROZEN_CACHE= NODE_PATH=/usr/share/nodejs
 
-web: deps
-	@$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WEB_DIR) -DCMAKE_BUILD_TYPE=MinSizeRel >/dev/null
+# make web builds the page alone; the tests build it with the core's tests
+# for Node beside it.
+WEB_CONFIGURE = $(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WEB_DIR) -DCMAKE_BUILD_TYPE=MinSizeRel
+
+web:
+	@$(DEPS) web
+	@$(WEB_CONFIGURE) -DKESTRIN_BUILD_TESTS=OFF >/dev/null
 	@$(EMSCRIPTEN_ENV) cmake --build $(WEB_DIR) -j $(JOBS)
 	@echo "$(CURDIR)/$(WEB_DIR)/web/kestrin.html"
 
-run: build
+web-tests:
+	@$(DEPS) web tests
+	@$(WEB_CONFIGURE) -DKESTRIN_BUILD_TESTS=ON >/dev/null
+	@$(EMSCRIPTEN_ENV) cmake --build $(WEB_DIR) -j $(JOBS)
+
+configure-window:
+	@$(DEPS) window
+	@$(CONFIGURE) -DKESTRIN_BUILD_TESTS=OFF -DKESTRIN_BUILD_BENCH=OFF >/dev/null
+
+run: configure-window
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target Kestrin
 	@$(BUILD_DIR)/ui/Kestrin
 
-codes: build
+codes: configure-window
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target codes
 	@$(BUILD_DIR)/codes/codes
 
 # Each configures the build for the prefix it installs into, since the window
@@ -98,7 +128,8 @@ package: build web
 	@cd $(BUILD_DIR) && cpack -G DEB
 
 # The native benchmarks, then the page's in headless Chromium.
-bench: deps web
+bench: web
+	@$(DEPS) window tests browser
 	@cmake -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release -DKESTRIN_BUILD_TESTS=OFF >/dev/null
 	@cmake --build $(RELEASE_DIR) -j $(JOBS)
 	@for b in $(RELEASE_DIR)/bench/bench_*; do echo "== $$b"; $$b || exit 1; done

@@ -189,15 +189,23 @@ void BM_RunEndlessLoop(benchmark::State& state) {
 BENCHMARK(BM_RunEndlessLoop)->Unit(benchmark::kMillisecond);
 
 // The largest files Open accepts, opened into the editor as Open does and
-// checked with the report shown: 1 MiB of lines of the longest length, and
-// the most lines, each of them faulty (the longest report). Target: under a
-// second and 200 MB for each. The peak memory is the whole process's.
+// checked with the report shown: the most characters in lines of the
+// longest length, as comments, as faulty lines (the longest report) and in
+// characters beyond ASCII; and the most lines, each of them faulty (the
+// report of most entries). Target: under a second and 200 MB for each. The
+// peak memory is the whole process's.
 void BM_OpenAndCheckLargestFile(benchmark::State& state) {
-  const bool longLines = state.range(0) == 0;
-  const std::string line = longLines ? "; " + std::string(MaxProgramLineLength - 2, 'x') + "\r\n"
-                                     : std::string("x\n");
+  const std::string longest(MaxProgramLineLength - 2, 'x');
+  std::string wide;  // a letter of two bytes and a CJK character of three
+  for (std::size_t n = 0; n < (MaxProgramLineLength - 2) / 2; ++n) wide += "\xC3\xA4\xE6\xBC\xA2";
+  const std::pair<std::string, std::size_t> lines[] = {  // each with its characters
+      {"; " + longest + "\r\n", MaxProgramLineLength + 1},
+      {"x\n", 2},
+      {"x " + longest + "\n", MaxProgramLineLength + 1},
+      {"; " + wide + "\n", MaxProgramLineLength + 1}};
+  const auto& [line, characters] = lines[state.range(0)];
   std::string text;
-  for (std::size_t n = 0; n < MaxProgramLines && text.size() + line.size() <= MaxProgramFileBytes; ++n)
+  for (std::size_t n = 0; n < MaxProgramLines && (n + 1) * characters <= MaxProgramCharacters; ++n)
     text += line;
   const QString path = QDir::temp().filePath(QStringLiteral("kestrin-bench-largest.txt"));
   {
@@ -230,7 +238,9 @@ void BM_OpenAndCheckLargestFile(benchmark::State& state) {
   state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
   state.counters["lines"] = static_cast<double>(editor->blockCount());
 }
-BENCHMARK(BM_OpenAndCheckLargestFile)->Arg(0)->Arg(1)->ArgNames({"many_lines"})->Unit(benchmark::kMillisecond);
+// 0: longest comment lines, 1: most lines, faulty, 2: longest faulty lines,
+// 3: longest lines beyond ASCII.
+BENCHMARK(BM_OpenAndCheckLargestFile)->DenseRange(0, 3)->ArgNames({"file"})->Unit(benchmark::kMillisecond);
 
 // Check of 100,000 faulty lines: the report of 100,000 entries, and its box
 // laid out and drawn once (then closed).

@@ -8,7 +8,8 @@
 //  - Run stops for a reason (finished, failed, history full), and the history
 //    never holds more than 65535 records, Count matching the records;
 //  - undoing every step gives back the machine as the load left it, word for
-//    word.
+//    word;
+//  - a file Open accepts, saved, opens again as the same lines.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -83,6 +84,11 @@ void Exercise(const std::vector<std::string>& lines) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   const std::vector<std::string> decoded = ReadProgramLines(bytes);
+  if (const TProgramFile opened = ReadProgramBytes(bytes); opened.Error.empty()) {
+    const TProgramFile reopened = ReadProgramBytes(ProgramFileText(opened.Lines));
+    Require(reopened.Error.empty() && reopened.Lines == opened.Lines,
+            "a saved text did not open again as the same lines");
+  }
   Exercise(decoded);
   // Only where the file reading changed something is the raw text a new case.
   const std::vector<std::string> raw = SplitAtLineFeed(bytes);

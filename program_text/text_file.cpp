@@ -11,6 +11,8 @@
 namespace kestrin {
 namespace {
 
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+
 // True when bytes is well-formed UTF-8 throughout.
 bool IsValidUtf8(std::string_view bytes) {
   std::size_t i = 0;
@@ -63,7 +65,6 @@ std::string DecodeProgramText(std::string_view bytes) {
   if (IsValidUtf8(bytes)) {
     // Some editors begin a UTF-8 file with a byte order mark; it is no part
     // of the program's first line.
-    constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
     if (bytes.starts_with(ByteOrderMark)) bytes.remove_prefix(ByteOrderMark.size());
     return std::string(bytes);
   }
@@ -101,6 +102,7 @@ std::vector<std::string> ReadProgramLines(std::string_view fileBytes) {
 
 std::string ProgramFileText(std::span<const std::string> lines) {
   std::string text;
+  if (!lines.empty() && lines.front().starts_with(ByteOrderMark)) text = ByteOrderMark;
   for (const std::string& line : lines) (text += line) += "\r\n";
   return text;
 }
@@ -121,10 +123,22 @@ std::size_t CharacterCount(std::string_view utf8) {
 
 std::string SystemReason(int code) { return std::strerror(code); }
 
-std::string TooLarge(std::uint64_t size) {
-  return "The file is too large for a program text (" + std::to_string(size) +
-         " bytes, at most " + std::to_string(MaxProgramFileBytes) + ")";
+std::string TooLarge(std::uint64_t size, std::string_view unit) {
+  return "It is too large for a program text (" + std::to_string(size) + " " + std::string(unit) +
+         ", at most " + std::to_string(MaxProgramCharacters) + " characters)";
 }
+
+// The characters that the window's editor takes for the end of a line,
+// each with the words that name it.
+struct TLineEnd {
+  std::string_view Utf8;
+  std::string_view Name;
+};
+constexpr TLineEnd EditorLineEnds[] = {
+    {"\xE2\x80\xA9", "a paragraph separator (U+2029)"},
+    {"\xEF\xB7\x90", "the character U+FDD0"},
+    {"\xEF\xB7\x91", "the character U+FDD1"},
+};
 
 // Closes the descriptor on every way out.
 struct TDescriptor {
@@ -136,28 +150,36 @@ struct TDescriptor {
 
 }  // namespace
 
+std::string ProgramTextError(std::span<const std::string> lines) {
+  if (lines.size() > MaxProgramLines)
+    return "It has too many lines for a program text (" + std::to_string(lines.size()) +
+           " lines, at most " + std::to_string(MaxProgramLines) + ")";
+  std::size_t characters = 0;
+  for (const std::string& line : lines) characters += CharacterCount(line) + 1;
+  if (characters > MaxProgramCharacters) return TooLarge(characters, "characters");
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string number = "Line " + std::to_string(i + 1);
+    const std::size_t length = CharacterCount(lines[i]);
+    if (length > MaxProgramLineLength)
+      return number + " is too long for a program text (" + std::to_string(length) +
+             " characters, at most " + std::to_string(MaxProgramLineLength) + ")";
+    for (const TLineEnd& end : EditorLineEnds)
+      if (lines[i].find(end.Utf8) != std::string::npos)
+        return number + " holds " + std::string(end.Name) +
+               ", which the editor cannot keep inside a line";
+  }
+  return {};
+}
+
 TProgramFile ReadProgramBytes(std::string_view fileBytes) {
   TProgramFile file;
   if (fileBytes.size() > MaxProgramFileBytes) {
-    file.Error = TooLarge(fileBytes.size());
+    file.Error = TooLarge(fileBytes.size(), "bytes");
     return file;
   }
   std::vector<std::string> lines = ReadProgramLines(fileBytes);
-  if (lines.size() > MaxProgramLines) {
-    file.Error = "The file has too many lines for a program text (" + std::to_string(lines.size()) +
-                 " lines, at most " + std::to_string(MaxProgramLines) + ")";
-    return file;
-  }
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const std::size_t length = CharacterCount(lines[i]);
-    if (length > MaxProgramLineLength) {
-      file.Error = "Line " + std::to_string(i + 1) + " is too long for a program text (" +
-                   std::to_string(length) + " characters, at most " +
-                   std::to_string(MaxProgramLineLength) + ")";
-      return file;
-    }
-  }
-  file.Lines = std::move(lines);
+  file.Error = ProgramTextError(lines);
+  if (file.Error.empty()) file.Lines = std::move(lines);
   return file;
 }
 
@@ -184,7 +206,7 @@ TProgramFile ReadProgramFile(const std::string& path) {
   }
   const auto size = static_cast<std::uint64_t>(info.st_size);
   if (size > MaxProgramFileBytes) {
-    file.Error = TooLarge(size);
+    file.Error = TooLarge(size, "bytes");
     return file;
   }
   // One byte more than allowed tells a file that has grown since fstat.

@@ -11,7 +11,8 @@ mkdir -p "$root/docs"
 QT_QPA_PLATFORM=offscreen "$build/ui/kestrin_screenshot" "$root/docs/screenshot.png"
 echo "wrote $root/docs/screenshot.png"
 
-# The page beside it, as headless Chromium draws it; make web takes it.
+# The page beside it, as headless Chromium draws it.
 make -C "$root" web >/dev/null
+cmake --build "$root/build-web" --target kestrin_page_screenshot >/dev/null
 cp "$root/build-web/web/screenshot.png" "$root/docs/screenshot-web.png"
 echo "wrote $root/docs/screenshot-web.png"

@@ -52,6 +52,10 @@ QString SaveProgramFile(const QString& path, const QStringList& lines) {
   std::vector<std::string> text;
   text.reserve(static_cast<std::size_t>(lines.size()));
   for (const QString& line : lines) text.push_back(line.toStdString());
+  // A text that Open would refuse is not written: the file stays as it was
+  // and the editor keeps the text.
+  if (const std::string refused = ProgramTextError(text); !refused.empty())
+    return SaveFailure(path, QString::fromStdString(refused));
   const std::string written = ProgramFileText(text);
   const QByteArray bytes(written.data(), static_cast<qsizetype>(written.size()));
 
@@ -82,15 +86,7 @@ bool OpenProgramFile(const QString& path, QStringList& lines, QString& error) {
   std::string text;
   for (const std::string& line : file.Lines) (text += line) += '\n';
   QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
-  QString decoded = decoder(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
-  // The editor makes a new line of a paragraph separator, so it cannot hold
-  // one inside a line as the file does.
-  if (const qsizetype at = decoded.indexOf(QChar::ParagraphSeparator); at >= 0) {
-    error = OpenFailure(path, QStringLiteral("Line %1 holds a paragraph separator (U+2029), which "
-                                             "the editor cannot keep inside a line")
-                                  .arg(decoded.left(at).count(QLatin1Char('\n')) + 1));
-    return false;
-  }
+  const QString decoded = decoder(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
   QStringList result = decoded.split(QLatin1Char('\n'));
   result.removeLast();  // after the last line break
   lines = std::move(result);

@@ -13,9 +13,11 @@ namespace kestrin {
 // folder names included).
 QString WithTxtExtension(const QString& path);
 
-// Writes every line followed by CR LF, as UTF-8. The old file is replaced
-// only once the new text is completely written. Returns an empty string on
-// success, otherwise a message that names the file and the cause.
+// Writes the file that Open reads back as the lines (ProgramFileText). The
+// old file is replaced only once the new text is completely written; a text
+// that is no program text (beyond its limits) is not written. Returns an
+// empty string on success, otherwise a message that names the file and the
+// cause.
 QString SaveProgramFile(const QString& path, const QStringList& lines);
 
 // Reads a program file into lines. Returns false, and a message that names

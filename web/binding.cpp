@@ -232,9 +232,26 @@ val MovedBreakpoints(const val& lines, const val& edit) {
   return after;
 }
 
-// What Save writes of the program text (every line followed by "\n"): each
-// line followed by CR LF.
-std::string FileText(const std::string& text) { return ProgramFileText(Lines(text)); }
+// Bytes as a Uint8Array of their own. A std::string would reach JavaScript
+// through a TextDecoder, which drops a U+FEFF at its start.
+val ByteArray(std::string_view bytes) {
+  return val::global("Uint8Array")
+      .new_(emscripten::typed_memory_view(bytes.size(), reinterpret_cast<const unsigned char*>(bytes.data())));
+}
+
+// What Save writes of the program text (every line followed by "\n"):
+// { bytes }, each line followed by CR LF, or { error } for a text that Open
+// would refuse (in words that follow "Cannot save <file>: ").
+val FileBytes(const std::string& text) {
+  const std::vector<std::string> lines = Lines(text);
+  val js = val::object();
+  if (const std::string refused = ProgramTextError(lines); !refused.empty()) {
+    js.set("error", refused);
+    return js;
+  }
+  js.set("bytes", ByteArray(ProgramFileText(lines)));
+  return js;
+}
 
 // The name Save writes to: ".txt" appended unless the name holds it.
 std::string SavedName(const std::string& name) { return WithTxtExtension(name); }
@@ -250,7 +267,11 @@ val OpenedText(const std::string& bytes) {
   }
   std::string text;
   for (const std::string& line : file.Lines) (text += line) += '\n';
-  js.set("text", text);
+  // Decoded keeping a U+FEFF at the start: the file's own byte order mark
+  // is gone already.
+  val options = val::object();
+  options.set("ignoreBOM", true);
+  js.set("text", val::global("TextDecoder").new_(val("utf-8"), options).call<val>("decode", ByteArray(text)));
   return js;
 }
 
@@ -277,6 +298,6 @@ EMSCRIPTEN_BINDINGS(kestrin) {
   function("linePlaces", &kestrin::LinePlaces);
   function("breakpointsAfterEdit", &kestrin::MovedBreakpoints);
   function("openedText", &kestrin::OpenedText);
-  function("fileText", &kestrin::FileText);
+  function("fileBytes", &kestrin::FileBytes);
   function("savedName", &kestrin::SavedName);
 }

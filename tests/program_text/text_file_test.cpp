@@ -123,21 +123,39 @@ TEST(ReadProgramLines, SplitsOnlyAtLfCrLfAndCr) {
 TEST(ReadProgramBytes, RefusesTextsBeyondTheLimitsAndNamesThem) {
   const std::string longest = "; " + std::string(MaxProgramLineLength - 2, 'x');
   EXPECT_EQ(ReadProgramBytes("HALT\r\n" + longest + "\r\n").Error, "");
-  // Characters, not bytes: a line of 1000 two-byte letters is no longer.
+  // Characters, not bytes: a line of two-byte letters is no longer.
   std::string umlauts;
   for (std::size_t i = 0; i < MaxProgramLineLength; ++i) umlauts += "\xC3\xA4";
   EXPECT_EQ(ReadProgramBytes(umlauts).Error, "");
 
   const TProgramFile tooLong = ReadProgramBytes("HALT\n" + longest + "x\nHALT\n");
-  EXPECT_EQ(tooLong.Error, "Line 2 is too long for a program text (1001 characters, at most 1000)");
+  EXPECT_EQ(tooLong.Error, "Line 2 is too long for a program text (4001 characters, at most 4000)");
   EXPECT_TRUE(tooLong.Lines.empty());
   EXPECT_EQ(ReadProgramBytes(std::string(MaxProgramFileBytes + 1, ' ')).Error,
-            "The file is too large for a program text (1048577 bytes, at most 1048576)");
-  EXPECT_EQ(ReadProgramBytes(std::string(MaxProgramFileBytes, ' ')).Error,
-            "Line 1 is too long for a program text (1048576 characters, at most 1000)");
+            "It is too large for a program text (4194308 bytes, at most 1048576 characters)");
+  // A line break is one character, CR LF or LF alike.
+  std::string full;
+  while (full.size() + 1001 <= MaxProgramCharacters) full += std::string(999, 'x') + "\r\n";
+  const std::string fill = std::string(MaxProgramCharacters - full.size() + full.size() / 1001 - 1, 'x');
+  EXPECT_EQ(ReadProgramBytes(full + fill + "\r\n").Error, "");
+  EXPECT_EQ(ReadProgramBytes(full + fill + "x\r\n").Error,
+            "It is too large for a program text (1048577 characters, at most 1048576 characters)");
   EXPECT_EQ(ReadProgramBytes(std::string(MaxProgramLines, '\n')).Error, "");
   EXPECT_EQ(ReadProgramBytes(std::string(MaxProgramLines + 1, '\n')).Error,
-            "The file has too many lines for a program text (20001 lines, at most 20000)");
+            "It has too many lines for a program text (20001 lines, at most 20000)");
+}
+
+// The characters the window's editor would take for line ends: reading them
+// into it would change the lines, so no front-end opens such a file.
+TEST(ReadProgramBytes, RefusesCharactersThatWouldEndALineInTheEditor) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"HALT\r\n; a\xE2\x80\xA9" "b\r\n",
+       "Line 2 holds a paragraph separator (U+2029), which the editor cannot keep inside a line"},
+      {"; \xEF\xB7\x90\r\n", "Line 1 holds the character U+FDD0, which the editor cannot keep inside a line"},
+      {"; \xEF\xB7\x91\r\n", "Line 1 holds the character U+FDD1, which the editor cannot keep inside a line"},
+      {"; a\xE2\x80\xA8" "b \xEF\xB7\x8F \xEF\xB7\x92\r\n", ""},  // U+2028, U+FDCF, U+FDD2 are kept
+  };
+  for (const auto& [bytes, reason] : cases) EXPECT_EQ(ReadProgramBytes(bytes).Error, reason) << bytes;
 }
 
 class ProgramFileTest : public testing::Test {
@@ -173,8 +191,8 @@ TEST_F(ProgramFileTest, RefusesWhatIsNoProgramTextWithItsReason) {
       {Dir, "It is a folder, not a file"},
       {"/dev/zero", "It is not a regular file"},
       {pipe, "It is not a regular file"},
-      {huge, "The file is too large for a program text (100000000 bytes, at most 1048576)"},
-      {longLine, "The file is too large for a program text (5000006 bytes, at most 1048576)"},
+      {huge, "It is too large for a program text (100000000 bytes, at most 1048576 characters)"},
+      {longLine, "It is too large for a program text (5000006 bytes, at most 1048576 characters)"},
   };
   for (const auto& [path, reason] : cases) {
     const TProgramFile file = ReadProgramFile(path);
@@ -196,6 +214,47 @@ TEST(ProgramFileText, EndsEveryLineWithCrLfAndReadsBack) {
   const std::vector<std::string> lines{"LOAD M($001)", "", "; caf\xC3\xA9", "HALT"};
   EXPECT_EQ(ProgramFileText(lines), "LOAD M($001)\r\n\r\n; caf\xC3\xA9\r\nHALT\r\n");
   EXPECT_EQ(ReadProgramLines(ProgramFileText(lines)), lines);
+}
+
+// Reading drops the byte order mark at the file's start, so a text that
+// begins with U+FEFF is written with one before it, and reads back whole.
+TEST(ProgramFileText, ATextThatBeginsWithAByteOrderMarkReadsBackWithIt) {
+  const std::string mark = "\xEF\xBB\xBF";
+  const std::vector<std::vector<std::string>> texts{
+      {mark + "HALT"}, {mark + mark + "; x", mark}, {"HALT", mark + "HALT"}, {mark}};
+  for (const auto& lines : texts) {
+    const std::string bytes = ProgramFileText(lines);
+    EXPECT_EQ(bytes.starts_with(mark + mark), lines.front().starts_with(mark)) << lines.front();
+    EXPECT_EQ(ReadProgramBytes(bytes).Lines, lines) << lines.front();
+  }
+}
+
+// Within the limits, whatever a text holds and however its file ended its
+// lines, what Save writes of it opens again as the same lines.
+TEST(ProgramFileText, EveryTextOpenAcceptsSavesAndOpensAgain) {
+  std::string wideLine = "\xEF\xBB\xBF";  // the most bytes a character
+  for (std::size_t i = 1; i < MaxProgramLineLength; ++i) wideLine += "\xF0\x9F\x98\x80";
+  std::string widest;
+  for (std::size_t n = 0; (n + 1) * (MaxProgramLineLength + 1) <= MaxProgramCharacters; ++n)
+    widest += wideLine + "\n";
+  std::string megabyteOfLf;  // Save makes it longer: CR LF
+  while (megabyteOfLf.size() + 60 <= 1024 * 1024) megabyteOfLf += "; " + std::string(57, 'x') + "\n";
+  megabyteOfLf += std::string(1024 * 1024 - megabyteOfLf.size() - 1, ';') + "\n";
+  const std::string files[] = {
+      megabyteOfLf,
+      std::string(MaxProgramLines, '\n'),       // the most lines
+      "; K\xF6ln\r\n\xEF\xBB\xBF; x\r",        // Latin-1
+      widest,
+  };
+  for (const std::string& bytes : files) {
+    const TProgramFile opened = ReadProgramBytes(bytes);
+    ASSERT_EQ(opened.Error, "") << bytes.substr(0, 20);
+    const std::string saved = ProgramFileText(opened.Lines);
+    EXPECT_LE(saved.size(), MaxProgramFileBytes);
+    const TProgramFile reopened = ReadProgramBytes(saved);
+    EXPECT_EQ(reopened.Error, "");
+    EXPECT_EQ(reopened.Lines, opened.Lines);
+  }
 }
 
 }  // namespace

@@ -317,7 +317,7 @@ TEST(Runner, FilesThatAreNoProgramTextsAreRefusedAndTheOthersGraded) {
       {pipe, "It is not a regular file"},
       {"/dev/zero", "It is not a regular file"},
       {dir.Path.string(), "It is a folder, not a file"},
-      {huge, "The file is too large for a program text (100000000 bytes, at most 1048576)"},
+      {huge, "It is too large for a program text (100000000 bytes, at most 1048576 characters)"},
   };
   for (const auto& [path, reason] : refused)
     EXPECT_TRUE(Contains(run.Out, "== " + path + "\noutcome: unreadable file\nCannot read '" + path +

@@ -18,6 +18,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "program_text/text_file.h"
 #include "tests/ui/ui_test_support.h"
 
 namespace kestrin {
@@ -152,7 +153,7 @@ TEST_P(FullDiskTest, FailedSaveKeepsTheOldFileAndNamesTheCause) {
   const QString path = PathOf(QStringLiteral("prog.txt"));
   const QByteArray old = "LOAD M($001)\r\nHALT\r\n";
   WriteBytes(path, old);
-  const QStringList lines(GetParam() / 10, QStringLiteral("ADD M($00A)"));  // 13 bytes a line
+  const QStringList lines(GetParam() / 100, QStringLiteral("ADD M($00A) ; ") + QString(84, QLatin1Char('x')));  // 100 bytes a line
 
   QString message;
   {
@@ -191,6 +192,55 @@ TEST_F(ProgramFileTest, OpenKeepsLineSeparatorsAndByteOrderMarksInsideLines) {
   EXPECT_EQ(ReadBytes(path), bytes);
 }
 
+// Whatever the editor holds within the limits, Save writes a file that Open
+// reads back as exactly those lines: a text that begins with U+FEFF, the
+// longest line, the most characters in four bytes each.
+TEST_F(ProgramFileTest, EveryTextWithinTheLimitsOpensAgainAsItWasSaved) {
+  const QString wide = QString::fromUcs4(U"\U0001F600");
+  const QString longest(MaxProgramLineLength, QLatin1Char('x'));
+  QStringList full{QChar(0xFEFF) + QString(wide).repeated(MaxProgramLineLength - 1)};
+  while ((full.size() + 1) * (MaxProgramLineLength + 1) <= MaxProgramCharacters)
+    full << wide.repeated(MaxProgramLineLength);
+  full << wide.repeated(MaxProgramCharacters - full.size() * (MaxProgramLineLength + 1) - 1);
+  const std::pair<const char*, QStringList> texts[] = {
+      {"byte order mark", {QChar(0xFEFF) + QStringLiteral("HALT"), QStringLiteral("HALT")}},
+      {"two of them", {QString(2, QChar(0xFEFF)) + QStringLiteral("; x")}},
+      {"1001 characters", {QStringLiteral("; ") + QString(999, QLatin1Char('x'))}},
+      {"longest line", {longest}},
+      {"most lines", QStringList(MaxProgramLines, QString())},
+      {"most characters", full},
+  };
+  const QString path = PathOf(QStringLiteral("round.txt"));
+  for (const auto& [name, lines] : texts) {
+    ASSERT_EQ(SaveProgramFile(path, lines), QString()) << name;
+    QStringList opened;
+    QString error;
+    EXPECT_TRUE(OpenProgramFile(path, opened, error)) << name << ": " << error.toStdString();
+    EXPECT_TRUE(opened == lines) << name;
+  }
+}
+
+// A text Open would refuse is not written, and the file keeps what it held.
+TEST_F(ProgramFileTest, SaveRefusesATextOpenWouldRefuseAndWritesNothing) {
+  const QString path = PathOf(QStringLiteral("prog.txt"));
+  WriteBytes(path, "HALT\r\n");
+  const QString line(MaxProgramLineLength, QLatin1Char('x'));
+  const std::pair<QStringList, const char*> texts[] = {
+      {{QStringLiteral("HALT"), line + QLatin1Char('x')},
+       "Line 2 is too long for a program text (4001 characters, at most 4000)"},
+      {QStringList(MaxProgramLines + 1, QString()),
+       "It has too many lines for a program text (20001 lines, at most 20000)"},
+      {QStringList(MaxProgramCharacters / (MaxProgramLineLength + 1) + 1, line),
+       "It is too large for a program text (1052263 characters, at most 1048576 characters)"},
+  };
+  for (const auto& [lines, reason] : texts) {
+    EXPECT_EQ(SaveProgramFile(path, lines),
+              QStringLiteral("Cannot save ") + path + QStringLiteral(": ") + QLatin1String(reason));
+    EXPECT_EQ(ReadBytes(path), QByteArray("HALT\r\n"));
+    EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"prog.txt"});
+  }
+}
+
 TEST_F(ProgramFileTest, OpenReadsTextThatIsNotUtf8AsLatin1) {
   const QString path = PathOf(QStringLiteral("latin1.txt"));
   WriteBytes(path, "; K\xF6ln\r\nHALT\r\n");
@@ -220,9 +270,11 @@ TEST_F(ProgramFileTest, OpenRefusesFoldersDevicesPipesAndHugeFiles) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(64 * 1024 * 1024 + 1));  // sparse
   }
   const QString longLine = PathOf(QStringLiteral("long.txt"));
-  WriteBytes(longLine, "HALT\r\n" + QByteArray(5000, 'A') + "\r\n");
+  WriteBytes(longLine, "HALT\r\n" + QByteArray(4001, 'A') + "\r\n");
   const QString separator = PathOf(QStringLiteral("separator.txt"));
   WriteBytes(separator, "HALT\r\n; a\xE2\x80\xA9" "b\r\n");
+  const QString frame = PathOf(QStringLiteral("frame.txt"));
+  WriteBytes(frame, "; a\xEF\xB7\x90" "b\r\n");
   const struct {
     QString Path;
     const char* Reason;
@@ -230,10 +282,12 @@ TEST_F(ProgramFileTest, OpenRefusesFoldersDevicesPipesAndHugeFiles) {
       {Dir.path(), "It is a folder, not a file"},
       {QStringLiteral("/dev/zero"), "It is not a regular file"},
       {pipe, "It is not a regular file"},
-      {huge, "The file is too large for a program text (67108865 bytes, at most 1048576)"},
-      {longLine, "Line 2 is too long for a program text (5000 characters, at most 1000)"},
+      {huge, "It is too large for a program text (67108865 bytes, at most 1048576 characters)"},
+      {longLine, "Line 2 is too long for a program text (4001 characters, at most 4000)"},
+      // the editor would end the line there, and Save would write two
       {separator, "Line 2 holds a paragraph separator (U+2029), which the editor cannot keep "
                   "inside a line"},
+      {frame, "Line 1 holds the character U+FDD0, which the editor cannot keep inside a line"},
   };
   for (const auto& refused : cases) {
     QStringList lines{QStringLiteral("kept")};
@@ -346,6 +400,78 @@ TEST_F(FileCommandTest, AFileSavedByKestrinOpensAsTheTextThatWasSaved) {
   QFile::remove(path);
   SaveAs(path);
   EXPECT_EQ(test::ReadBytes(path).toStdString(), saved.toStdString());
+}
+
+// Through the window's commands: what the editor holds, Save writes and Open
+// brings back, so Check says the same of it before and after.
+TEST_F(FileCommandTest, SaveAndOpenBringBackEveryTextTheEditorHolds) {
+  // a file of 1 MiB with LF line ends: Save writes CR LF, more bytes
+  QByteArray megabyte;
+  while (megabyte.size() + 60 <= 1024 * 1024) megabyte += "; " + QByteArray(57, 'x') + "\n";
+  megabyte += QByteArray(1024 * 1024 - megabyte.size() - 1, ';') + "\n";
+  const QString lf = PathOf(QStringLiteral("lf.txt"));
+  test::WriteBytes(lf, megabyte);
+  const struct {
+    const char* Name;
+    std::function<void()> Fill;
+    const char* Verdict;
+  } texts[] = {
+      {"begins with U+FEFF", [&] { Editor().setPlainText(QChar(0xFEFF) + QStringLiteral("HALT")); },
+       "The text of program is incorrect - 1 error(s)"},
+      {"a typed line of 1001 characters",
+       [&] {
+         Editor().clear();
+         Editor().setFocus();
+         test::Type(Editor(), QStringLiteral("; ") + QString(999, QLatin1Char('x')));
+       },
+       "The text of program is correct"},
+      {"an opened 1 MiB file with LF line ends",
+       [&] {
+         const auto box = Open(lf);
+         EXPECT_FALSE(box->Shown) << box->Text.toStdString();
+         ++test::AnswerGeneration();
+       },
+       "The text of program is correct"},
+  };
+  const QString path = PathOf(QStringLiteral("round.txt"));
+  for (const auto& text : texts) {
+    SCOPED_TRACE(text.Name);
+    text.Fill();
+    const QStringList held = EditorLines(Editor());
+    const std::vector<test::TBox> before = Answering([&] { Action("CheckButton").trigger(); });
+    ASSERT_EQ(before.size(), 1u);
+    EXPECT_TRUE(before[0].Text.startsWith(QLatin1String(text.Verdict))) << before[0].Text.toStdString();
+
+    const auto saved = SaveAs(path);
+    EXPECT_FALSE(saved->Shown) << saved->Text.toStdString();
+    Action("NewButton").trigger();
+    const auto opened = Open(path);
+    EXPECT_FALSE(opened->Shown) << opened->Text.toStdString();
+    ++test::AnswerGeneration();  // the boxes that did not come are not waited for
+
+    EXPECT_TRUE(EditorLines(Editor()) == held);
+    const std::vector<test::TBox> after = Answering([&] { Action("CheckButton").trigger(); });
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after[0].Text, before[0].Text);
+  }
+}
+
+// A text beyond what Open reads is refused at Save with the reason; the
+// editor keeps it and no file is written.
+TEST_F(FileCommandTest, SaveOfATextOpenWouldRefuseSaysWhyAndKeepsTheText) {
+  const QString text = QStringLiteral("HALT\n") + QString(MaxProgramLineLength + 1, QLatin1Char('x'));
+  Editor().setPlainText(text);
+  const QString path = PathOf(QStringLiteral("long.txt"));
+
+  const auto box = SaveAs(path);
+
+  ASSERT_TRUE(box->Shown);
+  EXPECT_EQ(box->Title, QStringLiteral("Error"));
+  EXPECT_EQ(box->Text, QStringLiteral("Cannot save ") + path +
+                           QStringLiteral(": Line 2 is too long for a program text "
+                                          "(4001 characters, at most 4000)."));
+  EXPECT_FALSE(QFileInfo::exists(path));
+  EXPECT_EQ(Editor().toPlainText(), text);
 }
 
 TEST_F(FileCommandTest, OpenReplacesTheTextAndLeavesMachineAndViewAlone) {

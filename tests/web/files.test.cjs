@@ -26,7 +26,7 @@ function fakeSavePicker() {
     return {
       name: file.name,
       createWritable: async () => ({
-        write: async (data) => { file.bytes.push(...new Uint8Array(data)); },
+        write: async (data) => { file.bytes = file.bytes.concat(Array.from(new Uint8Array(data))); },
         close: async () => { file.closed = true; },
       }),
     };
@@ -47,10 +47,21 @@ async function openSample(page, name) {
 }
 
 async function saveWithPicker(page) {
+  const before = await page.evaluate(() => window.savedFiles.length);
   await command(page, 'SaveButton');
-  await page.waitForFunction(() => window.savedFiles.length > 0 && window.savedFiles.at(-1).closed);
+  await page.waitForFunction((n) => window.savedFiles.length > n && window.savedFiles.at(-1).closed, before);
   return page.evaluate(() => window.savedFiles.at(-1));
 }
+
+// Opens bytes as a chosen file, as a user would pick it in the dialog.
+async function openBytes(page, bytes) {
+  await command(page, 'OpenButton');
+  const chooser = page.waitForEvent('filechooser');
+  await page.click('#ChooseFile');
+  await (await chooser).setFiles({ name: 'chosen.txt', mimeType: 'text/plain', buffer: bytes });
+  await page.waitForFunction(() => !document.querySelector('#FileOD').open);
+}
+
 
 describe('Open', () => {
   test('offers every sample, and a sample saved again gives its lines with CR LF', async () => {
@@ -91,19 +102,35 @@ describe('Open', () => {
     await closePage(page);
   });
 
+  // Both leave the keys with the editor: Ctrl+Z works at once.
   test("replaces the text as one edit, which the editor's undo takes back, as New does", async () => {
     const page = await openPage(browser);
     await typeProgram(page, 'LOAD M($001)\nHALT');
     await openSample(page, '01_first_program.txt');
     await page.waitForFunction(() => document.querySelectorAll('#TextRE .cm-line').length > 2);
-    await page.click('#TextRE .cm-content');
     await page.keyboard.press('Control+Z');
     assert.equal(await editorText(page), 'LOAD M($001)\nHALT');
     await command(page, 'NewButton');
     assert.equal(await editorText(page), '');
-    await page.click('#TextRE .cm-content');
     await page.keyboard.press('Control+Z');
     assert.equal(await editorText(page), 'LOAD M($001)\nHALT');
+    await closePage(page);
+  });
+
+  test('refuses, as the desktop does, a file with a character that ends a line in its editor', async () => {
+    const page = await openPage(browser);
+    await typeProgram(page, 'HALT');
+    for (const [character, name] of [['\u2029', 'a paragraph separator (U+2029)'], ['\ufdd0', 'the character U+FDD0']]) {
+      await openBytes(page, Buffer.from(`HALT\r\n; a${character}b\r\n`));
+      assert.deepEqual(await takeMessage(page), {
+        title: 'Error',
+        text: `Cannot open chosen.txt: Line 2 holds ${name}, which the editor cannot keep inside a line.`,
+      });
+      assert.equal(await editorText(page), 'HALT');
+    }
+    // and the editor ends a line there, as the desktop's does
+    await typeProgram(page, '; a\u2029b\ufdd1c');
+    assert.equal(await editorText(page), '; a\nb\nc');
     await closePage(page);
   });
 
@@ -134,6 +161,52 @@ describe('Save', () => {
     await command(page, 'SaveButton');
     assert.equal(await page.evaluate(() => window.savedFiles.length), 3);
     assert.equal(await page.locator('#MessageBox[open]').count(), 0);
+    await closePage(page);
+  });
+
+  // Save writes exactly the editor's text, so the same bytes saved again
+  // after Open mean that Open brought back exactly the text saved.
+  test('writes every text the editor holds so that Open brings back exactly that text', async () => {
+    const page = await openPage(browser, { beforeLoad: fakeSavePicker });
+    let megabyte = '';
+    while (megabyte.length + 60 <= 1024 * 1024) megabyte += '; ' + 'x'.repeat(57) + '\n';
+    megabyte += ';'.repeat(1024 * 1024 - megabyte.length - 1) + '\n';
+    const texts = [
+      // the byte order mark that reading drops, then the text's own U+FEFF
+      { name: 'begins with U+FEFF', fill: () => typeProgram(page, '\ufeffHALT\n'),
+        bytes: Buffer.from('\ufeff\ufeffHALT\r\n') },
+      { name: 'a line of 1001 characters', fill: () => typeProgram(page, '; ' + 'x'.repeat(999)),
+        bytes: savedBytes(['; ' + 'x'.repeat(999)]) },
+      { name: 'a 1 MiB file with LF line ends', fill: () => openBytes(page, Buffer.from(megabyte)),
+        bytes: Buffer.from(megabyte.replaceAll('\n', '\r\n')) },
+    ];
+    for (const { name, fill, bytes } of texts) {
+      await fill();
+      const verdict = await command(page, 'CheckButton', { message: true });
+      const saved = Buffer.from((await saveWithPicker(page)).bytes);
+      assert.ok(saved.equals(bytes), name);
+      await command(page, 'NewButton');
+      await openBytes(page, saved);
+      assert.deepEqual(await command(page, 'CheckButton', { message: true }), verdict, name);
+      assert.ok(Buffer.from((await saveWithPicker(page)).bytes).equals(saved), name);
+    }
+    await closePage(page);
+  });
+
+  test('refuses a text that Open would refuse, says why, and keeps it', async () => {
+    const page = await openPage(browser, { beforeLoad: fakeSavePicker });
+    const text = 'HALT\n' + 'x'.repeat(4001);
+    await typeProgram(page, text);
+    assert.deepEqual(await command(page, 'SaveButton', { message: true }), {
+      title: 'Error',
+      text: 'Cannot save program.txt: Line 2 is too long for a program text (4001 characters, at most 4000).',
+    });
+    assert.equal(await page.evaluate(() => window.savedFiles.length), 0);
+    // the editor kept the text: one character less is saved whole
+    await page.click('#TextRE .cm-content');
+    await page.keyboard.press('Control+End');
+    await page.keyboard.press('Backspace');
+    assert.ok(Buffer.from((await saveWithPicker(page)).bytes).equals(savedBytes(['HALT', 'x'.repeat(4000)])));
     await closePage(page);
   });
 

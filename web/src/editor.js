@@ -78,6 +78,21 @@ const editingKeymap = [
   { key: 'Delete', run: deleteCharacter(true), preventDefault: true },
 ];
 
+// The characters that the desktop's editor takes for the end of a line (a
+// paragraph separator, U+FDD0 and U+FDD1) end one here too, wherever they
+// come from (pasted, dropped), so both editors hold a text as the same lines
+// and every text Save writes opens again.
+const lineEnds = /[\u2029\uFDD0\uFDD1]/g;
+const endLinesAsTheDesktopDoes = EditorState.transactionFilter.of((tr) => {
+  if (!tr.docChanged) return tr;
+  const changes = [];
+  tr.changes.iterChangedRanges((fromA, toA, fromB, toB) => {
+    for (const found of tr.newDoc.sliceString(fromB, toB).matchAll(lineEnds))
+      changes.push({ from: fromB + found.index, to: fromB + found.index + 1, insert: '\n' });
+  });
+  return changes.length === 0 ? tr : [tr, { changes, sequential: true }];
+});
+
 // What the gutter shows beside each line, worked out by places(text) (the
 // core) whenever the text changes: the cell ("000:L", "001" or "") and
 // whether the line may hold a breakpoint.
@@ -256,6 +271,7 @@ export function createEditor(parent, places, breakpointsAfterEdit) {
   const placed = placesField(places);
   const breakpointLines = breakpointsField(places, breakpointsAfterEdit);
   const extensions = [
+    endLinesAsTheDesktopDoes,
     placed, breakpointLines, faultsField, nextLineField,
     programGutter(placed, breakpointLines),
     history(),

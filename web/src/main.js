@@ -74,12 +74,21 @@ async function start() {
   };
 
   const text = () => programText(editor.text());
+  // New and Open leave the keys with the editor, as on the desktop, so that
+  // Ctrl+Z takes the replaced text back at once.
+  const thenEditing = (command) => async () => {
+    try {
+      await command();
+    } finally {
+      editor.view.focus();
+    }
+  };
   const commands = {
-    new: async () => {
+    new: thenEditing(async () => {
       ownCommand();
       editor.setText('');
-    },
-    open: async () => {
+    }),
+    open: thenEditing(async () => {
       ownCommand();
       const chosen = await chooseProgram(sampleTexts);
       if (!chosen) return;
@@ -96,14 +105,16 @@ async function start() {
       editor.setText(editorText(opened.text));
       fileName = chosen.name;
       savedText = editor.text();
-    },
+    }),
     save: async () => {
       ownCommand();
       const saving = editor.text();
       try {
-        // The bytes the desktop writes: the core's text of the file, in UTF-8.
-        const bytes = new TextEncoder().encode(core.fileText(programText(saving)));
-        if (await saveBytes(bytes, core.savedName(fileName))) savedText = saving;
+        // The bytes the desktop writes; a text that Open would refuse is not
+        // written, and the editor keeps it.
+        const file = core.fileBytes(programText(saving));
+        if (file.error !== undefined) throw new Error(`Cannot save ${core.savedName(fileName)}: ${file.error}`);
+        if (await saveBytes(file.bytes, core.savedName(fileName))) savedText = saving;
       } catch (error) {
         await showMessage('Error', withFullStop(error.message));
       }
