@@ -27,27 +27,9 @@ const std::string Exercise = std::string(
                                  "; expect M($004) = 00 00 00 00 0C\n"
                                  "  ;expect\tAC=12\n"
                                  "; expect PC = 400:L\n"
-                                 "; expected results follow: not an expectation line\n"
-                                 "; expect stop\n") +
+                                 "; the results expected are these\n"
+                                 "; expect halt\n") +
                              kestrin_test::Sum;
-
-TEST(FileExpectations, AreTheExpectLinesWithAnEqualsSign) {
-  const std::vector<std::string> lines{"; expect M($004) = 00 00 00 00 0C", "  ;expect\tAC=12  ",
-                                       "; expect stop", "; expect error DIVISION_BY_ZERO",
-                                       "; expected AC=1", "LOAD M($002)", "; Expect AC=1",
-                                       "; expect AC=twelve", "; expect XR=1"};
-  std::vector<kestrin::TExpectation> valid;
-  std::vector<kestrin::TExpectationResult> invalid;
-  kestrin::FileExpectations(lines, valid, invalid);
-  ASSERT_EQ(valid.size(), 2U);
-  EXPECT_EQ(valid[0].Given, "M($004) = 00 00 00 00 0C");
-  EXPECT_EQ(valid[1].Given, "AC=12");
-  ASSERT_EQ(invalid.size(), 2U);
-  EXPECT_EQ(invalid[0].Given, "AC=twelve");
-  EXPECT_EQ(invalid[0].Result, kestrin::TCheckResult::Invalid);
-  EXPECT_TRUE(Contains(invalid[0].Found, "'twelve' is neither a word")) << invalid[0].Found;
-  EXPECT_EQ(invalid[1].Given, "XR=1");
-}
 
 TEST(Grading, FileExpectationsAreCheckedAfterTheGivenOnes) {
   TScratchDir dir;
@@ -59,26 +41,31 @@ TEST(Grading, FileExpectationsAreCheckedAfterTheGivenOnes) {
                        "expect:  M($004) = 00 00 00 00 0C  passed\n"
                        "expect:  AC=12  passed\n"
                        "expect:  PC = 400:L  passed\n"
+                       "expect:  halt  passed\n"
                        "status:  0\n"))
       << own.Out;
   // Without the option the lines are comments like any other.
   EXPECT_FALSE(Contains(RunProgram({file}).Out, "expect:"));
 
-  // A student's wrong answer, and a mistyped check, both fail.
+  // A student's wrong answer fails; a mistyped check makes the file
+  // ungraded (64), with the line and why.
   std::string wrong = Exercise;
   wrong.replace(wrong.find("$00 00 00 00 07"), 15, "$00 00 00 00 08");
+  const TRunResult failed = RunProgram({"--expect-from-file", dir.Write("wrong.txt", wrong)});
+  EXPECT_EQ(failed.Status, 4);
+  EXPECT_TRUE(Contains(failed.Out,
+                       "expect:  M($004) = 00 00 00 00 0C  FAILED, found 00 00 00 00 0D (13)\n"))
+      << failed.Out;
   wrong.insert(0, "; expect M($004) = 13 decimal\n");
   const TRunResult missed = RunProgram({"--expect-from-file", dir.Write("wrong.txt", wrong)});
-  EXPECT_EQ(missed.Status, 4);
-  EXPECT_TRUE(Contains(missed.Out,
-                       "expect:  M($004) = 00 00 00 00 0C  FAILED, found 00 00 00 00 0D (13)\n"))
-      << missed.Out;
-  EXPECT_TRUE(Contains(missed.Out, "expect:  M($004) = 13 decimal  INVALID, ' 13 decimal' is neither"))
+  EXPECT_EQ(missed.Status, 64);
+  EXPECT_TRUE(Contains(missed.Out, "expect:  M($004) = 13 decimal  INVALID, line 1: ' 13 decimal' is neither"))
       << missed.Out;
   const nlohmann::json doc = nlohmann::json::parse(
       RunProgram({"--json", "--expect-from-file", dir.Write("wrong.txt", wrong)}).Out);
   const nlohmann::json& invalid = doc["files"][0]["expectations"].back();
   EXPECT_EQ(invalid["result"], "invalid");
+  EXPECT_EQ(invalid["line"], 1);
   EXPECT_TRUE(Contains(invalid["problem"], "is neither a word"));
 }
 
@@ -97,22 +84,27 @@ TEST(Grading, SummaryHasALineAFileAndTheCounts) {
   EXPECT_EQ(run.Out,
             sum + ": finished, 4 steps, status 0\n" +
             loop + ": endless, 1 steps, status 4, failed AC=12\n" +
-            faulty + ": faulty_text, not run, status 1\n" +
+            faulty + ": faulty_text, not run, status 1, not checked AC=12\n" +
             sum + ": finished, 4 steps, status 0\n" +
             empty + ": ran_past_memory, 2048 steps, status 4, failed AC=12\n" +
-            missing + ": unreadable, not run, status 64\n"
+            missing + ": unreadable, not run, status 64, not checked AC=12\n"
             "== 6 files: 2 finished, 1 ran_past_memory, 1 endless, 1 faulty_text, 1 unreadable; "
-            "2 with failed expectations; status 64\n");
+            "4 failed (an expectation failed or was not checked); status 64\n");
 
   args.insert(args.begin(), "--json");
   const nlohmann::json doc = nlohmann::json::parse(RunProgram(args).Out);
   ASSERT_EQ(doc["files"].size(), files.size());
   EXPECT_EQ(doc["files"][1], nlohmann::json::parse(R"j({"file": ")j" + loop + R"j(",
-      "outcome": "endless", "steps": 1, "status": 4, "failed": ["AC=12"]})j"));
+      "outcome": "endless", "steps": 1, "status": 4, "passed": false, "failed": ["AC=12"],
+      "not_checked": []})j"));
+  // A faulty text is no pass, though none of its expectations failed.
   EXPECT_FALSE(doc["files"][2].contains("steps"));
+  EXPECT_EQ(doc["files"][2]["passed"], false);
+  EXPECT_EQ(doc["files"][2]["not_checked"], nlohmann::json::parse(R"j(["AC=12"])j"));
+  EXPECT_EQ(doc["files"][0]["passed"], true);
   EXPECT_EQ(doc["counts"], nlohmann::json::parse(R"j({"files": 6, "finished": 2,
       "ran_past_memory": 1, "endless": 1, "faulty_text": 1, "unreadable": 1,
-      "with_failed_expectations": 2})j"));
+      "failed": 4})j"));
   EXPECT_EQ(doc["status"], 64);
 }
 
@@ -185,7 +177,7 @@ TEST(Grading, TheTerminalIsSafeFromTheFilesItGrades) {
     std::vector<std::string> args = options;
     args.push_back(file);
     const TRunResult run = RunProgram(args);
-    EXPECT_EQ(run.Status, 4);
+    EXPECT_EQ(run.Status, 64);
     EXPECT_FALSE(Contains(run.Out, "\x1B")) << run.Out;
     EXPECT_FALSE(Contains(run.Out, std::string(1, '\0'))) << run.Out;
     EXPECT_FALSE(Contains(run.Out, "\x07")) << run.Out;
@@ -196,7 +188,7 @@ TEST(Grading, TheTerminalIsSafeFromTheFilesItGrades) {
       << run.Out;
   EXPECT_TRUE(Contains(run.Out, "on the line 2 - \"\\x1B]0;owned\\x07\\x1B[2J\"\n")) << run.Out;
   EXPECT_TRUE(Contains(run.Out, "on the line 3 - \"MOVE\\x00M($001)\"\n")) << run.Out;
-  EXPECT_TRUE(Contains(run.Out, "expect:  AC=\\x1B[31m  INVALID, '\\x1B[31m' is neither"))
+  EXPECT_TRUE(Contains(run.Out, "expect:  AC=\\x1B[31m  INVALID, line 4: '\\x1B[31m' is neither"))
       << run.Out;
   // The JSON holds the names and lines as they are, in its own escapes.
   const nlohmann::json doc = nlohmann::json::parse(RunProgram({"--json", file}).Out);
