@@ -411,8 +411,8 @@ std::string JsonText(const nlohmann::ordered_json& object, int indent) {
     const auto next = i + 1 < dumped.size() ? static_cast<unsigned char>(dumped[i + 1]) : 0;
     if (byte == 0x7F || (byte == 0xC2 && next >= 0x80 && next < 0xA0)) {
       const unsigned code = byte == 0x7F ? 0x7Fu : next;
-      const char escape[] = {'\\', 'u', '0', '0', HexDigit(static_cast<std::uint8_t>(code / 16)),
-                             HexDigit(static_cast<std::uint8_t>(code % 16))};
+      constexpr std::string_view Digits = "0123456789abcdef";  // as the dump writes them
+      const char escape[] = {'\\', 'u', '0', '0', Digits[code / 16], Digits[code % 16]};
       text.append(escape, sizeof escape);
       if (byte == 0xC2) ++i;
     } else {

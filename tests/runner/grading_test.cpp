@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -219,6 +220,156 @@ TEST(Grading, LongRunsKeepToFlatMemory) {
   EXPECT_TRUE(Contains(longRun.Out, "steps:   200005\n")) << longRun.Out;
   EXPECT_LT(longRun.MaxResidentKb, shortRun.MaxResidentKb + 1024)
       << longRun.MaxResidentKb << " kB against " << shortRun.MaxResidentKb << " kB";
+}
+
+// A trace is written as the run goes: a traced run of 200,005 steps, as text
+// and as JSON, in the memory of a traced run of 5, and beyond the steps a
+// trace once was limited to.
+TEST(Grading, LongTracesKeepToFlatMemory) {
+  TScratchDir dir;
+  const auto countDown = [&](const std::string& name, const std::string& from) {
+    return dir.Write(name, "LOAD M($003)\nSUB M($004)\nSTOR M($003)\nJUMP+ M($000,0:19)\nHALT\n"
+                           "LSH\n$00 00 00 " + from + "\n$00 00 00 00 01\n");
+  };
+  const std::string shortFile = countDown("short.txt", "00 00");
+  const std::string longFile = countDown("long.txt", "C3 50");
+  for (const bool json : {false, true}) {
+    SCOPED_TRACE(json ? "json" : "text");
+    std::vector<std::string> args{"--trace", "--max-steps", "2000000"};
+    if (json) args.push_back("--json");
+    args.push_back(shortFile);
+    const TRunResult shortRun = RunProgram(args);
+    args.back() = longFile;
+    const TRunResult longRun = RunProgram(args);
+    EXPECT_EQ(shortRun.Status, 0);
+    EXPECT_EQ(longRun.Status, 0);
+    EXPECT_LT(longRun.MaxResidentKb, shortRun.MaxResidentKb + 2048)
+        << longRun.MaxResidentKb << " kB against " << shortRun.MaxResidentKb << " kB";
+    if (json) {
+      const nlohmann::json doc = nlohmann::json::parse(longRun.Out);
+      const nlohmann::json& trace = doc["files"][0]["trace"];
+      ASSERT_EQ(trace.size(), 200005U);
+      EXPECT_EQ(trace.back(), nlohmann::json::parse(R"j({"step": 200005, "cell": "002:L",
+          "instruction": "HALT", "ac": "80 00 00 00 01", "mq": "00 00 00 00 00"})j"));
+      EXPECT_EQ(doc["files"][0]["steps"], 200005);
+    } else {
+      EXPECT_TRUE(Contains(longRun.Out, "\nstep 200005  002:L  HALT ")) << longRun.Out.substr(0, 200);
+    }
+  }
+}
+
+// The run's end as an expectation: a run that ends as expected gives 0
+// whatever its end, one that ends otherwise 4, with what happened.
+TEST(Grading, TheRunsEndIsAnExpectation) {
+  TScratchDir dir;
+  const std::string sum = dir.Write("sum.txt", kestrin_test::Sum);
+  const std::string divide = dir.Write("divide.txt", "LOAD M($001)\nDIV M($002)\n$00 00 00 00 2A\n$00 00 00 00 00\n");
+  const std::string loop = dir.Write("loop.txt", "JUMP M($000,0:19)\n");
+  const std::string counting = dir.Write(
+      "count.txt", "LOAD M($002)\nADD M($003)\nSTOR M($002)\nJUMP M($000,20:39)\n$00 00 00 00 00\n$00 00 00 00 01\n");
+  const std::string empty = dir.Write("empty.txt", "");
+  const std::string jump = dir.Write("jump.txt", "JUMP M($7D0,20:39)\n");
+  struct TCase {
+    std::string File;
+    std::string Expect;
+    int Status;
+    std::string Found;  // for a failed one
+  };
+  for (const TCase& c : {TCase{sum, "halt", 0, ""}, TCase{sum, "finished", 0, ""},
+                         TCase{jump, "finished", 0, ""},
+                         TCase{jump, "halt", 4, "finished by a jump beyond memory"},
+                         TCase{divide, "error DIVISION_BY_ZERO", 0, ""},
+                         TCase{divide, "error ACCESS_VIOLATION", 4, "error DIVISION_BY_ZERO"},
+                         TCase{divide, "halt", 4, "error DIVISION_BY_ZERO"},
+                         TCase{loop, "endless", 0, ""}, TCase{loop, "stop", 4, "endless"},
+                         TCase{counting, "stop", 0, ""}, TCase{counting, "finished", 4, "stop"},
+                         TCase{empty, "ran past memory", 0, ""}, TCase{empty, "finished", 4, "ran past memory"},
+                         TCase{sum, "steps <= 4", 0, ""}, TCase{sum, "steps <= 3", 4, "4 steps"},
+                         TCase{sum, "only M($004) change", 0, ""},
+                         TCase{sum, "only M($005), M($006) change", 4, "M($004) changed too"}}) {
+    SCOPED_TRACE(c.File + ": " + c.Expect);
+    const TRunResult run = RunProgram({"--expect", c.Expect, c.File});
+    EXPECT_EQ(run.Status, c.Status) << run.Out;
+    EXPECT_TRUE(Contains(run.Out, "expect:  " + c.Expect + "  " +
+                                      (c.Status == 0 ? std::string("passed") : "FAILED, found " + c.Found) + "\n"))
+        << run.Out;
+  }
+  // In the file too; and with the end expected, a failed word still fails.
+  const std::string own = dir.Write("own.txt", std::string("; EXPECT error DIVISION_BY_ZERO\n; expect AC = 42\n") +
+                                                   "LOAD M($001)\nDIV M($002)\n$00 00 00 00 2A\n$00 00 00 00 00\n");
+  EXPECT_EQ(RunProgram({"--expect-from-file", own}).Status, 0);
+  EXPECT_EQ(RunProgram({"--expect-from-file", "--expect", "MQ=1", own}).Status, 4);
+  // Without it, the statuses stay those of the ends.
+  EXPECT_EQ(RunProgram({own}).Status, 2);
+}
+
+// Every kind of unreadable "; expect" line is reported with its file, line
+// and why; the file is no pass (64) and the others are still graded.
+TEST(Grading, UnreadableExpectLinesAreReported) {
+  TScratchDir dir;
+  const std::string bad = dir.Write("bad.txt", std::string("; expect AC = 12\n; Expect M($4) = 12\n"
+                                                           "; expect finish\n; expect steps < 5\n"
+                                                           "; expect only AC change\n; expectation: 12\n") +
+                                                   kestrin_test::Sum);
+  const std::string good = dir.Write("good.txt", std::string("; expect AC = 12\n") + kestrin_test::Sum);
+  const TRunResult run = RunProgram({"--expect-from-file", bad, good});
+  EXPECT_EQ(run.Status, 64);
+  for (const char* part : {"expect:  AC = 12  passed\n", "expect:  M($4) = 12  INVALID, line 2: ",
+                           "expect:  finish  INVALID, line 3: ", "expect:  steps < 5  INVALID, line 4: ",
+                           "expect:  only AC change  INVALID, line 5: ",
+                           "expect:  expectation: 12  INVALID, line 6: ", "== " /* the second file */}) {
+    EXPECT_TRUE(Contains(run.Out, part)) << part << "\n" << run.Out;
+  }
+  EXPECT_TRUE(Contains(run.Out, "== " + good + "\n")) << run.Out;
+  const nlohmann::json doc = nlohmann::json::parse(RunProgram({"--json", "--expect-from-file", bad, good}).Out);
+  EXPECT_EQ(doc["files"][0]["status"], 64);
+  EXPECT_EQ(doc["files"][1]["status"], 0);
+  EXPECT_EQ(doc["files"][0]["expectations"][1]["line"], 2);
+  EXPECT_EQ(doc["files"][0]["expectations"][1]["result"], "invalid");
+}
+
+// The grade book: a row a file, a column an expectation; quoted where a
+// spreadsheet needs it.
+TEST(Grading, CsvIsAGradeBook) {
+  TScratchDir dir;
+  const std::string sum = dir.Write("sum.txt", std::string("; expect AC = 12\n; expect halt\n") + kestrin_test::Sum);
+  const std::string faulty = dir.Write("faulty, \"1\".txt", "; expect AC = 12\nMOVE M($001)\n");
+  const std::string wrong = dir.Write("=wrong.txt", "; expect AC = 12\nHALT\n");
+  const TRunResult run = RunProgram({"--csv", "--expect-from-file", "--expect", "steps <= 10", sum, faulty, wrong});
+  EXPECT_EQ(run.Status, 4);
+  const std::string quoted = "\"" + (dir.Path / "faulty, \"\"1\"\".txt").string() + "\"";
+  EXPECT_EQ(run.Out, "file,outcome,status,steps,steps <= 10,AC = 12,halt\r\n" + sum +
+                         ",finished,0,4,passed,passed,passed\r\n" + quoted +
+                         ",faulty_text,1,,not checked,not checked,\r\n" + (dir.Path / "=wrong.txt").string() +
+                         ",finished,4,1,passed,failed,\r\n");
+  EXPECT_EQ(RunProgram({"--csv", "--trace", sum}).Status, 64);
+}
+
+// What the JSON escapes as it does the C0 controls: DEL and the C1 controls.
+TEST(Grading, JsonEscapesEveryControlInNames) {
+  TScratchDir dir;
+  const std::string file = dir.Write("a\x7F" "b\xC2\x9B" "c\x01.txt", "HALT\n");
+  const TRunResult run = RunProgram({"--json", file});
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_TRUE(Contains(run.Out, "a\\u007fb\\u009bc\\u0001.txt")) << run.Out;
+  EXPECT_FALSE(Contains(run.Out, "\x7F"));
+  EXPECT_FALSE(Contains(run.Out, "\xC2\x9B"));
+  EXPECT_EQ(nlohmann::json::parse(run.Out)["files"][0]["file"], file);
+}
+
+// After "--", a name that begins with "-" is a file like any other.
+TEST(Grading, FilesNamedLikeOptionsAreGradedAfterTheSeparator) {
+  TScratchDir dir;
+  const std::string sum = dir.Write("sum.txt", kestrin_test::Sum);
+  std::filesystem::current_path(dir.Path);
+  dir.Write("--json", kestrin_test::Sum);
+  dir.Write("-x.txt", kestrin_test::Sum);
+  const TRunResult run = RunProgram({"--summary", "--", "--json", "-x.txt", sum});
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(run.Out, "--json: finished, 4 steps, status 0\n-x.txt: finished, 4 steps, status 0\n" + sum +
+                         ": finished, 4 steps, status 0\n== 3 files: 3 finished; 0 failed (an expectation "
+                         "failed or was not checked); status 0\n");
+  std::filesystem::current_path(std::filesystem::temp_directory_path());
 }
 
 }  // namespace
