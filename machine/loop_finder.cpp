@@ -224,7 +224,10 @@ TRunEnd Run(TIAS& machine, std::uint64_t limit, bool watch, TStepObserver* obser
     if (n == limit) break;
     if (n == checkpoint.Next()) checkpoint.Move(machine);
   }
-  if (machine.PC < MemorySize) return ended(RepeatBeforeLimit(start, machine, n));
+  // Up to the window's limit, the check that follows it; beyond, the watch
+  // alone: the check could cost as much again as the run.
+  if (machine.PC < MemorySize && limit <= ProvenLimit)
+    return ended(RepeatBeforeLimit(start, machine, n));
   return ended();
 }
 

@@ -112,7 +112,9 @@ void CheckAll(TFileResult& result, const TIAS& machine, const TRunOptions& optio
   bool failed = false;
   bool outcomeExpected = false;
   for (const auto& [e, line] : expectations) {
-    TExpectationResult checked{e->Given, line, TCheckResult::NotChecked, {}, {}};
+    TExpectationResult& checked = result.Expectations.emplace_back();
+    checked.Given = e->Given;
+    checked.Line = line;
     outcomeExpected = outcomeExpected || e->Kind == TExpectationKind::Outcome;
     // A run that failed or stopped still has an end state worth comparing;
     // a text that never ran has none.
@@ -122,11 +124,14 @@ void CheckAll(TFileResult& result, const TIAS& machine, const TRunOptions& optio
       checked.Found = std::move(verdict.Found);
       failed = failed || !verdict.Holds;
     }
-    result.Expectations.push_back(std::move(checked));
   }
   for (const TExpectationLine& line : own) {
     if (line.Expectation) continue;
-    result.Expectations.push_back({line.Text, line.Line, TCheckResult::Invalid, {}, line.Problem});
+    TExpectationResult& invalidLine = result.Expectations.emplace_back();
+    invalidLine.Given = line.Text;
+    invalidLine.Line = line.Line;
+    invalidLine.Result = TCheckResult::Invalid;
+    invalidLine.Problem = line.Problem;
   }
   if (result.Ran && outcomeExpected) result.Status = ExitFinished;
   if (failed) result.Status = MoreSevere(result.Status, ExitExpectationFailed);
