@@ -122,6 +122,13 @@ const TWord& WordOf(const TExpectation& e, const TIAS& machine) {
   return machine.Memory[e.Address];
 }
 
+// The text without the blanks around it, as a reason quotes it.
+std::string_view Trimmed(std::string_view text) {
+  const auto first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') + 1 - first);
+}
+
 bool ParseWordExpectation(std::string_view given, TExpectation& expectation, std::string& problem) {
   TExpectation e;
   e.Given = std::string(given);
@@ -133,7 +140,7 @@ bool ParseWordExpectation(std::string_view given, TExpectation& expectation, std
   const std::string what = NormalizeLine(given.substr(0, equals));
   const std::string value = NormalizeLine(given.substr(equals + 1));
   if (!ParseTarget(what, e)) {
-    problem = Quoted(given.substr(0, equals),
+    problem = Quoted(Trimmed(given.substr(0, equals)),
                      " names nothing to compare; use AC, MQ, PC or a word M($XYZ), with three "
                      "hexadecimal digits as in a program");
     return false;
@@ -146,12 +153,12 @@ bool ParseWordExpectation(std::string_view given, TExpectation& expectation, std
   }
   if (e.Target == TTarget::PC) {
     if (!ParseCell(value, e)) {
-      problem = Quoted(given.substr(equals + 1),
+      problem = Quoted(Trimmed(given.substr(equals + 1)),
                        " is no cell; write it as the current cell shows it, for example 400:L");
       return false;
     }
   } else if (!ParseWord(given.substr(equals + 1), value, e)) {
-    problem = Quoted(given.substr(equals + 1),
+    problem = Quoted(Trimmed(given.substr(equals + 1)),
                      " is neither a word (ten hexadecimal digits, for example 00 00 00 00 0C) "
                      "nor a signed decimal from -549755813887 to 549755813887");
     return false;

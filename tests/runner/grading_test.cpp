@@ -60,7 +60,7 @@ TEST(Grading, FileExpectationsAreCheckedAfterTheGivenOnes) {
   wrong.insert(0, "; expect M($004) = 13 decimal\n");
   const TRunResult missed = RunProgram({"--expect-from-file", dir.Write("wrong.txt", wrong)});
   EXPECT_EQ(missed.Status, 64);
-  EXPECT_TRUE(Contains(missed.Out, "expect:  M($004) = 13 decimal  INVALID, line 1: ' 13 decimal' is neither"))
+  EXPECT_TRUE(Contains(missed.Out, "expect:  M($004) = 13 decimal  INVALID, line 1: '13 decimal' is neither"))
       << missed.Out;
   const nlohmann::json doc = nlohmann::json::parse(
       RunProgram({"--json", "--expect-from-file", dir.Write("wrong.txt", wrong)}).Out);
