@@ -22,8 +22,9 @@ namespace {
 
 constexpr const char* Footer = R"(Each FILE is checked, loaded and run to its end: a HALT, a jump beyond memory,
 running past the last word, a run-time error, a repeat of the whole machine
-state (an endless loop, proven), or the step limit (--max-steps, 65535 unless
-given).
+state (an endless loop, proven), or the step limit (--max-steps, in decimal,
+65535 unless given). Up to 65535 steps a repeat within the limit is always
+found; beyond, one found while running.
 
 --expect EXPECTATION checks every file that ran:
   WHAT=WORD   the end state: WHAT is AC, MQ, PC or M($XYZ); WORD a word as ten
