@@ -153,7 +153,7 @@ int main(int argc, char** argv) {
       app.add_flag("--trace", options.Trace, "Show every executed step before the end state");
   CLI::Option* memory = app.add_flag("--memory", options.Memory,
                                      "Show the whole memory after the run, as the window's grid");
-  app.add_flag("--summary", summary, "One line a file and a line with the counts")
+  CLI::Option* summaryOption = app.add_flag("--summary", summary, "One line a file and a line with the counts")
       ->excludes(trace)
       ->excludes(memory);
   CLI::Option* jsonOption = app.add_flag("--json", json, "Write the results as one JSON document");
@@ -161,7 +161,8 @@ int main(int argc, char** argv) {
   app.add_flag("--csv", csv, "Write a grade book: a row a file, a column an expectation")
       ->excludes(trace)
       ->excludes(memory)
-      ->excludes(jsonOption);
+      ->excludes(jsonOption)
+      ->excludes(summaryOption);
   app.add_option("FILE", files, "Program text files")->type_name("")->required();
 
   // Whatever the arguments hold reaches the terminal escaped.
