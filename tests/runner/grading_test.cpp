@@ -243,7 +243,9 @@ TEST(Grading, LongTracesKeepToFlatMemory) {
     const TRunResult longRun = RunProgram(args);
     EXPECT_EQ(shortRun.Status, 0);
     EXPECT_EQ(longRun.Status, 0);
-    EXPECT_LT(longRun.MaxResidentKb, shortRun.MaxResidentKb + 2048)
+    // A trace kept whole took some 230 MB here. The margin leaves room for
+    // what AddressSanitizer keeps of freed memory, a few megabytes.
+    EXPECT_LT(longRun.MaxResidentKb, shortRun.MaxResidentKb + 32 * 1024)
         << longRun.MaxResidentKb << " kB against " << shortRun.MaxResidentKb << " kB";
     if (json) {
       const nlohmann::json doc = nlohmann::json::parse(longRun.Out);
