@@ -45,7 +45,8 @@ A FILE whose name begins with "-" is given after "--": kestrin-run -- -a.txt
 
 Exit status (of a file the most severe that applies, of the call the most
 severe of its files'; from the least severe: 0, 5, 6, 1, 2, 3, 4, 64):
-  0   finished at a HALT or by a jump beyond memory, every expectation held
+  0   finished at a HALT or by a jump beyond memory, or ended as an outcome
+      expectation said; and every expectation held
   5   ran past the end of memory without a HALT
   6   an endless loop: the machine's state repeated
   1   the text is faulty (the checker's report) or the load failed
