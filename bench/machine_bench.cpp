@@ -312,8 +312,7 @@ class TargetsReporter : public benchmark::ConsoleReporter {
                   limit / 1e6, watched / 1e6, limit / watched);
     if (reference > 0 && plain > 0)
       std::printf("Reference loop of the same instructions: %.0f million steps a second; the "
-                  "machine without history runs at %.0f %% of it (target >= 150 million steps "
-                  "a second)\n",
+                  "machine without history runs at %.0f %% of its speed\n",
                   perSecond(reference), 100 * reference / plain);
     std::fflush(stdout);
   }
