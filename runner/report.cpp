@@ -211,7 +211,10 @@ nlohmann::ordered_json SummaryJson(const TFileResult& r) {
   j["outcome"] = RowOf(r.Outcome).Key;
   if (r.Ran) j["steps"] = r.Steps;
   j["status"] = r.Status;
-  j["passed"] = !Missed(r);
+  // A pass: the text ran to an end of its own (a HALT, a jump beyond
+  // memory, past memory, a repeat, or the end it was expected to have), and
+  // every expectation held.
+  j["passed"] = !Missed(r) && MoreSevere(r.Status, ExitEndless) == ExitEndless;
   nlohmann::ordered_json failed = nlohmann::ordered_json::array();
   nlohmann::ordered_json notChecked = nlohmann::ordered_json::array();
   for (const TExpectationResult& e : r.Expectations) {

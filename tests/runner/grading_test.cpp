@@ -301,8 +301,12 @@ TEST(Grading, TheRunsEndIsAnExpectation) {
                                                    "LOAD M($001)\nDIV M($002)\n$00 00 00 00 2A\n$00 00 00 00 00\n");
   EXPECT_EQ(RunProgram({"--expect-from-file", own}).Status, 0);
   EXPECT_EQ(RunProgram({"--expect-from-file", "--expect", "MQ=1", own}).Status, 4);
-  // Without it, the statuses stay those of the ends.
+  // Without it, the statuses stay those of the ends, and a failed run is no
+  // pass in the summary.
   EXPECT_EQ(RunProgram({own}).Status, 2);
+  EXPECT_EQ(nlohmann::json::parse(RunProgram({"--json", "--summary", own}).Out)["files"][0]["passed"], false);
+  EXPECT_EQ(nlohmann::json::parse(RunProgram({"--json", "--summary", "--expect-from-file", own}).Out)["files"][0]["passed"],
+            true);
 }
 
 // Every kind of unreadable "; expect" line is reported with its file, line
