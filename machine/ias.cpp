@@ -69,9 +69,12 @@ constexpr std::array<THalfErrors, 256> MakeHalfErrors() {
   for (unsigned opcode = 0; opcode < errors.size(); ++opcode) {
     // Every opcode but the jumps needs a word address, even those that make
     // no use of it; the test comes before an unknown opcode is reported.
-    const TInstruction* instruction = FindByOpcode(static_cast<std::uint8_t>(opcode));
-    const ErrorCode unknown = opcode != 0 && instruction == nullptr ? UnknownCommand : NoError;
-    const bool jump = instruction != nullptr && instruction->Role == TAddressRole::JumpTarget;
+    // The index, not FindByOpcode's pointer: a sanitizer build cannot
+    // compare that pointer with null at compile time.
+    const int index = detail::OpcodeIndex[opcode];
+    const ErrorCode unknown = opcode != 0 && index < 0 ? UnknownCommand : NoError;
+    const bool jump =
+        index >= 0 && InstructionTable[static_cast<std::size_t>(index)].Role == TAddressRole::JumpTarget;
     errors[opcode] = {unknown, jump ? unknown : AccessViolation};
   }
   return errors;
