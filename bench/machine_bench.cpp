@@ -3,8 +3,10 @@
 // history, and long runs without history, with and without watching for a
 // repeated state. Targets: Step at most twice the cost of the bare fetch,
 // decode and execute; the full Run in at most 2 ms; a record of at most 32
-// bytes; a run without history at 100 million steps a second or more, and
-// watching it for repeats at most 10 % slower.
+// bytes; a run without history at 150 million steps a second or more,
+// watching it for repeats at most 10 % slower, and a run that stops at its
+// step limit no dearer than one of the same length that halts. A tight
+// reference interpreter of the same few instructions runs beside them.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -172,6 +174,96 @@ BENCHMARK(BM_LongRunWithoutHistory)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_LongRunWatched)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// The same loop with a count that cannot run out within twice its steps: a
+// run stopped at its limit, after as many steps as the halting run takes,
+// then proven not to repeat within them.
+void BM_LongRunToTheLimit(benchmark::State& state) {
+  TIAS loaded = FinishingMachine();
+  loaded.Memory[0x00A] = FromInt64(std::int64_t{1} << 36);
+  TRunEnd end;
+  for (auto _ : state) {
+    TIAS machine = loaded;
+    end = RunWithoutHistory(machine, LongRunSteps + 1, true);
+    benchmark::DoNotOptimize(machine);
+  }
+  if (end.Steps != LongRunSteps + 1 || end.Repeat || end.Error != NoError)
+    state.SkipWithError("the run did not stop at its limit");
+}
+BENCHMARK(BM_LongRunToTheLimit)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// A yardstick of our own: the halting loop above in the tightest interpreter
+// of those few instructions that fits here, with words as plain signed
+// integers and the program as decoded halves. What the machine's own loop
+// costs beyond this is the price of its 40-bit words and its checks.
+namespace reference {
+
+enum class TOp : std::uint8_t { Load, Sub, Store, LoadMQ, Mul, JumpPlus, Halt };
+struct THalf {
+  TOp Op;
+  std::uint16_t X;
+};
+
+std::uint64_t Run(const THalf* program, std::int64_t* memory) {
+  std::int64_t ac = 0;
+  std::int64_t mq = 0;
+  std::uint64_t steps = 0;
+  std::uint32_t pc = 0;  // half index
+  constexpr std::int64_t Mask = (std::int64_t{1} << 39) - 1;
+  for (;;) {
+    const THalf half = program[pc];
+    ++steps;
+    ++pc;
+    switch (half.Op) {
+      case TOp::Load:
+        ac = memory[half.X];
+        break;
+      case TOp::Sub:
+        ac = (ac - memory[half.X]) % (Mask + 1);
+        break;
+      case TOp::Store:
+        memory[half.X] = ac;
+        break;
+      case TOp::LoadMQ:
+        mq = memory[half.X];
+        break;
+      case TOp::Mul: {
+        // The loop's factors are small: their product fits in 64 bits.
+        const std::int64_t product = mq * memory[half.X];
+        mq = product & Mask;
+        ac = product >> 39;
+        break;
+      }
+      case TOp::JumpPlus:
+        if (ac >= 0) pc = half.X * 2u;
+        break;
+      case TOp::Halt:
+        return steps;
+    }
+  }
+}
+
+}  // namespace reference
+
+void BM_ReferenceLoop(benchmark::State& state) {
+  using reference::TOp;
+  const reference::THalf program[] = {{TOp::Load, 0x00A},  {TOp::Sub, 0x00B},     {TOp::Store, 0x00A},
+                                      {TOp::LoadMQ, 0x00C}, {TOp::Mul, 0x00D},     {TOp::Store, 0x00E},
+                                      {TOp::Load, 0x00A},  {TOp::JumpPlus, 0x000}, {TOp::Halt, 0}};
+  std::uint64_t steps = 0;
+  for (auto _ : state) {
+    std::int64_t memory[16] = {};
+    memory[0x00A] = LongRunSteps / 8 - 1;
+    memory[0x00B] = 1;
+    memory[0x00C] = 3;
+    memory[0x00D] = 5;
+    benchmark::DoNotOptimize(memory);
+    steps = reference::Run(program, memory);
+    benchmark::DoNotOptimize(memory);
+  }
+  if (steps != LongRunSteps + 1) state.SkipWithError("the reference took other steps");
+}
+BENCHMARK(BM_ReferenceLoop)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
 // Prints the usual table, then the figures the targets are stated in.
 class TargetsReporter : public benchmark::ConsoleReporter {
  public:
@@ -208,10 +300,20 @@ class TargetsReporter : public benchmark::ConsoleReporter {
     const auto perSecond = [](double ns) { return (LongRunSteps + 1) / ns * 1e3; };  // millions
     if (bare > 0 && plain > 0 && watched > 0) {
       std::printf("Steps a second: bare %.0f million, without history %.0f million "
-                  "(target >= 100), watched for repeats %.0f million\n",
+                  "(target >= 150), watched for repeats %.0f million\n",
                   perSecond(bare), perSecond(plain), perSecond(watched));
       std::printf("Watching for repeats: %+.1f %% (target <= 10 %%)\n", (watched / plain - 1) * 100);
     }
+    const double limit = figure("BM_LongRunToTheLimit");
+    const double reference = figure("BM_ReferenceLoop");
+    if (watched > 0 && limit > 0)
+      std::printf("A run to the step limit against a halting run of the same length: %.1f ms / "
+                  "%.1f ms = %.2f (target <= 1.1)\n",
+                  limit / 1e6, watched / 1e6, limit / watched);
+    if (reference > 0 && plain > 0)
+      std::printf("Reference loop of the same instructions: %.0f million steps a second; the "
+                  "machine without history runs at %.0f %% of its speed\n",
+                  perSecond(reference), 100 * reference / plain);
     std::fflush(stdout);
   }
 

@@ -1,5 +1,7 @@
 #include "machine/ias.h"
 
+#include <array>
+
 #include "machine/instructions.h"
 
 namespace kestrin {
@@ -54,15 +56,36 @@ bool CanStep(const TIAS& machine) {
   return machine.PC < MemorySize && machine.History.Count < MaxHistory;
 }
 
+namespace {
+
+// For each opcode, the error of its half with an address in memory and with
+// one beyond it, worked out once from the table: a step looks them up.
+struct THalfErrors {
+  ErrorCode InMemory = NoError;
+  ErrorCode Beyond = NoError;
+};
+constexpr std::array<THalfErrors, 256> MakeHalfErrors() {
+  std::array<THalfErrors, 256> errors{};
+  for (unsigned opcode = 0; opcode < errors.size(); ++opcode) {
+    // Every opcode but the jumps needs a word address, even those that make
+    // no use of it; the test comes before an unknown opcode is reported.
+    // The index, not FindByOpcode's pointer: a sanitizer build cannot
+    // compare that pointer with null at compile time.
+    const int index = detail::OpcodeIndex[opcode];
+    const ErrorCode unknown = opcode != 0 && index < 0 ? UnknownCommand : NoError;
+    const bool jump =
+        index >= 0 && InstructionTable[static_cast<std::size_t>(index)].Role == TAddressRole::JumpTarget;
+    errors[opcode] = {unknown, jump ? unknown : AccessViolation};
+  }
+  return errors;
+}
+constexpr std::array<THalfErrors, 256> HalfErrors = MakeHalfErrors();
+
+}  // namespace
+
 ErrorCode InstructionError(std::uint8_t opcode, std::uint16_t x) {
-  // Every opcode but the jumps needs a word address, even those that make
-  // no use of it; the test comes before an unknown opcode is reported.
-  const TInstruction* instruction = FindByOpcode(opcode);
-  if (x >= MemorySize &&
-      (instruction == nullptr || instruction->Role != TAddressRole::JumpTarget))
-    return AccessViolation;
-  if (opcode != 0 && instruction == nullptr) return UnknownCommand;
-  return NoError;
+  const THalfErrors& errors = HalfErrors[opcode];
+  return x < MemorySize ? errors.InMemory : errors.Beyond;
 }
 
 void Execute(TIAS& machine, ErrorCode& error, THistoryItem* record) {

@@ -4,34 +4,10 @@
 #include <cstdio>
 
 namespace kestrin {
-namespace {
-
-// Opcode -> index in InstructionTable, or -1; built once from the table.
-constexpr std::array<std::int8_t, 256> MakeOpcodeIndex() {
-  std::array<std::int8_t, 256> index{};
-  index.fill(-1);
-  for (std::size_t i = 0; i < InstructionTable.size(); ++i)
-    index[Code(InstructionTable[i].Op)] = static_cast<std::int8_t>(i);
-  return index;
-}
-constexpr auto OpcodeIndex = MakeOpcodeIndex();
-
-}  // namespace
-
 const TInstruction* FindByForm(std::string_view form) {
   const auto it = std::find_if(InstructionTable.begin(), InstructionTable.end(),
                                [form](const TInstruction& i) { return i.Form == form; });
   return it == InstructionTable.end() ? nullptr : &*it;
-}
-
-const TInstruction* FindByOpcode(std::uint8_t opcode) {
-  const int i = OpcodeIndex[opcode];
-  return i < 0 ? nullptr : &InstructionTable[static_cast<std::size_t>(i)];
-}
-
-bool IsJump(std::uint8_t opcode) {
-  const TInstruction* entry = FindByOpcode(opcode);
-  return entry != nullptr && entry->Role == TAddressRole::JumpTarget;
 }
 
 std::string AddressText(std::uint16_t address) {
@@ -47,18 +23,6 @@ std::string WrittenForm(std::uint8_t opcode, std::uint16_t address) {
   if (const auto x = text.find('X'); x != std::string::npos)
     text.replace(x, 1, AddressText(address));
   return text;
-}
-
-void DecodeHalf(const TWord& word, bool right, std::uint8_t& opcode,
-                std::uint16_t& address) {
-  const auto& b = word.Bytes;
-  if (!right) {
-    opcode = b[0];
-    address = static_cast<std::uint16_t>(b[1] * 16 + b[2] / 16);
-  } else {
-    opcode = static_cast<std::uint8_t>((b[2] % 16) * 16 + b[3] / 16);
-    address = static_cast<std::uint16_t>((b[3] % 16) * 256 + b[4]);
-  }
 }
 
 void WriteHalf(TWord& word, bool right, std::uint8_t opcode, std::uint16_t address) {

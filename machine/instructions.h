@@ -100,14 +100,33 @@ inline constexpr std::array<TInstruction, 22> InstructionTable{{
     {Opcode::Halt, "HALT", "HALT", TAddressRole::None},
 }};
 
+namespace detail {
+// Opcode -> index in InstructionTable, or -1; built once from the table.
+constexpr std::array<std::int8_t, 256> MakeOpcodeIndex() {
+  std::array<std::int8_t, 256> index{};
+  index.fill(-1);
+  for (std::size_t i = 0; i < InstructionTable.size(); ++i)
+    index[Code(InstructionTable[i].Op)] = static_cast<std::int8_t>(i);
+  return index;
+}
+inline constexpr auto OpcodeIndex = MakeOpcodeIndex();
+}  // namespace detail
+
 // The table entry whose matched form equals form exactly, if any.
 const TInstruction* FindByForm(std::string_view form);
 // The table entry of an opcode, if it is an instruction (opcode 0 is none).
-const TInstruction* FindByOpcode(std::uint8_t opcode);
+// Inline, as DecodeHalf and IsJump: every step of a run calls them.
+constexpr const TInstruction* FindByOpcode(std::uint8_t opcode) {
+  const int i = detail::OpcodeIndex[opcode];
+  return i < 0 ? nullptr : &InstructionTable[static_cast<std::size_t>(i)];
+}
 
 // True for the jumps: the only instructions that may name an address beyond
 // memory, since they read no word there.
-bool IsJump(std::uint8_t opcode);
+constexpr bool IsJump(std::uint8_t opcode) {
+  const TInstruction* entry = FindByOpcode(opcode);
+  return entry != nullptr && entry->Role == TAddressRole::JumpTarget;
+}
 
 // "$" and the address in three upper-case hexadecimal digits ("$00A").
 std::string AddressText(std::uint16_t address);
@@ -117,8 +136,17 @@ std::string AddressText(std::uint16_t address);
 // that is no instruction (opcode 0 included) reads "opcode $11 address $005".
 std::string WrittenForm(std::uint8_t opcode, std::uint16_t address);
 
-void DecodeHalf(const TWord& word, bool right, std::uint8_t& opcode,
-                std::uint16_t& address);
+inline void DecodeHalf(const TWord& word, bool right, std::uint8_t& opcode,
+                       std::uint16_t& address) {
+  const auto& b = word.Bytes;
+  if (!right) {
+    opcode = b[0];
+    address = static_cast<std::uint16_t>(b[1] * 16 + b[2] / 16);
+  } else {
+    opcode = static_cast<std::uint8_t>((b[2] % 16) * 16 + b[3] / 16);
+    address = static_cast<std::uint16_t>((b[3] % 16) * 256 + b[4]);
+  }
+}
 // Sets one half to opcode and the lower 12 bits of address; the other half's
 // 20 bits stay as they were.
 void WriteHalf(TWord& word, bool right, std::uint8_t opcode, std::uint16_t address);

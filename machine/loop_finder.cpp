@@ -172,8 +172,11 @@ std::optional<TRepeat> RepeatBeforeLimit(const TIAS& start, TIAS& machine, std::
 
 // The loop of RunWithoutHistory, made twice so that a run without an
 // observer does not test for one on every step.
+// Flattened: with link-time optimisation the step's Execute, from another
+// file, is compiled into the loop instead of being called on every step.
 template <bool Observed>
-TRunEnd Run(TIAS& machine, std::uint64_t limit, bool watch, TStepObserver* observer) {
+[[gnu::flatten]] TRunEnd Run(TIAS& machine, std::uint64_t limit, bool watch,
+                             TStepObserver* observer) {
   // The count, the error and the record in locals of their own, so that
   // Execute, which is handed the record, cannot be thought to change the
   // count: it stays in a register.
@@ -224,7 +227,10 @@ TRunEnd Run(TIAS& machine, std::uint64_t limit, bool watch, TStepObserver* obser
     if (n == limit) break;
     if (n == checkpoint.Next()) checkpoint.Move(machine);
   }
-  if (machine.PC < MemorySize) return ended(RepeatBeforeLimit(start, machine, n));
+  // Up to the window's limit, the check that follows it; beyond, the watch
+  // alone: the check could cost as much again as the run.
+  if (machine.PC < MemorySize && limit <= ProvenLimit)
+    return ended(RepeatBeforeLimit(start, machine, n));
   return ended();
 }
 

@@ -51,6 +51,9 @@ class TStepObserver {
   ~TStepObserver() = default;
 };
 
+// The window's step limit, up to which a run's verdict is exact.
+inline constexpr std::uint64_t ProvenLimit = MaxHistory;
+
 struct TRunEnd {
   std::uint64_t Steps = 0;  // a failed step counts, as in the history
   ErrorCode Error = NoError;
@@ -68,10 +71,15 @@ struct TRunEnd {
 // On a repeat the machine is left at S(m + p), the first state that had been
 // seen before, and Steps is m + p: the steps taken beyond it to notice the
 // repeat are given back by the replay (an observer has seen them; it may
-// drop those after Steps). The verdict is exact: a run that reaches the limit
-// unnoticed is checked by stepping a copy of it up to limit steps further, so
-// Repeat is set exactly when m + p <= limit, and the machine is then left at
-// S(m + p) too. Without a repeat the machine is where the run stopped.
+// drop those after Steps). Up to a limit of ProvenLimit steps the verdict is
+// exact: a run that reaches the limit unnoticed is checked by stepping a copy
+// of it up to limit steps further, so Repeat is set exactly when m + p <=
+// limit, and the machine is then left at S(m + p) too. Beyond it, a run to
+// its limit costs what a run of that length costs, and Repeat is set when
+// the watch notices the repeat within the limit (by step 2 * max(m + 1, p) +
+// p, see above): every repeat it names is proven, and a repeat noticed only
+// after the limit leaves the run stopped there. Without a repeat the machine
+// is where the run stopped.
 TRunEnd RunWithoutHistory(TIAS& machine, std::uint64_t limit, bool watch,
                           TStepObserver* observer = nullptr);
 

@@ -2,35 +2,6 @@
 
 namespace kestrin {
 
-void Clear(TWord& word) { word.Bytes.fill(0); }
-
-void Assign(TWord& destination, const TWord& source) {
-  destination.Bytes = source.Bytes;
-}
-
-std::int64_t ToInt64(const TWord& word) {
-  const auto& b = word.Bytes;
-  const std::int64_t magnitude = (std::int64_t{b[0] & 0x7F} << 32) |
-                                 (std::int64_t{b[1]} << 24) |
-                                 (std::int64_t{b[2]} << 16) |
-                                 (std::int64_t{b[3]} << 8) | std::int64_t{b[4]};
-  return (b[0] & SignBit) ? -magnitude : magnitude;
-}
-
-TWord FromInt64(std::int64_t v) {
-  const bool negative = v < 0;
-  // Through uint64 so that even INT64_MIN has a defined absolute value.
-  std::uint64_t a = negative ? 0 - static_cast<std::uint64_t>(v)
-                             : static_cast<std::uint64_t>(v);
-  TWord word;
-  for (int k = 4; k >= 1; --k) {
-    word.Bytes[k] = static_cast<std::uint8_t>(a & 0xFF);
-    a >>= 8;
-  }
-  word.Bytes[0] = static_cast<std::uint8_t>((a & 0x7F) | (negative ? SignBit : 0));
-  return word;
-}
-
 char HexDigit(std::uint8_t value) {
   return static_cast<char>(value < 10 ? 48 + value : 55 + value);
 }
@@ -73,14 +44,6 @@ TWord FromHexText(std::string_view text) {
   return word;
 }
 
-void Add(TWord& destination, const TWord& addend) {
-  Assign(destination, FromInt64(ToInt64(destination) + ToInt64(addend)));
-}
-
-void Subtract(TWord& destination, const TWord& subtrahend) {
-  Assign(destination, FromInt64(ToInt64(destination) - ToInt64(subtrahend)));
-}
-
 void Multiply(TWord& mq, const TWord& operand, TWord& ac) {
   // Schoolbook product of the two magnitudes, base 256, into P1..P10
   // (product[0] is P1, the most significant).
@@ -115,15 +78,5 @@ void Divide(TWord& ac, const TWord& divisor, TWord& mq, ErrorCode& error) {
   Assign(mq, FromInt64(q));
   Assign(ac, FromInt64(a - q * d));
 }
-
-void ShiftLeft(TWord& word) { Assign(word, FromInt64(2 * ToInt64(word))); }
-
-void ShiftRight(TWord& word) { Assign(word, FromInt64(ToInt64(word) / 2)); }
-
-void Negate(TWord& word) { word.Bytes[0] ^= SignBit; }
-
-void Absolute(TWord& word) { word.Bytes[0] &= static_cast<std::uint8_t>(~SignBit); }
-
-void NegativeAbsolute(TWord& word) { word.Bytes[0] |= SignBit; }
 
 }  // namespace kestrin

@@ -30,12 +30,31 @@ inline constexpr std::uint8_t SignBit = 0x80;
 // 2^39 - 1, the largest magnitude a word holds.
 inline constexpr std::int64_t MaxMagnitude = (std::int64_t{1} << 39) - 1;
 
-void Clear(TWord& word);
-void Assign(TWord& destination, const TWord& source);
+// The helpers that every step of a run calls are defined here, inline, so
+// that the execution compiles them into its loop instead of calling them.
+inline void Clear(TWord& word) { word.Bytes.fill(0); }
+inline void Assign(TWord& destination, const TWord& source) { destination.Bytes = source.Bytes; }
 
-std::int64_t ToInt64(const TWord& word);
+inline std::int64_t ToInt64(const TWord& word) {
+  const auto& b = word.Bytes;
+  const std::int64_t magnitude = (std::int64_t{b[0] & 0x7F} << 32) | (std::int64_t{b[1]} << 24) |
+                                 (std::int64_t{b[2]} << 16) | (std::int64_t{b[3]} << 8) |
+                                 std::int64_t{b[4]};
+  return (b[0] & SignBit) ? -magnitude : magnitude;
+}
 // Sign of v, magnitude |v| mod 2^39; so -2^39 gives negative zero.
-TWord FromInt64(std::int64_t v);
+inline TWord FromInt64(std::int64_t v) {
+  const bool negative = v < 0;
+  // Through uint64 so that even INT64_MIN has a defined absolute value.
+  std::uint64_t a = negative ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+  TWord word;
+  for (int k = 4; k >= 1; --k) {
+    word.Bytes[k] = static_cast<std::uint8_t>(a & 0xFF);
+    a >>= 8;
+  }
+  word.Bytes[0] = static_cast<std::uint8_t>((a & 0x7F) | (negative ? SignBit : 0));
+  return word;
+}
 
 char HexDigit(std::uint8_t value);
 // "0".."9" give 0..9; every other character gives its code minus 55, mod 256.
@@ -49,18 +68,22 @@ std::string ToHexText(const TWord& word);
 // Characters missing from a shorter text read as "0".
 TWord FromHexText(std::string_view text);
 
-void Add(TWord& destination, const TWord& addend);
-void Subtract(TWord& destination, const TWord& subtrahend);
+inline void Add(TWord& destination, const TWord& addend) {
+  Assign(destination, FromInt64(ToInt64(destination) + ToInt64(addend)));
+}
+inline void Subtract(TWord& destination, const TWord& subtrahend) {
+  Assign(destination, FromInt64(ToInt64(destination) - ToInt64(subtrahend)));
+}
 // The 78-bit product of the magnitudes: the upper part and the sign of the
 // product into ac, the lower 40 bits as they stand into mq.
 void Multiply(TWord& mq, const TWord& operand, TWord& ac);
 // Quotient (truncated toward zero) into mq, remainder into ac; a zero divisor
 // sets error to DivisionByZero and changes nothing.
 void Divide(TWord& ac, const TWord& divisor, TWord& mq, ErrorCode& error);
-void ShiftLeft(TWord& word);
-void ShiftRight(TWord& word);
-void Negate(TWord& word);
-void Absolute(TWord& word);
-void NegativeAbsolute(TWord& word);
+inline void ShiftLeft(TWord& word) { Assign(word, FromInt64(2 * ToInt64(word))); }
+inline void ShiftRight(TWord& word) { Assign(word, FromInt64(ToInt64(word) / 2)); }
+inline void Negate(TWord& word) { word.Bytes[0] ^= SignBit; }
+inline void Absolute(TWord& word) { word.Bytes[0] &= static_cast<std::uint8_t>(~SignBit); }
+inline void NegativeAbsolute(TWord& word) { word.Bytes[0] |= SignBit; }
 
 }  // namespace kestrin

@@ -1,5 +1,7 @@
 #include "program_text/checker.h"
 
+#include <algorithm>
+
 #include <charconv>
 
 #include "machine/instructions.h"
@@ -105,8 +107,11 @@ namespace {
 // megabyte of nonsense gives a short reason.
 std::string Excerpt(std::string_view text) {
   constexpr std::size_t MaxShown = 16;
-  if (text.size() <= MaxShown) return std::string(text);
-  return std::string(text.substr(0, MaxShown)) + "...";
+  // Appended piece by piece: GCC 12 warns wrongly of an overread on the
+  // std::string + literal of the same, once the link optimises across files.
+  std::string shown(text.substr(0, std::min(text.size(), MaxShown)));
+  if (text.size() > MaxShown) shown.append("...");
+  return shown;
 }
 
 // The mnemonic of a written form: its text up to the first blank.

@@ -12,8 +12,6 @@
 namespace kestrin {
 namespace {
 
-constexpr std::string_view CorrectReport = "The text of program is correct";
-
 // The checker's report breaks its lines with LF CR, as the window's message
 // box wants them; a console shows that as LF.
 std::string WithLineBreaks(std::string_view report) {
@@ -26,14 +24,14 @@ std::string WithLineBreaks(std::string_view report) {
   return text;
 }
 
-// Collects the trace from the steps of a run without history.
+// Hands each step of a run without history to the trace's writer.
 class TTracer : public TStepObserver {
  public:
-  explicit TTracer(std::vector<TTraceStep>& trace) : Trace_(trace) {}
+  explicit TTracer(const std::function<void(const TTraceStep&)>& write) : Write_(write) {}
 
   void Stepped(const TIAS& machine, const THistoryItem& record, ErrorCode error) override {
-    TTraceStep& step = Trace_.emplace_back();
-    step.Number = Trace_.size();
+    TTraceStep step;
+    step.Number = ++Count_;
     step.PC = record.PC;
     step.RightHalf = record.RightHalf;
     ExecutedHalf(machine, record, step.Opcode, step.Address);
@@ -46,110 +44,110 @@ class TTracer : public TStepObserver {
       step.Before = record.Cell;
       step.After = machine.Memory[record.CellIndex];
     }
+    Write_(step);
   }
 
  private:
-  std::vector<TTraceStep>& Trace_;
+  const std::function<void(const TTraceStep&)>& Write_;
+  std::uint64_t Count_ = 0;
 };
 
-// Severity of a status, in the order of grade.h.
-int Rank(int status) {
-  switch (status) {
-    case ExitFinished:
-      return 0;
-    case ExitRanPastMemory:
-      return 1;
-    case ExitEndless:
-      return 2;
-    case ExitFaultyText:
-      return 3;
-    case ExitRuntimeError:
-      return 4;
-    case ExitStepLimit:
-      return 5;
-    case ExitExpectationFailed:
-      return 6;
-    case ExitUsage:
-      return 7;
+// The statuses from the least to the most severe (see grade.h).
+constexpr std::array<int, 9> BySeverity{ExitFinished, ExitRanPastMemory, ExitEndless,
+                                        ExitFaultyText, ExitRuntimeError, ExitStepLimit,
+                                        ExitExpectationFailed, ExitUsage, ExitWriteFailed};
+
+std::size_t Rank(int status) {
+  return static_cast<std::size_t>(std::find(BySeverity.begin(), BySeverity.end(), status) -
+                                  BySeverity.begin());
+}
+
+// The end of the run for the expectations to be judged on.
+TEndOfRun EndOf(const TFileResult& r, const TIAS& machine) {
+  TEndOfRun end;
+  switch (r.Outcome) {
+    case TOutcome::RanPastMemory:
+      end.Outcome = TRunOutcome::RanPastMemory;
+      break;
+    case TOutcome::Endless:
+      end.Outcome = TRunOutcome::Endless;
+      break;
+    case TOutcome::RuntimeError:
+      end.Outcome = TRunOutcome::RuntimeError;
+      break;
+    case TOutcome::StepLimit:
+      end.Outcome = TRunOutcome::StepLimit;
+      break;
     default:
+      end.Outcome = TRunOutcome::Finished;
       break;
   }
-  return 8;  // ExitWriteFailed
+  end.Halted = r.EndOpcode == Code(Opcode::Halt);
+  end.Error = r.Error;
+  end.Steps = r.Steps;
+  end.Machine = &machine;
+  end.Loaded = &r.Loaded;
+  return end;
 }
 
-// Where a run that left memory without a HALT went: a jump out of it ends
-// the program as the programmer chose, advancing past word $3FF does not.
-// Only a jump from 3FF:R to 400:L could be either, and only a JUMP+, taken
-// when AC is not negative (a jump changes no register).
-bool JumpedOut(const TFileResult& r) {
-  if (!IsJump(r.EndOpcode)) return false;
-  const bool fromLastHalf = r.EndPC == MemorySize - 1 && r.EndRight;
-  const bool conditional = r.EndOpcode == Code(Opcode::JumpPlusLeft) ||
-                           r.EndOpcode == Code(Opcode::JumpPlusRight);
-  return !(fromLastHalf && conditional && (r.AC.Bytes[0] & SignBit) != 0);
-}
-
-void CheckExpectations(TFileResult& result, const TIAS& machine,
-                       const std::vector<TExpectation>& expectations) {
-  for (const TExpectation& e : expectations) {
-    TExpectationResult checked{e.Given, TCheckResult::NotChecked, {}};
+// The caller's expectations, then, with --expect-from-file, the file's own
+// lines. Without an outcome expectation a file's status is its outcome's; with
+// one that holds, the run ended as it should, and only a failed expectation
+// (4) or a mistyped line (64) changes that.
+void CheckAll(TFileResult& result, const TIAS& machine, const TRunOptions& options,
+              const std::vector<std::string>& lines) {
+  std::vector<std::pair<const TExpectation*, std::size_t>> expectations;
+  for (const TExpectation& e : options.Expectations) expectations.emplace_back(&e, 0);
+  std::vector<TExpectationLine> own;
+  if (options.ExpectFromFile) own = ExpectationLines(lines);
+  bool invalid = false;
+  for (const TExpectationLine& line : own) {
+    if (line.Expectation) {
+      expectations.emplace_back(&*line.Expectation, line.Line);
+    } else {
+      invalid = true;
+    }
+  }
+  const TEndOfRun end = EndOf(result, machine);
+  bool failed = false;
+  bool outcomeExpected = false;
+  for (const auto& [e, line] : expectations) {
+    TExpectationResult& checked = result.Expectations.emplace_back();
+    checked.Given = e->Given;
+    checked.Line = line;
+    outcomeExpected = outcomeExpected || e->Kind == TExpectationKind::Outcome;
     // A run that failed or stopped still has an end state worth comparing;
     // a text that never ran has none.
     if (result.Ran) {
-      checked.Result = ExpectationHolds(e, machine) ? TCheckResult::Passed : TCheckResult::Failed;
-      checked.Found = FoundText(e, machine);
-      if (checked.Result == TCheckResult::Failed) {
-        result.Status = MoreSevere(result.Status, ExitExpectationFailed);
-      }
+      TVerdict verdict = Judge(*e, end);
+      checked.Result = verdict.Holds ? TCheckResult::Passed : TCheckResult::Failed;
+      checked.Found = std::move(verdict.Found);
+      failed = failed || !verdict.Holds;
     }
-    result.Expectations.push_back(std::move(checked));
   }
-}
-
-// The caller's expectations, then the file's own, then the file's lines that
-// were no expectations.
-void CheckAll(TFileResult& result, const TIAS& machine, const TRunOptions& options,
-              const std::vector<std::string>& lines) {
-  CheckExpectations(result, machine, options.Expectations);
-  if (!options.ExpectFromFile) return;
-  std::vector<TExpectation> own;
-  std::vector<TExpectationResult> invalid;
-  FileExpectations(lines, own, invalid);
-  CheckExpectations(result, machine, own);
-  if (!invalid.empty()) result.Status = MoreSevere(result.Status, ExitExpectationFailed);
-  for (TExpectationResult& i : invalid) result.Expectations.push_back(std::move(i));
+  for (const TExpectationLine& line : own) {
+    if (line.Expectation) continue;
+    TExpectationResult& invalidLine = result.Expectations.emplace_back();
+    invalidLine.Given = line.Text;
+    invalidLine.Line = line.Line;
+    invalidLine.Result = TCheckResult::Invalid;
+    invalidLine.Problem = line.Problem;
+  }
+  if (result.Ran && outcomeExpected) result.Status = ExitFinished;
+  if (failed) result.Status = MoreSevere(result.Status, ExitExpectationFailed);
+  if (invalid) result.Status = MoreSevere(result.Status, ExitUsage);
 }
 
 }  // namespace
 
 int MoreSevere(int a, int b) { return Rank(a) >= Rank(b) ? a : b; }
 
-void FileExpectations(const std::vector<std::string>& lines, std::vector<TExpectation>& valid,
-                      std::vector<TExpectationResult>& invalid) {
-  constexpr std::string_view Keyword = "expect";
-  for (const std::string& line : lines) {
-    std::string_view rest = line;
-    const auto skipBlanks = [&rest] {
-      while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) rest.remove_prefix(1);
-    };
-    skipBlanks();
-    if (rest.empty() || rest.front() != ';') continue;
-    rest.remove_prefix(1);
-    skipBlanks();
-    if (rest.substr(0, Keyword.size()) != Keyword) continue;
-    rest.remove_prefix(Keyword.size());
-    if (rest.empty() || (rest.front() != ' ' && rest.front() != '\t')) continue;
-    skipBlanks();
-    while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t')) rest.remove_suffix(1);
-    if (rest.find('=') == std::string_view::npos) continue;
-    TExpectation expectation;
-    std::string problem;
-    if (ParseExpectation(rest, expectation, problem)) {
-      valid.push_back(std::move(expectation));
-    } else {
-      invalid.push_back({std::string(rest), TCheckResult::Invalid, std::move(problem)});
-    }
-  }
+bool Missed(const TFileResult& r) {
+  if (r.Outcome == TOutcome::FaultyText || r.Outcome == TOutcome::LoadFailed ||
+      r.Outcome == TOutcome::Unreadable)
+    return true;
+  return std::any_of(r.Expectations.begin(), r.Expectations.end(),
+                     [](const TExpectationResult& e) { return e.Result != TCheckResult::Passed; });
 }
 
 namespace {
@@ -159,10 +157,15 @@ TFileResult Unreadable(TIAS& machine, const std::string& name, const std::string
   TFileResult result;
   result.File = name;
   result.Outcome = TOutcome::Unreadable;
-  result.Status = ExitUsage;
+  result.Status = RowOf(result.Outcome).Status;
   result.Message = "Cannot read '" + name + "': " + cause;
-  CheckExpectations(result, machine, options.Expectations);
+  CheckAll(result, machine, options, {});
   return result;
+}
+
+void SetOutcome(TFileResult& result, TOutcome outcome) {
+  result.Outcome = outcome;
+  result.Status = RowOf(outcome).Status;
 }
 
 TFileResult GradeLines(TIAS& machine, std::string name, const std::vector<std::string>& lines,
@@ -170,11 +173,11 @@ TFileResult GradeLines(TIAS& machine, std::string name, const std::vector<std::s
   TFileResult result;
   result.File = std::move(name);
 
-  const std::string report = CheckProgram(lines);
-  if (report != CorrectReport) {
-    result.Outcome = TOutcome::FaultyText;
-    result.Status = ExitFaultyText;
-    result.Message = WithLineBreaks(report);
+  const TTextCheck check = CheckText(lines);
+  if (!check.Correct()) {
+    SetOutcome(result, TOutcome::FaultyText);
+    result.Message = WithLineBreaks(CheckReport(check));
+    result.Faults = check.Faults;
     CheckAll(result, machine, options, lines);
     return result;
   }
@@ -182,21 +185,16 @@ TFileResult GradeLines(TIAS& machine, std::string name, const std::vector<std::s
   try {
     LoadProgram(machine, lines);
   } catch (const LoadError& failure) {
-    result.Outcome = TOutcome::LoadFailed;
-    result.Status = ExitFaultyText;
+    SetOutcome(result, TOutcome::LoadFailed);
     result.Message = std::string(failure.what()) + ".";  // as the window shows it
     CheckAll(result, machine, options, lines);
     return result;
   }
-  const std::array<TWord, MemorySize> loaded = machine.Memory;
+  result.Loaded = machine.Memory;
 
   // Without history records, so that a run of any length keeps to the same
   // memory; the state is watched for a repeat all the way.
-  TTracer tracer(result.Trace);
-  const TRunEnd end =
-      RunWithoutHistory(machine, options.MaxSteps, true, options.Trace ? &tracer : nullptr);
-  // The steps taken beyond a repeat to notice it are no part of the run.
-  if (result.Trace.size() > end.Steps) result.Trace.resize(end.Steps);
+  const TRunEnd end = RunWithoutHistory(machine, options.MaxSteps, true);
 
   result.Ran = true;
   result.Steps = end.Steps;
@@ -206,30 +204,27 @@ TFileResult GradeLines(TIAS& machine, std::string name, const std::vector<std::s
   result.RightHalf = machine.RightHalf;
   result.Error = end.Error;
   if (end.Error != NoError) {
-    result.Outcome = TOutcome::RuntimeError;
-    result.Status = ExitRuntimeError;
+    SetOutcome(result, TOutcome::RuntimeError);
     result.Message = RuntimeErrorMessage(end.Error, machine.PC, machine.RightHalf);
   } else if (end.Repeat) {
-    result.Outcome = TOutcome::Endless;
-    result.Status = ExitEndless;
+    SetOutcome(result, TOutcome::Endless);
     result.Repeat = end.Repeat;
     result.Message = RepeatText(*end.Repeat);
   } else if (machine.PC < MemorySize) {
-    result.Outcome = TOutcome::StepLimit;
-    result.Status = ExitStepLimit;
+    SetOutcome(result, TOutcome::StepLimit);
     result.Message = "The run was stopped after " + std::to_string(end.Steps) +
                      " steps without reaching its end.";
   } else {
     result.EndPC = end.Last.PC;
     result.EndRight = end.Last.RightHalf;
     ExecutedHalf(machine, end.Last, result.EndOpcode, result.EndAddress);
-    if (result.EndOpcode != Code(Opcode::Halt) && !JumpedOut(result)) {
-      result.Outcome = TOutcome::RanPastMemory;
-      result.Status = ExitRanPastMemory;
-    }
+    if (FinishedOutcome(result.EndOpcode, result.EndPC, result.EndRight, machine.AC) ==
+        TRunOutcome::RanPastMemory)
+      SetOutcome(result, TOutcome::RanPastMemory);
   }
   for (std::uint16_t a = 0; a < MemorySize; ++a) {
-    if (machine.Memory[a] != loaded[a]) result.Changed.push_back({a, loaded[a], machine.Memory[a]});
+    if (machine.Memory[a] != result.Loaded[a])
+      result.Changed.push_back({a, result.Loaded[a], machine.Memory[a]});
   }
   if (options.Memory) result.Memory.assign(machine.Memory.begin(), machine.Memory.end());
   CheckAll(result, machine, options, lines);
@@ -237,6 +232,17 @@ TFileResult GradeLines(TIAS& machine, std::string name, const std::vector<std::s
 }
 
 }  // namespace
+
+void TraceRun(TIAS& machine, const TFileResult& result,
+              const std::function<void(const TTraceStep&)>& step) {
+  if (!result.Ran) return;
+  Reset(machine);
+  machine.Memory = result.Loaded;
+  // Exactly the steps of the graded run: a repeat was noticed only some
+  // steps after it, and those are no part of the run.
+  TTracer tracer(step);
+  RunWithoutHistory(machine, result.Steps, false, &tracer);
+}
 
 TFileResult GradeText(TIAS& machine, std::string name, std::string_view bytes,
                       const TRunOptions& options) {

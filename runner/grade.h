@@ -5,7 +5,9 @@
 // the program its author meant.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,7 +15,8 @@
 
 #include "machine/ias.h"
 #include "machine/loop_finder.h"
-#include "runner/expectation.h"
+#include "program_text/checker.h"
+#include "program_text/expectations.h"
 
 namespace kestrin {
 
@@ -51,11 +54,34 @@ enum class TOutcome {
   Unreadable
 };
 
+// Every outcome once: its status without an outcome expectation, the words
+// of the report's "outcome:" line and its JSON and CSV key.
+struct TOutcomeRow {
+  TOutcome Outcome;
+  int Status;
+  std::string_view Words;
+  std::string_view Key;
+};
+inline constexpr std::array<TOutcomeRow, 8> Outcomes{{
+    {TOutcome::Finished, ExitFinished, "finished", "finished"},
+    {TOutcome::RanPastMemory, ExitRanPastMemory, "ran past the end of memory without a HALT",
+     "ran_past_memory"},
+    {TOutcome::Endless, ExitEndless, "endless", "endless"},
+    {TOutcome::FaultyText, ExitFaultyText, "faulty text, not run", "faulty_text"},
+    {TOutcome::LoadFailed, ExitFaultyText, "load failed, not run", "load_failed"},
+    {TOutcome::RuntimeError, ExitRuntimeError, "run-time error", "runtime_error"},
+    {TOutcome::StepLimit, ExitStepLimit, "stopped at the step limit", "step_limit"},
+    {TOutcome::Unreadable, ExitUsage, "unreadable file", "unreadable"},
+}};
+constexpr const TOutcomeRow& RowOf(TOutcome outcome) {
+  return Outcomes[static_cast<std::size_t>(outcome)];
+}
+
 struct TRunOptions {
   bool Trace = false;
   bool Memory = false;
   std::uint64_t MaxSteps = MaxHistory;
-  // Also the file's own "; expect WHAT=WORD" lines.
+  // Also the file's own "; expect" lines.
   bool ExpectFromFile = false;
   std::vector<TExpectation> Expectations;
 };
@@ -83,8 +109,10 @@ enum class TCheckResult { Passed, Failed, NotChecked, Invalid };
 
 struct TExpectationResult {
   std::string Given;  // as given
+  std::size_t Line = 0;  // of the file's own lines, from 1; 0 for --expect
   TCheckResult Result = TCheckResult::NotChecked;
-  std::string Found;  // empty when not checked; for Invalid, why
+  TFound Found;  // when checked
+  std::string Problem;  // for Invalid, why
 };
 
 struct TFileResult {
@@ -96,6 +124,7 @@ struct TFileResult {
   // endless loop (RepeatText) or why the file could not be read; empty for a
   // run that finished or ran past memory.
   std::string Message;
+  std::vector<TFaultyLine> Faults;  // for TOutcome::FaultyText
   ErrorCode Error = NoError;
 
   bool Ran = false;  // everything below describes a run
@@ -111,17 +140,15 @@ struct TFileResult {
   bool RightHalf = false;
   std::vector<TChangedWord> Changed;  // against the freshly loaded program
   std::vector<TExpectationResult> Expectations;
-  std::vector<TTraceStep> Trace;  // with TRunOptions::Trace
-  std::vector<TWord> Memory;      // with TRunOptions::Memory: all 1024 words
+  std::vector<TWord> Memory;  // with TRunOptions::Memory: all 1024 words
+  // The memory as loaded, for TraceRun.
+  std::array<TWord, MemorySize> Loaded{};
 };
 
-// The file's own expectations: every line "; expect WHAT=WORD" (blanks
-// allowed around each part). A "; expect" line without "=" (the samples'
-// "; expect stop", "; expect error DIVISION_BY_ZERO") states how the run
-// ends and is passed over; one with "=" that is no expectation gives an
-// Invalid result with the reason, so that a mistyped check never passes.
-void FileExpectations(const std::vector<std::string>& lines, std::vector<TExpectation>& valid,
-                      std::vector<TExpectationResult>& invalid);
+// Whether any expectation of the result failed, was mistyped or could not
+// be checked, or the file was not run at all: a result a grader must not
+// count as a pass.
+bool Missed(const TFileResult& result);
 
 // Grades the bytes of a program file; name is only reported. The machine is
 // the caller's so that one can serve many files.
@@ -131,5 +158,11 @@ TFileResult GradeText(TIAS& machine, std::string name, std::string_view bytes,
 // Reads the file (binary, as the window's Open does) and grades it; a file
 // that cannot be read gives TOutcome::Unreadable with the cause.
 TFileResult GradeFile(TIAS& machine, const std::string& path, const TRunOptions& options);
+
+// Runs the graded program again from its load and hands each of its steps to
+// step as it is taken, so that a trace of any length is written out as it
+// goes rather than kept. Nothing for a result that did not run.
+void TraceRun(TIAS& machine, const TFileResult& result,
+              const std::function<void(const TTraceStep&)>& step);
 
 }  // namespace kestrin

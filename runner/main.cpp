@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,34 +22,87 @@ namespace {
 
 constexpr const char* Footer = R"(Each FILE is checked, loaded and run to its end: a HALT, a jump beyond memory,
 running past the last word, a run-time error, a repeat of the whole machine
-state (an endless loop, proven), or the step limit (--max-steps, 65535 unless
-given).
+state (an endless loop, proven), or the step limit (--max-steps, in decimal,
+65535 unless given). Up to 65535 steps a repeat within the limit is always
+found; beyond, one found while running.
 
---expect WHAT=WORD compares the end state of every file that ran:
-  WHAT  AC, MQ, PC or M($XYZ)
-  WORD  a word as ten hexadecimal digits ("00 00 00 00 0C"; blanks optional),
-        compared bit for bit; or a signed decimal ("-12"), compared by value,
-        so 0 matches both zeros; for PC a cell such as 400:L.
---expect-from-file takes the same from each file's own "; expect WHAT=WORD"
-lines.
+--expect EXPECTATION checks every file that ran:
+  WHAT=WORD   the end state: WHAT is AC, MQ, PC or M($XYZ); WORD a word as ten
+              hexadecimal digits ("00 00 00 00 0C"; blanks optional), compared
+              bit for bit, or a signed decimal ("-12"), compared by value, so
+              0 matches both zeros; for PC a cell such as 400:L
+  finished, halt, error NAME, ran past memory, endless, stop
+              how the run must end (NAME: UNKNOWN_COMMAND, ACCESS_VIOLATION,
+              DIVISION_BY_ZERO); with such an expectation, a run that ends so
+              gives status 0
+  steps <= N  the run took at most N steps
+  only M($XYZ), M($ABC) change
+              no other word differs from its loaded value at the end
+--expect-from-file takes the same from each file's own "; expect ..." lines;
+one that is no expectation is reported with its line and why (status 64).
+
+A FILE whose name begins with "-" is given after "--": kestrin-run -- -a.txt
 
 Exit status (of a file the most severe that applies, of the call the most
 severe of its files'; from the least severe: 0, 5, 6, 1, 2, 3, 4, 64):
-  0   finished at a HALT or by a jump beyond memory, every expectation held
+  0   finished at a HALT or by a jump beyond memory, or ended as an outcome
+      expectation said; and every expectation held
   5   ran past the end of memory without a HALT
   6   an endless loop: the machine's state repeated
   1   the text is faulty (the checker's report) or the load failed
   2   a run-time error
   3   stopped at the step limit
   4   an expectation failed
-  64  bad usage, or a file that cannot be read
+  64  bad usage, a file that cannot be read, or a "; expect" line that is no
+      expectation
   74  the report cannot be written (standard output closed, full, or a pipe
       whose reader has gone))";
 
-// The most steps --max-steps takes, and the most a trace may show: a trace
-// is kept until its file is done.
+// The most steps --max-steps takes.
 constexpr std::uint64_t MostSteps = 1'000'000'000'000;
-constexpr std::uint64_t MostTracedSteps = 1'000'000;
+
+// The number of --max-steps, decimal only (010 is ten); false with the
+// reason when it is none.
+bool ReadSteps(const std::string& given, std::uint64_t& steps, std::string& problem) {
+  const bool digits = !given.empty() && given.find_first_not_of("0123456789") == std::string::npos;
+  if (!digits) {
+    problem = "--max-steps: '" + given + "' is not a number; give the steps as decimal digits";
+    return false;
+  }
+  const std::size_t first = std::min(given.find_first_not_of('0'), given.size());
+  const std::string significant = given.substr(first);
+  const std::string most = std::to_string(MostSteps);
+  if (significant.empty() || significant.size() > most.size() ||
+      (significant.size() == most.size() && significant > most)) {
+    problem = "--max-steps: " + given + " is out of range; give 1 to " + most;
+    return false;
+  }
+  steps = std::stoull(significant);
+  return true;
+}
+
+// The first argument before "--" that begins with "-" and is none of the
+// app's options (nor the value of one): a file named like an option, or a
+// mistyped option. Either way nothing is run.
+std::optional<std::string> OptionLikeFile(const CLI::App& app, int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--") break;
+    if (arg.size() < 2 || arg.front() != '-') continue;
+    const std::string name = arg.substr(0, arg.find('='));
+    const CLI::Option* option = nullptr;
+    for (const CLI::Option* o : app.get_options()) {
+      if (o->check_name(name)) option = o;
+    }
+    if (option == nullptr) return arg;
+    // An option's value, which may begin with "-", is passed over.
+    if (option->get_type_size() > 0 && name == arg) ++i;
+  }
+  return std::nullopt;
+}
+
+// A write of the report failed: the run being traced ends at once.
+struct TWriteFailed {};
 
 // Writes what has gathered, so a long trace does not sit in memory. On a
 // failure errno tells why.
@@ -59,10 +113,9 @@ bool Flush(std::string& out) {
   return written;
 }
 
-// The object as pretty JSON, every line indented by indent blanks. File names
-// and lines need not be UTF-8; what is not is replaced rather than failing.
+// The object as pretty JSON, every line indented by indent blanks.
 void AppendIndented(std::string& out, const nlohmann::ordered_json& object, int indent) {
-  const std::string text = object.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  const std::string text = kestrin::JsonText(object, 2);
   const std::string margin(static_cast<std::size_t>(indent), ' ');
   out += margin;
   for (char c : text) {
@@ -89,28 +142,42 @@ int main(int argc, char** argv) {
   TRunOptions options;
   bool json = false;
   bool summary = false;
-  app.add_option("--expect", expected, "Expect WHAT to hold WORD at the end (repeatable)")
-      ->type_name("WHAT=WORD")
+  app.add_option("--expect", expected, "Expect the run to end so (repeatable; see below)")
+      ->type_name("EXPECTATION")
       ->allow_extra_args(false);
   app.add_flag("--expect-from-file", options.ExpectFromFile,
-               "Also expect what each file's own \"; expect WHAT=WORD\" lines say");
-  app.add_option("--max-steps", options.MaxSteps, "Stop a run after N steps (default 65535)")
-      ->type_name("N")
-      ->check(CLI::Range(std::uint64_t{1}, MostSteps));
+               "Also expect what each file's own \"; expect ...\" lines say");
+  std::string maxSteps;
+  app.add_option("--max-steps", maxSteps, "Stop a run after N steps (default 65535)")
+      ->type_name("N");
   CLI::Option* trace =
       app.add_flag("--trace", options.Trace, "Show every executed step before the end state");
   CLI::Option* memory = app.add_flag("--memory", options.Memory,
                                      "Show the whole memory after the run, as the window's grid");
-  app.add_flag("--summary", summary, "One line a file and a line with the counts")
+  CLI::Option* summaryOption = app.add_flag("--summary", summary, "One line a file and a line with the counts")
       ->excludes(trace)
       ->excludes(memory);
-  app.add_flag("--json", json, "Write the results as one JSON document");
+  CLI::Option* jsonOption = app.add_flag("--json", json, "Write the results as one JSON document");
+  bool csv = false;
+  app.add_flag("--csv", csv, "Write a grade book: a row a file, a column an expectation")
+      ->excludes(trace)
+      ->excludes(memory)
+      ->excludes(jsonOption)
+      ->excludes(summaryOption);
   app.add_option("FILE", files, "Program text files")->type_name("")->required();
 
+  // Whatever the arguments hold reaches the terminal escaped.
   const auto usage = [](const std::string& problem) {
-    std::cerr << "kestrin-run: " << problem << "\nRun with --help for more information.\n";
+    std::cerr << "kestrin-run: " << EscapedText(problem) << "\nRun with --help for more information.\n";
     return ExitUsage;
   };
+  if (const std::optional<std::string> stray = OptionLikeFile(app, argc, argv)) {
+    std::cerr << "kestrin-run: '" << EscapedText(*stray)
+              << "' is no option of kestrin-run; a file whose name begins with \"-\" is given after"
+                 " \"--\": kestrin-run [OPTIONS] -- FILE...\n"
+                 "Run with --help for more information.\n";
+    return ExitUsage;
+  }
   try {
     app.parse(argc, argv);
   } catch (const CLI::Success& e) {
@@ -118,9 +185,9 @@ int main(int argc, char** argv) {
   } catch (const CLI::ParseError& e) {
     return usage(e.what());
   }
-  if (options.Trace && options.MaxSteps > MostTracedSteps) {
-    return usage("--trace shows at most " + std::to_string(MostTracedSteps) +
-                 " steps; give a smaller --max-steps");
+  if (!maxSteps.empty() || app.count("--max-steps") != 0) {
+    std::string problem;
+    if (!ReadSteps(maxSteps, options.MaxSteps, problem)) return usage(problem);
   }
 
   for (const std::string& given : expected) {
@@ -135,27 +202,58 @@ int main(int argc, char** argv) {
   TIAS machine;
   int status = ExitFinished;
   TSummary counts;
+  std::vector<TCsvRow> book;
   std::string out;
   bool written = true;
-  // The JSON document is written file by file, as the text is: a traced
-  // endless loop alone makes 65535 step objects, which must not pile up
-  // over a whole class. So the call's status comes last, once it is known.
+  const auto flushSometimes = [&] {
+    if (out.size() >= 1 << 16 && !Flush(out)) throw TWriteFailed{};
+  };
+  // The report is written file by file, and a trace step by step as the run
+  // is traced: neither a class nor a run of any length piles up in memory.
+  // So the call's status comes last, once it is known.
   if (json) out += "{\n  \"files\": [";
-  for (std::size_t i = 0; i < files.size() && written; ++i) {
-    const TFileResult result = GradeFile(machine, files[i], options);
-    status = MoreSevere(status, result.Status);
-    counts.Add(result);
-    if (json) {
-      out += i == 0 ? "\n" : ",\n";
-      AppendIndented(out, summary ? SummaryJson(result) : ToJson(result, options), 4);
-    } else if (summary) {
-      AppendSummaryLine(out, result);
-    } else {
-      AppendTextReport(out, result, options);
+  try {
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      const TFileResult result = GradeFile(machine, files[i], options);
+      status = MoreSevere(status, result.Status);
+      counts.Add(result);
+      if (csv) {
+        book.push_back(CsvRow(result));
+      } else if (json) {
+        out += i == 0 ? "\n" : ",\n";
+        AppendIndented(out, summary ? SummaryJson(result) : ToJson(result, options), 4);
+        if (options.Trace && result.Ran) {
+          out.resize(out.size() - 6);  // the object's closing "\n    }"
+          out += ",\n      \"trace\": [";
+          bool first = true;
+          TraceRun(machine, result, [&](const TTraceStep& step) {
+            out += first ? "\n        " : ",\n        ";
+            first = false;
+            AppendTraceJson(out, step);
+            flushSometimes();
+          });
+          out += "\n      ]\n    }";
+        }
+      } else if (summary) {
+        AppendSummaryLine(out, result);
+      } else {
+        AppendReportHead(out, result);
+        if (options.Trace) {
+          TraceRun(machine, result, [&](const TTraceStep& step) {
+            AppendTraceLine(out, step);
+            flushSometimes();
+          });
+        }
+        AppendTextReport(out, result, options);
+      }
+      flushSometimes();
     }
-    if (out.size() >= 1 << 16) written = Flush(out);
+  } catch (const TWriteFailed&) {
+    written = false;
   }
-  if (json) {
+  if (csv) {
+    AppendCsv(out, book);
+  } else if (json) {
     out += "\n  ],\n";
     if (summary) {
       out += "  \"counts\": ";

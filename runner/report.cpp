@@ -47,14 +47,25 @@ std::string_view CheckKey(TCheckResult result) {
   return "not_checked";
 }
 
-bool Missed(const TExpectationResult& e) {
+bool Failed(const TExpectationResult& e) {
   return e.Result == TCheckResult::Failed || e.Result == TCheckResult::Invalid;
+}
+
+nlohmann::ordered_json FoundJson(const TFound& found) {
+  if (found.Word) return {{"word", ToHexText(*found.Word)}, {"value", ToInt64(*found.Word)}};
+  if (found.Steps) return *found.Steps;
+  return found.Text;
+}
+
+// "; expect" lines of the file say where they stand: "line 7: ".
+std::string LinePrefix(const TExpectationResult& e) {
+  return e.Line == 0 ? std::string() : "line " + std::to_string(e.Line) + ": ";
 }
 
 // The outcome line's words: for a finished run also the half that ended it,
 // for an endless one the repeat.
 std::string OutcomeLine(const TFileResult& r) {
-  std::string line(OutcomeText(r.Outcome));
+  std::string line(RowOf(r.Outcome).Words);
   if (r.Outcome == TOutcome::Finished && r.Ran) {
     line += r.EndOpcode == Code(Opcode::Halt) ? " at the HALT in " : " by the jump beyond memory in ";
     line += CellText(r.EndPC, r.EndRight);
@@ -69,6 +80,8 @@ std::string OutcomeLine(const TFileResult& r) {
 std::string_view MessageBelow(const TFileResult& r) {
   return r.Outcome == TOutcome::Endless ? std::string_view() : std::string_view(r.Message);
 }
+
+}  // namespace
 
 void AppendTraceLine(std::string& out, const TTraceStep& step) {
   char number[32];
@@ -94,6 +107,8 @@ void AppendTraceLine(std::string& out, const TTraceStep& step) {
   out += '\n';
 }
 
+namespace {
+
 nlohmann::ordered_json WordJson(const TWord& word) {
   return {{"word", ToHexText(word)}, {"value", ToInt64(word)}};
 }
@@ -107,56 +122,13 @@ nlohmann::ordered_json ChangeJson(std::uint16_t address, const TWord& before, co
 
 }  // namespace
 
-std::string_view OutcomeText(TOutcome outcome) {
-  switch (outcome) {
-    case TOutcome::Finished:
-      return "finished";
-    case TOutcome::RanPastMemory:
-      return "ran past the end of memory without a HALT";
-    case TOutcome::Endless:
-      return "endless";
-    case TOutcome::FaultyText:
-      return "faulty text, not run";
-    case TOutcome::LoadFailed:
-      return "load failed, not run";
-    case TOutcome::RuntimeError:
-      return "run-time error";
-    case TOutcome::StepLimit:
-      return "stopped at the step limit";
-    case TOutcome::Unreadable:
-      break;
-  }
-  return "unreadable file";
-}
-
-std::string_view OutcomeKey(TOutcome outcome) {
-  switch (outcome) {
-    case TOutcome::Finished:
-      return "finished";
-    case TOutcome::RanPastMemory:
-      return "ran_past_memory";
-    case TOutcome::Endless:
-      return "endless";
-    case TOutcome::FaultyText:
-      return "faulty_text";
-    case TOutcome::LoadFailed:
-      return "load_failed";
-    case TOutcome::RuntimeError:
-      return "runtime_error";
-    case TOutcome::StepLimit:
-      return "step_limit";
-    case TOutcome::Unreadable:
-      break;
-  }
-  return "unreadable";
-}
-
-void AppendTextReport(std::string& out, const TFileResult& r, const TRunOptions& options) {
+void AppendReportHead(std::string& out, const TFileResult& r) {
   out += "== ";
   out += EscapedText(r.File);
   out += '\n';
-  for (const TTraceStep& step : r.Trace) AppendTraceLine(out, step);
+}
 
+void AppendTextReport(std::string& out, const TFileResult& r, const TRunOptions& options) {
   out += "outcome: ";
   out += OutcomeLine(r);
   out += '\n';
@@ -165,6 +137,9 @@ void AppendTextReport(std::string& out, const TFileResult& r, const TRunOptions&
     // one line, whatever a file name in it holds.
     out += EscapedText(message, r.Outcome == TOutcome::FaultyText);
     out += '\n';
+  }
+  for (const TFaultyLine& f : r.Faults) {
+    out += "fault:   line " + std::to_string(f.Number) + ": " + EscapedText(f.Reason) + '\n';
   }
   if (r.Ran) {
     out += "steps:   " + std::to_string(r.Steps) + '\n';
@@ -182,8 +157,8 @@ void AppendTextReport(std::string& out, const TFileResult& r, const TRunOptions&
   for (const TExpectationResult& e : r.Expectations) {
     out += "expect:  " + EscapedText(e.Given) + "  ";
     out += CheckText(e.Result);
-    if (e.Result == TCheckResult::Failed) out += ", found " + e.Found;
-    if (e.Result == TCheckResult::Invalid) out += ", " + EscapedText(e.Found);
+    if (e.Result == TCheckResult::Failed) out += ", found " + e.Found.Text;
+    if (e.Result == TCheckResult::Invalid) out += ", " + LinePrefix(e) + EscapedText(e.Problem);
     out += '\n';
   }
   if (options.Memory && !r.Memory.empty()) {
@@ -196,15 +171,17 @@ void AppendTextReport(std::string& out, const TFileResult& r, const TRunOptions&
 void AppendSummaryLine(std::string& out, const TFileResult& r) {
   out += EscapedText(r.File);
   out += ": ";
-  out += OutcomeKey(r.Outcome);
+  out += RowOf(r.Outcome).Key;
   out += r.Ran ? ", " + std::to_string(r.Steps) + " steps" : std::string(", not run");
   out += ", status " + std::to_string(r.Status);
-  bool first = true;
-  for (const TExpectationResult& e : r.Expectations) {
-    if (!Missed(e)) continue;
-    out += first ? ", failed " : ", ";
-    out += EscapedText(e.Given);
-    first = false;
+  for (const bool failed : {true, false}) {
+    bool first = true;
+    for (const TExpectationResult& e : r.Expectations) {
+      if (failed ? !Failed(e) : e.Result != TCheckResult::NotChecked) continue;
+      out += first ? (failed ? ", failed " : ", not checked ") : ", ";
+      out += EscapedText(e.Given);
+      first = false;
+    }
   }
   out += '\n';
 }
@@ -212,12 +189,7 @@ void AppendSummaryLine(std::string& out, const TFileResult& r) {
 void TSummary::Add(const TFileResult& r) {
   ++Files;
   ++Outcomes[static_cast<std::size_t>(r.Outcome)];
-  for (const TExpectationResult& e : r.Expectations) {
-    if (Missed(e)) {
-      ++WithFailedExpectations;
-      break;
-    }
-  }
+  if (Missed(r)) ++Failed;
 }
 
 void AppendSummaryEnd(std::string& out, const TSummary& summary, int status) {
@@ -226,24 +198,31 @@ void AppendSummaryEnd(std::string& out, const TSummary& summary, int status) {
   for (std::size_t i = 0; i < summary.Outcomes.size(); ++i) {
     if (summary.Outcomes[i] == 0) continue;
     out += separator + std::to_string(summary.Outcomes[i]) + " ";
-    out += OutcomeKey(static_cast<TOutcome>(i));
+    out += RowOf(static_cast<TOutcome>(i)).Key;
     separator = ", ";
   }
-  out += "; " + std::to_string(summary.WithFailedExpectations) + " with failed expectations";
+  out += "; " + std::to_string(summary.Failed) + " failed (an expectation failed or was not checked)";
   out += "; status " + std::to_string(status) + '\n';
 }
 
 nlohmann::ordered_json SummaryJson(const TFileResult& r) {
   nlohmann::ordered_json j;
   j["file"] = r.File;
-  j["outcome"] = OutcomeKey(r.Outcome);
+  j["outcome"] = RowOf(r.Outcome).Key;
   if (r.Ran) j["steps"] = r.Steps;
   j["status"] = r.Status;
+  // A pass: the text ran to an end of its own (a HALT, a jump beyond
+  // memory, past memory, a repeat, or the end it was expected to have), and
+  // every expectation held.
+  j["passed"] = !Missed(r) && MoreSevere(r.Status, ExitEndless) == ExitEndless;
   nlohmann::ordered_json failed = nlohmann::ordered_json::array();
+  nlohmann::ordered_json notChecked = nlohmann::ordered_json::array();
   for (const TExpectationResult& e : r.Expectations) {
-    if (Missed(e)) failed.push_back(e.Given);
+    if (Failed(e)) failed.push_back(e.Given);
+    if (e.Result == TCheckResult::NotChecked) notChecked.push_back(e.Given);
   }
   j["failed"] = std::move(failed);
+  j["not_checked"] = std::move(notChecked);
   return j;
 }
 
@@ -251,9 +230,9 @@ nlohmann::ordered_json SummaryCountsJson(const TSummary& summary) {
   nlohmann::ordered_json j;
   j["files"] = summary.Files;
   for (std::size_t i = 0; i < summary.Outcomes.size(); ++i) {
-    if (summary.Outcomes[i] != 0) j[std::string(OutcomeKey(static_cast<TOutcome>(i)))] = summary.Outcomes[i];
+    if (summary.Outcomes[i] != 0) j[std::string(RowOf(static_cast<TOutcome>(i)).Key)] = summary.Outcomes[i];
   }
-  j["with_failed_expectations"] = summary.WithFailedExpectations;
+  j["failed"] = summary.Failed;
   return j;
 }
 
@@ -334,9 +313,20 @@ void AppendMemoryGrid(std::string& out, const std::vector<TWord>& memory) {
 nlohmann::ordered_json ToJson(const TFileResult& r, const TRunOptions& options) {
   nlohmann::ordered_json j;
   j["file"] = r.File;
-  j["outcome"] = OutcomeKey(r.Outcome);
+  j["outcome"] = RowOf(r.Outcome).Key;
   j["status"] = r.Status;
   if (!r.Message.empty()) j["message"] = r.Message;
+  if (r.Outcome == TOutcome::FaultyText) {
+    nlohmann::ordered_json faults = nlohmann::ordered_json::array();
+    for (const TFaultyLine& f : r.Faults) {
+      faults.push_back({{"line", f.Number},
+                        {"code", f.Code},
+                        {"name", ErrorName(f.Code)},
+                        {"text", f.Text},
+                        {"reason", f.Reason}});
+    }
+    j["faults"] = std::move(faults);
+  }
   if (r.Error != NoError) j["error"] = ErrorName(r.Error);
   if (r.Outcome == TOutcome::Finished && r.Ran) {
     j["ended_by"] = {{"cell", CellText(r.EndPC, r.EndRight)},
@@ -359,35 +349,136 @@ nlohmann::ordered_json ToJson(const TFileResult& r, const TRunOptions& options) 
   }
   nlohmann::ordered_json expectations = nlohmann::ordered_json::array();
   for (const TExpectationResult& e : r.Expectations) {
-    nlohmann::ordered_json item{{"expect", e.Given}, {"result", CheckKey(e.Result)}};
+    nlohmann::ordered_json item{{"expect", e.Given}};
+    if (e.Line != 0) item["line"] = e.Line;
+    item["result"] = CheckKey(e.Result);
     if (e.Result == TCheckResult::Invalid) {
-      item["problem"] = e.Found;
+      item["problem"] = e.Problem;
     } else if (e.Result != TCheckResult::NotChecked) {
-      item["found"] = e.Found;
+      item["found"] = FoundJson(e.Found);
     }
     expectations.push_back(std::move(item));
   }
   j["expectations"] = std::move(expectations);
-  if (options.Trace && r.Ran) {
-    nlohmann::ordered_json trace = nlohmann::ordered_json::array();
-    for (const TTraceStep& s : r.Trace) {
-      nlohmann::ordered_json step{{"step", s.Number},
-                          {"cell", CellText(s.PC, s.RightHalf)},
-                          {"instruction", WrittenForm(s.Opcode, s.Address)},
-                          {"ac", ToHexText(s.AC)},
-                          {"mq", ToHexText(s.MQ)}};
-      if (s.Stored) step["changed"] = ChangeJson(s.CellIndex, s.Before, s.After);
-      if (s.Error != NoError) step["error"] = ErrorName(s.Error);
-      trace.push_back(std::move(step));
-    }
-    j["trace"] = std::move(trace);
-  }
   if (options.Memory && r.Ran) {
     nlohmann::ordered_json memory = nlohmann::ordered_json::array();
     for (const TWord& w : r.Memory) memory.push_back(ToHexText(w));
     j["memory"] = std::move(memory);
   }
   return j;
+}
+
+void AppendTraceJson(std::string& out, const TTraceStep& s) {
+  // Written by hand, one object a line: a trace of a billion steps goes
+  // through here, and nothing in it needs escaping.
+  out += "{\"step\": ";
+  out += std::to_string(s.Number);
+  out += ", \"cell\": \"";
+  out += CellText(s.PC, s.RightHalf);
+  out += "\", \"instruction\": \"";
+  out += WrittenForm(s.Opcode, s.Address);
+  out += "\", \"ac\": \"";
+  out += ToHexText(s.AC);
+  out += "\", \"mq\": \"";
+  out += ToHexText(s.MQ);
+  out += '"';
+  if (s.Stored) {
+    out += ", \"changed\": {\"address\": ";
+    out += std::to_string(s.CellIndex);
+    out += ", \"cell\": \"";
+    out += CellName(s.CellIndex);
+    out += "\", \"before\": \"";
+    out += ToHexText(s.Before);
+    out += "\", \"after\": \"";
+    out += ToHexText(s.After);
+    out += "\"}";
+  }
+  if (s.Error != NoError) {
+    out += ", \"error\": \"";
+    out += ErrorName(s.Error);
+    out += '"';
+  }
+  out += '}';
+}
+
+std::string JsonText(const nlohmann::ordered_json& object, int indent) {
+  const std::string dumped =
+      object.dump(indent, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  // The dump escapes the C0 controls; DEL and the C1 controls (U+0080 to
+  // U+009F) act on a terminal too and are escaped alike. They can only
+  // stand inside strings: the document's own characters are ASCII.
+  std::string text;
+  text.reserve(dumped.size());
+  for (std::size_t i = 0; i < dumped.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(dumped[i]);
+    const auto next = i + 1 < dumped.size() ? static_cast<unsigned char>(dumped[i + 1]) : 0;
+    if (byte == 0x7F || (byte == 0xC2 && next >= 0x80 && next < 0xA0)) {
+      const unsigned code = byte == 0x7F ? 0x7Fu : next;
+      constexpr std::string_view Digits = "0123456789abcdef";  // as the dump writes them
+      const char escape[] = {'\\', 'u', '0', '0', Digits[code / 16], Digits[code % 16]};
+      text.append(escape, sizeof escape);
+      if (byte == 0xC2) ++i;
+    } else {
+      text += dumped[i];
+    }
+  }
+  return text;
+}
+
+namespace {
+
+// A CSV field: quoted when it holds a comma, a quote or a line break, its
+// quotes doubled; and one that a spreadsheet would take for a formula (=,
+// +, -, @ first) starts with an apostrophe, so that it stays text.
+std::string CsvField(std::string_view text) {
+  std::string field(text);
+  if (!field.empty() && std::string_view("=+-@").find(field.front()) != std::string_view::npos)
+    field.insert(0, 1, '\'');
+  if (field.find_first_of(",\"\n\r") == std::string::npos) return field;
+  std::string quoted = "\"";
+  for (char c : field) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + '"';
+}
+
+std::string_view CsvCheck(TCheckResult result) {
+  return result == TCheckResult::NotChecked ? std::string_view("not checked") : CheckKey(result);
+}
+
+}  // namespace
+
+void AppendCsv(std::string& out, const std::vector<TCsvRow>& rows) {
+  std::vector<std::string> columns;
+  for (const TCsvRow& row : rows) {
+    for (const auto& [given, result] : row.Checks) {
+      if (std::find(columns.begin(), columns.end(), given) == columns.end()) columns.push_back(given);
+    }
+  }
+  out += "file,outcome,status,steps";
+  for (const std::string& c : columns) out += "," + CsvField(EscapedText(c));
+  out += "\r\n";
+  for (const TCsvRow& row : rows) {
+    out += CsvField(EscapedText(row.File)) + ',' + std::string(RowOf(row.Outcome).Key) + ',' +
+           std::to_string(row.Status) + ',' + (row.Ran ? std::to_string(row.Steps) : std::string());
+    for (const std::string& c : columns) {
+      out += ',';
+      for (const auto& [given, result] : row.Checks) {
+        if (given == c) {
+          out += CsvCheck(result);
+          break;
+        }
+      }
+    }
+    out += "\r\n";
+  }
+}
+
+TCsvRow CsvRow(const TFileResult& r) {
+  TCsvRow row{r.File, r.Outcome, r.Status, r.Ran, r.Steps, {}};
+  for (const TExpectationResult& e : r.Expectations) row.Checks.emplace_back(e.Given, e.Result);
+  return row;
 }
 
 }  // namespace kestrin

@@ -12,7 +12,7 @@
 //   MQ:      00 00 00 00 00  0
 //   cell:    400:L
 //   changed: M($004) 00 00 00 00 00 -> 00 00 00 00 0C
-//   expect:  AC=12  passed
+//   expect:  AC=12  passed                    (a faulty text: fault: lines)
 //   memory:                                      (--memory: the grid)
 //   status:  0
 //
@@ -29,11 +29,15 @@
 //
 //   sum.txt: finished, 4 steps, status 0
 //   divide.txt: runtime_error, 2 steps, status 4, failed AC=12
-//   == 2 files: 1 finished, 1 runtime_error; 1 with failed expectations; status 4
+//   typo.txt: faulty_text, not run, status 4, not checked AC=12
+//   == 3 files: 1 finished, 1 faulty_text, 1 runtime_error; 2 failed (an
+//   expectation failed or was not checked); status 4
 #pragma once
 
 #include <nlohmann/json.hpp>
 #include <array>
+#include <cstdint>
+#include <utility>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,32 +46,53 @@
 
 namespace kestrin {
 
-// "finished", "faulty text", ...: the words of the "outcome:" line.
-std::string_view OutcomeText(TOutcome outcome);
-// "finished", "faulty_text", ...: the values of the JSON "outcome".
-std::string_view OutcomeKey(TOutcome outcome);
-
-// Appends the text report of one file.
+// Appends the "== FILE" line that heads a file's text report; a trace
+// (AppendTraceLine, a line a step) may follow it before the rest.
+void AppendReportHead(std::string& out, const TFileResult& result);
+// Appends the rest of the text report of one file.
 void AppendTextReport(std::string& out, const TFileResult& result, const TRunOptions& options);
+// One step of a trace, in the text report and as a JSON object on one line.
+void AppendTraceLine(std::string& out, const TTraceStep& step);
+void AppendTraceJson(std::string& out, const TTraceStep& step);
 
 // The memory as the window's grid: a heading row with the columns "0" to
 // "3", then the rows "00" to "FF"; column c of row r holds word c*256+r.
 void AppendMemoryGrid(std::string& out, const std::vector<TWord>& memory);
 
-// The JSON object of one file.
+// The JSON object of one file, its trace aside (AppendTraceJson).
 nlohmann::ordered_json ToJson(const TFileResult& result, const TRunOptions& options);
+// The JSON text of an object, pretty with indent blanks a level, every
+// control character in its strings escaped: the C0 controls, DEL and the
+// C1 controls alike. File names and lines need not be UTF-8; what is not is
+// replaced rather than failing.
+std::string JsonText(const nlohmann::ordered_json& object, int indent);
 
 // The summary: a line (or JSON object) a file, then the counts.
 struct TSummary {
   std::size_t Files = 0;
   std::array<std::size_t, static_cast<std::size_t>(TOutcome::Unreadable) + 1> Outcomes{};
-  std::size_t WithFailedExpectations = 0;  // failed or invalid
+  // Files that a grader must not count as passed (Missed).
+  std::size_t Failed = 0;
   void Add(const TFileResult& result);
 };
 void AppendSummaryLine(std::string& out, const TFileResult& result);
 void AppendSummaryEnd(std::string& out, const TSummary& summary, int status);
 nlohmann::ordered_json SummaryJson(const TFileResult& result);
 nlohmann::ordered_json SummaryCountsJson(const TSummary& summary);
+
+// The grade book: a row a file with its outcome, status, steps and the
+// result of each expectation, a column for each expectation given (in the
+// order first met; a file without it leaves its cell empty).
+struct TCsvRow {
+  std::string File;
+  TOutcome Outcome;
+  int Status;
+  bool Ran;
+  std::uint64_t Steps;
+  std::vector<std::pair<std::string, TCheckResult>> Checks;
+};
+TCsvRow CsvRow(const TFileResult& result);
+void AppendCsv(std::string& out, const std::vector<TCsvRow>& rows);
 
 // The text with every byte that could act on a terminal written out:
 // LF as \n (kept as it is with keepLineBreaks), CR as \r, the other C0

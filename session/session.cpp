@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "machine/cell_text.h"
+#include "machine/instructions.h"
 #include "machine/loop_finder.h"
 #include "program_text/loader.h"
 
@@ -85,8 +86,36 @@ void TSession::LoadInto(std::span<const std::string> lines, TReply& reply) {
   Loaded = Machine;
 }
 
+void TSession::NoteEnd(ErrorCode error) {
+  TLastEnd end;
+  if (error != NoError) {
+    end.Outcome = TRunOutcome::RuntimeError;
+    end.Error = error;
+  } else if (Machine.PC >= MemorySize && !Machine.History.Items.empty()) {
+    const THistoryItem& last = Machine.History.Items.back();
+    std::uint8_t opcode = 0;
+    std::uint16_t address = 0;
+    ExecutedHalf(Machine, last, opcode, address);
+    end.Outcome = FinishedOutcome(opcode, last.PC, last.RightHalf, Machine.AC);
+    end.Halted = opcode == Code(Opcode::Halt);
+  } else if (!CanStep(Machine)) {
+    end.Outcome = FindRepeat(Loaded, MaxHistory) ? TRunOutcome::Endless : TRunOutcome::StepLimit;
+  } else {
+    return;  // the program can go on
+  }
+  end.Steps = Machine.History.Count;
+  end.State.Memory = Machine.Memory;
+  end.State.AC = Machine.AC;
+  end.State.MQ = Machine.MQ;
+  end.State.PC = Machine.PC;
+  end.State.RightHalf = Machine.RightHalf;
+  end.Loaded = Loaded.Memory;
+  LastEnd = std::move(end);
+}
+
 bool TSession::AfterSteps(ErrorCode error, const TValues& before,
                           std::span<const std::string> lines, TReply& reply) {
+  NoteEnd(error);
   if (error != NoError) {
     RuntimeError(error, lines, reply);
     return false;
@@ -124,6 +153,7 @@ TReply TSession::Check(std::span<const std::string> lines) {
 
 TReply TSession::Load(std::span<const std::string> lines) {
   TReply reply;
+  LastEnd.reset();
   Faults = FindFaultyLines(lines);
   Changed = {};
   LoadInto(lines, reply);
@@ -190,6 +220,7 @@ TReply TSession::Undo() {
 
 TReply TSession::Reload(std::span<const std::string> lines) {
   TReply reply;
+  LastEnd.reset();
   Changed = {};
   LoadInto(lines, reply);
   return reply;
@@ -198,6 +229,62 @@ TReply TSession::Reload(std::span<const std::string> lines) {
 TReply TSession::Information() {
   Changed = {};
   return {{InformationBox(InformationText())}, false};
+}
+
+std::vector<TCheckVerdict> TSession::CheckVerdicts(std::span<const std::string> lines) const {
+  std::vector<TCheckVerdict> verdicts;
+  TEndOfRun end;
+  if (LastEnd) {
+    end = {LastEnd->Outcome, LastEnd->Halted, LastEnd->Error, LastEnd->Steps, &LastEnd->State,
+           &LastEnd->Loaded};
+  }
+  for (const TExpectationLine& line : ExpectationLines(lines)) {
+    TCheckVerdict& verdict = verdicts.emplace_back();
+    verdict.Line = line.Line;
+    verdict.Text = line.Text;
+    if (!line.Expectation) {
+      verdict.State = TCheckState::Unreadable;
+      verdict.Why = line.Problem;
+    } else if (LastEnd) {
+      const TVerdict judged = Judge(*line.Expectation, end);
+      verdict.State = judged.Holds ? TCheckState::Held : TCheckState::Failed;
+      if (!judged.Holds) verdict.Found = judged.Found.Text;
+    }
+  }
+  return verdicts;
+}
+
+TReply TSession::Checks(std::span<const std::string> lines) const {
+  const std::vector<TCheckVerdict> verdicts = CheckVerdicts(lines);
+  std::string text;
+  if (verdicts.empty()) {
+    text = "The text has no \"; expect\" lines to check.";
+  } else if (!LastEnd) {
+    text = "The program has not run to an end yet: load it and run it, then the checks of its "
+           "\"; expect\" lines are shown here.";
+  } else {
+    TEndOfRun end{LastEnd->Outcome, LastEnd->Halted, LastEnd->Error, LastEnd->Steps, nullptr, nullptr};
+    text = "The checks of the last run (" + OutcomeWords(end) + " after " +
+           std::to_string(LastEnd->Steps) + (LastEnd->Steps == 1 ? " step):" : " steps):");
+  }
+  for (const TCheckVerdict& v : verdicts) {
+    ((text += LineBreak) += "line ") += std::to_string(v.Line) + ": " + v.Text + " - ";
+    switch (v.State) {
+      case TCheckState::Held:
+        text += "held";
+        break;
+      case TCheckState::Failed:
+        text += "FAILED, found " + v.Found;
+        break;
+      case TCheckState::NotRun:
+        text += "not checked";
+        break;
+      case TCheckState::Unreadable:
+        text += "not readable: " + v.Why;
+        break;
+    }
+  }
+  return {{InformationBox(std::move(text))}, false};
 }
 
 bool TSession::Enabled(TCommand command) const {

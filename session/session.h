@@ -22,6 +22,7 @@
 #include "machine/ias.h"
 #include "machine/readings.h"
 #include "program_text/checker.h"
+#include "program_text/expectations.h"
 #include "program_text/placement.h"
 #include "session/cycle_view.h"
 #include "session/history_view.h"
@@ -63,6 +64,18 @@ struct TChanges {
   std::bitset<MemorySize> Words;
 };
 
+// One "; expect" line of the text and its verdict on the last run that came
+// to an end since the load: what the window's checks box and the page's
+// checks show, line by line.
+enum class TCheckState : std::uint8_t { Held, Failed, NotRun, Unreadable };
+struct TCheckVerdict {
+  std::size_t Line = 0;  // from 1
+  std::string Text;      // the expectation as written
+  TCheckState State = TCheckState::NotRun;
+  std::string Found;  // for Failed: what the run left there
+  std::string Why;    // for Unreadable: why it is no expectation
+};
+
 struct TSession {
   TIAS Machine;
   // Which line placed each half at the last load.
@@ -83,6 +96,11 @@ struct TSession {
   TReply Undo();
   TReply Reload(std::span<const std::string> lines);
   TReply Information();
+  // The text's "; expect" checks with their verdicts on the last run that
+  // came to an end since the load, in an Information box; it changes
+  // nothing. The verdicts alone are CheckVerdicts.
+  TReply Checks(std::span<const std::string> lines) const;
+  std::vector<TCheckVerdict> CheckVerdicts(std::span<const std::string> lines) const;
   // A command of the front-end's own (New, Open, Save, a colour scheme): it
   // leaves the machine alone, and what the last step changed is past.
   void OtherCommand();
@@ -142,6 +160,10 @@ struct TSession {
   // when the history is full, and nothing while the program can go on.
   void EndMessage(TReply& reply) const;
 
+  // Notes how the steps just taken ended the run, if they did: at its end,
+  // with a run-time error (before the reload) or at the full history.
+  void NoteEnd(ErrorCode error);
+
   // The machine as the last load left it, history aside: every run since
   // then started from it, so replaying it tells whether the state repeated.
   TIAS Loaded;
@@ -150,6 +172,17 @@ struct TSession {
   TValueLink Link(std::uint32_t step) const;
   // The halves of memory that the breakpoint lines placed.
   std::bitset<2 * MemorySize> BreakpointHalves(std::span<const std::size_t> breakpointLines) const;
+  // How the last run since the load ended, and the state it left, for the
+  // checks; none before a run has come to an end.
+  struct TLastEnd {
+    TRunOutcome Outcome = TRunOutcome::Finished;
+    bool Halted = false;
+    ErrorCode Error = NoError;
+    std::uint64_t Steps = 0;
+    TIAS State;  // its history left empty
+    std::array<TWord, MemorySize> Loaded{};
+  };
+  std::optional<TLastEnd> LastEnd;
 };
 
 // What the editor's gutter shows beside one line: the cell Load will place

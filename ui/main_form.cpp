@@ -176,6 +176,12 @@ TMain_Form::TMain_Form(QWidget* parent) : QWidget(parent) {
   breakpoint->setShortcut(Qt::Key_F5);
   connect(breakpoint, &QAction::triggered, this, [this] { ToggleBreakpoint(TextRE->CursorLine()); });
   addAction(breakpoint);
+  // Ctrl+E, as no tool bar item either: the text's "; expect" checks.
+  auto* checks = new QAction(this);
+  checks->setObjectName(QStringLiteral("ChecksAction"));
+  checks->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+  connect(checks, &QAction::triggered, this, [this] { Show(Session.Checks(ProgramLines())); });
+  addAction(checks);
   connect(TextRE->document(), &QTextDocument::contentsChanged, this, [this] { UpdateGutter(); });
   ReadTooltipsFrom(*RegistersSG, *MemorySG, Shown);
   ApplyScheme(ColourSchemes[0], *TextRE, *RegistersSG, *MemorySG, *CurrentL);

@@ -161,6 +161,31 @@ INSTANTIATE_TEST_SUITE_P(
                   6001}),
     [](const testing::TestParamInfo<TLoopCase>& info) { return std::string(info.param.Name); });
 
+// Beyond the window's limit a run is not replayed after its limit: a repeat
+// is named when the watch notices it within the limit, by step 2p + p here,
+// and a run whose repeat lies within the limit but is noticed only after it
+// stops at its limit. Up to 65535 steps the verdict stays exact.
+TEST(LoopFinder, BeyondTheWindowsLimitTheWatchAloneDecides) {
+  std::vector<std::pair<std::uint16_t, TWord>> words = Wrapping;
+  words.back().second = FromInt64(10000);  // a period of 6 * 9999 + 8 = 60002
+  const TIAS start = MachineOf({"", words, 0, 0, std::nullopt, 0});
+  for (const auto& [limit, found] : {std::pair<std::uint64_t, bool>{65535, true}, {100000, false},
+                                     {200000, true}}) {
+    SCOPED_TRACE(limit);
+    TIAS machine = start;
+    const TRunEnd end = RunWithoutHistory(machine, limit, true);
+    ASSERT_EQ(end.Repeat.has_value(), found);
+    if (found) {
+      EXPECT_EQ(end.Repeat->FirstStep, 1U);
+      EXPECT_EQ(end.Repeat->Period, 60002U);
+      EXPECT_EQ(end.Steps, 60002U);
+    } else {
+      EXPECT_EQ(end.Steps, limit);
+      EXPECT_TRUE(SameState(machine, After(start, limit)));
+    }
+  }
+}
+
 TEST(LoopFinder, FindRepeatReplaysACopyAndIgnoresTheHistory) {
   TIAS machine;
   machine.Memory[0] = Instructions(Lsh, 0, Jump, 0);

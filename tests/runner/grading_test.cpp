@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -27,27 +28,9 @@ const std::string Exercise = std::string(
                                  "; expect M($004) = 00 00 00 00 0C\n"
                                  "  ;expect\tAC=12\n"
                                  "; expect PC = 400:L\n"
-                                 "; expected results follow: not an expectation line\n"
-                                 "; expect stop\n") +
+                                 "; the results expected are these\n"
+                                 "; expect halt\n") +
                              kestrin_test::Sum;
-
-TEST(FileExpectations, AreTheExpectLinesWithAnEqualsSign) {
-  const std::vector<std::string> lines{"; expect M($004) = 00 00 00 00 0C", "  ;expect\tAC=12  ",
-                                       "; expect stop", "; expect error DIVISION_BY_ZERO",
-                                       "; expected AC=1", "LOAD M($002)", "; Expect AC=1",
-                                       "; expect AC=twelve", "; expect XR=1"};
-  std::vector<kestrin::TExpectation> valid;
-  std::vector<kestrin::TExpectationResult> invalid;
-  kestrin::FileExpectations(lines, valid, invalid);
-  ASSERT_EQ(valid.size(), 2U);
-  EXPECT_EQ(valid[0].Given, "M($004) = 00 00 00 00 0C");
-  EXPECT_EQ(valid[1].Given, "AC=12");
-  ASSERT_EQ(invalid.size(), 2U);
-  EXPECT_EQ(invalid[0].Given, "AC=twelve");
-  EXPECT_EQ(invalid[0].Result, kestrin::TCheckResult::Invalid);
-  EXPECT_TRUE(Contains(invalid[0].Found, "'twelve' is neither a word")) << invalid[0].Found;
-  EXPECT_EQ(invalid[1].Given, "XR=1");
-}
 
 TEST(Grading, FileExpectationsAreCheckedAfterTheGivenOnes) {
   TScratchDir dir;
@@ -59,26 +42,31 @@ TEST(Grading, FileExpectationsAreCheckedAfterTheGivenOnes) {
                        "expect:  M($004) = 00 00 00 00 0C  passed\n"
                        "expect:  AC=12  passed\n"
                        "expect:  PC = 400:L  passed\n"
+                       "expect:  halt  passed\n"
                        "status:  0\n"))
       << own.Out;
   // Without the option the lines are comments like any other.
   EXPECT_FALSE(Contains(RunProgram({file}).Out, "expect:"));
 
-  // A student's wrong answer, and a mistyped check, both fail.
+  // A student's wrong answer fails; a mistyped check makes the file
+  // ungraded (64), with the line and why.
   std::string wrong = Exercise;
   wrong.replace(wrong.find("$00 00 00 00 07"), 15, "$00 00 00 00 08");
+  const TRunResult failed = RunProgram({"--expect-from-file", dir.Write("wrong.txt", wrong)});
+  EXPECT_EQ(failed.Status, 4);
+  EXPECT_TRUE(Contains(failed.Out,
+                       "expect:  M($004) = 00 00 00 00 0C  FAILED, found 00 00 00 00 0D (13)\n"))
+      << failed.Out;
   wrong.insert(0, "; expect M($004) = 13 decimal\n");
   const TRunResult missed = RunProgram({"--expect-from-file", dir.Write("wrong.txt", wrong)});
-  EXPECT_EQ(missed.Status, 4);
-  EXPECT_TRUE(Contains(missed.Out,
-                       "expect:  M($004) = 00 00 00 00 0C  FAILED, found 00 00 00 00 0D (13)\n"))
-      << missed.Out;
-  EXPECT_TRUE(Contains(missed.Out, "expect:  M($004) = 13 decimal  INVALID, ' 13 decimal' is neither"))
+  EXPECT_EQ(missed.Status, 64);
+  EXPECT_TRUE(Contains(missed.Out, "expect:  M($004) = 13 decimal  INVALID, line 1: '13 decimal' is neither"))
       << missed.Out;
   const nlohmann::json doc = nlohmann::json::parse(
       RunProgram({"--json", "--expect-from-file", dir.Write("wrong.txt", wrong)}).Out);
   const nlohmann::json& invalid = doc["files"][0]["expectations"].back();
   EXPECT_EQ(invalid["result"], "invalid");
+  EXPECT_EQ(invalid["line"], 1);
   EXPECT_TRUE(Contains(invalid["problem"], "is neither a word"));
 }
 
@@ -97,22 +85,27 @@ TEST(Grading, SummaryHasALineAFileAndTheCounts) {
   EXPECT_EQ(run.Out,
             sum + ": finished, 4 steps, status 0\n" +
             loop + ": endless, 1 steps, status 4, failed AC=12\n" +
-            faulty + ": faulty_text, not run, status 1\n" +
+            faulty + ": faulty_text, not run, status 1, not checked AC=12\n" +
             sum + ": finished, 4 steps, status 0\n" +
             empty + ": ran_past_memory, 2048 steps, status 4, failed AC=12\n" +
-            missing + ": unreadable, not run, status 64\n"
+            missing + ": unreadable, not run, status 64, not checked AC=12\n"
             "== 6 files: 2 finished, 1 ran_past_memory, 1 endless, 1 faulty_text, 1 unreadable; "
-            "2 with failed expectations; status 64\n");
+            "4 failed (an expectation failed or was not checked); status 64\n");
 
   args.insert(args.begin(), "--json");
   const nlohmann::json doc = nlohmann::json::parse(RunProgram(args).Out);
   ASSERT_EQ(doc["files"].size(), files.size());
   EXPECT_EQ(doc["files"][1], nlohmann::json::parse(R"j({"file": ")j" + loop + R"j(",
-      "outcome": "endless", "steps": 1, "status": 4, "failed": ["AC=12"]})j"));
+      "outcome": "endless", "steps": 1, "status": 4, "passed": false, "failed": ["AC=12"],
+      "not_checked": []})j"));
+  // A faulty text is no pass, though none of its expectations failed.
   EXPECT_FALSE(doc["files"][2].contains("steps"));
+  EXPECT_EQ(doc["files"][2]["passed"], false);
+  EXPECT_EQ(doc["files"][2]["not_checked"], nlohmann::json::parse(R"j(["AC=12"])j"));
+  EXPECT_EQ(doc["files"][0]["passed"], true);
   EXPECT_EQ(doc["counts"], nlohmann::json::parse(R"j({"files": 6, "finished": 2,
       "ran_past_memory": 1, "endless": 1, "faulty_text": 1, "unreadable": 1,
-      "with_failed_expectations": 2})j"));
+      "failed": 4})j"));
   EXPECT_EQ(doc["status"], 64);
 }
 
@@ -185,7 +178,7 @@ TEST(Grading, TheTerminalIsSafeFromTheFilesItGrades) {
     std::vector<std::string> args = options;
     args.push_back(file);
     const TRunResult run = RunProgram(args);
-    EXPECT_EQ(run.Status, 4);
+    EXPECT_EQ(run.Status, 64);
     EXPECT_FALSE(Contains(run.Out, "\x1B")) << run.Out;
     EXPECT_FALSE(Contains(run.Out, std::string(1, '\0'))) << run.Out;
     EXPECT_FALSE(Contains(run.Out, "\x07")) << run.Out;
@@ -196,7 +189,7 @@ TEST(Grading, TheTerminalIsSafeFromTheFilesItGrades) {
       << run.Out;
   EXPECT_TRUE(Contains(run.Out, "on the line 2 - \"\\x1B]0;owned\\x07\\x1B[2J\"\n")) << run.Out;
   EXPECT_TRUE(Contains(run.Out, "on the line 3 - \"MOVE\\x00M($001)\"\n")) << run.Out;
-  EXPECT_TRUE(Contains(run.Out, "expect:  AC=\\x1B[31m  INVALID, '\\x1B[31m' is neither"))
+  EXPECT_TRUE(Contains(run.Out, "expect:  AC=\\x1B[31m  INVALID, line 4: '\\x1B[31m' is neither"))
       << run.Out;
   // The JSON holds the names and lines as they are, in its own escapes.
   const nlohmann::json doc = nlohmann::json::parse(RunProgram({"--json", file}).Out);
@@ -227,6 +220,162 @@ TEST(Grading, LongRunsKeepToFlatMemory) {
   EXPECT_TRUE(Contains(longRun.Out, "steps:   200005\n")) << longRun.Out;
   EXPECT_LT(longRun.MaxResidentKb, shortRun.MaxResidentKb + 1024)
       << longRun.MaxResidentKb << " kB against " << shortRun.MaxResidentKb << " kB";
+}
+
+// A trace is written as the run goes: a traced run of 200,005 steps, as text
+// and as JSON, in the memory of a traced run of 5, and beyond the steps a
+// trace once was limited to.
+TEST(Grading, LongTracesKeepToFlatMemory) {
+  TScratchDir dir;
+  const auto countDown = [&](const std::string& name, const std::string& from) {
+    return dir.Write(name, "LOAD M($003)\nSUB M($004)\nSTOR M($003)\nJUMP+ M($000,0:19)\nHALT\n"
+                           "LSH\n$00 00 00 " + from + "\n$00 00 00 00 01\n");
+  };
+  const std::string shortFile = countDown("short.txt", "00 00");
+  const std::string longFile = countDown("long.txt", "C3 50");
+  for (const bool json : {false, true}) {
+    SCOPED_TRACE(json ? "json" : "text");
+    std::vector<std::string> args{"--trace", "--max-steps", "2000000"};
+    if (json) args.push_back("--json");
+    args.push_back(shortFile);
+    const TRunResult shortRun = RunProgram(args);
+    args.back() = longFile;
+    const TRunResult longRun = RunProgram(args);
+    EXPECT_EQ(shortRun.Status, 0);
+    EXPECT_EQ(longRun.Status, 0);
+    // A trace kept whole took some 230 MB here. The margin leaves room for
+    // what AddressSanitizer keeps of freed memory, a few megabytes.
+    EXPECT_LT(longRun.MaxResidentKb, shortRun.MaxResidentKb + 32 * 1024)
+        << longRun.MaxResidentKb << " kB against " << shortRun.MaxResidentKb << " kB";
+    if (json) {
+      const nlohmann::json doc = nlohmann::json::parse(longRun.Out);
+      const nlohmann::json& trace = doc["files"][0]["trace"];
+      ASSERT_EQ(trace.size(), 200005U);
+      EXPECT_EQ(trace.back(), nlohmann::json::parse(R"j({"step": 200005, "cell": "002:L",
+          "instruction": "HALT", "ac": "80 00 00 00 01", "mq": "00 00 00 00 00"})j"));
+      EXPECT_EQ(doc["files"][0]["steps"], 200005);
+    } else {
+      EXPECT_TRUE(Contains(longRun.Out, "\nstep 200005  002:L  HALT ")) << longRun.Out.substr(0, 200);
+    }
+  }
+}
+
+// The run's end as an expectation: a run that ends as expected gives 0
+// whatever its end, one that ends otherwise 4, with what happened.
+TEST(Grading, TheRunsEndIsAnExpectation) {
+  TScratchDir dir;
+  const std::string sum = dir.Write("sum.txt", kestrin_test::Sum);
+  const std::string divide = dir.Write("divide.txt", "LOAD M($001)\nDIV M($002)\n$00 00 00 00 2A\n$00 00 00 00 00\n");
+  const std::string loop = dir.Write("loop.txt", "JUMP M($000,0:19)\n");
+  const std::string counting = dir.Write(
+      "count.txt", "LOAD M($002)\nADD M($003)\nSTOR M($002)\nJUMP M($000,20:39)\n$00 00 00 00 00\n$00 00 00 00 01\n");
+  const std::string empty = dir.Write("empty.txt", "");
+  const std::string jump = dir.Write("jump.txt", "JUMP M($7D0,20:39)\n");
+  struct TCase {
+    std::string File;
+    std::string Expect;
+    int Status;
+    std::string Found;  // for a failed one
+  };
+  for (const TCase& c : {TCase{sum, "halt", 0, ""}, TCase{sum, "finished", 0, ""},
+                         TCase{jump, "finished", 0, ""},
+                         TCase{jump, "halt", 4, "finished by a jump beyond memory"},
+                         TCase{divide, "error DIVISION_BY_ZERO", 0, ""},
+                         TCase{divide, "error ACCESS_VIOLATION", 4, "error DIVISION_BY_ZERO"},
+                         TCase{divide, "halt", 4, "error DIVISION_BY_ZERO"},
+                         TCase{loop, "endless", 0, ""}, TCase{loop, "stop", 4, "endless"},
+                         TCase{counting, "stop", 0, ""}, TCase{counting, "finished", 4, "stop"},
+                         TCase{empty, "ran past memory", 0, ""}, TCase{empty, "finished", 4, "ran past memory"},
+                         TCase{sum, "steps <= 4", 0, ""}, TCase{sum, "steps <= 3", 4, "4 steps"},
+                         TCase{sum, "only M($004) change", 0, ""},
+                         TCase{sum, "only M($005), M($006) change", 4, "M($004) changed too"}}) {
+    SCOPED_TRACE(c.File + ": " + c.Expect);
+    const TRunResult run = RunProgram({"--expect", c.Expect, c.File});
+    EXPECT_EQ(run.Status, c.Status) << run.Out;
+    EXPECT_TRUE(Contains(run.Out, "expect:  " + c.Expect + "  " +
+                                      (c.Status == 0 ? std::string("passed") : "FAILED, found " + c.Found) + "\n"))
+        << run.Out;
+  }
+  // In the file too; and with the end expected, a failed word still fails.
+  const std::string own = dir.Write("own.txt", std::string("; EXPECT error DIVISION_BY_ZERO\n; expect AC = 42\n") +
+                                                   "LOAD M($001)\nDIV M($002)\n$00 00 00 00 2A\n$00 00 00 00 00\n");
+  EXPECT_EQ(RunProgram({"--expect-from-file", own}).Status, 0);
+  EXPECT_EQ(RunProgram({"--expect-from-file", "--expect", "MQ=1", own}).Status, 4);
+  // Without it, the statuses stay those of the ends, and a failed run is no
+  // pass in the summary.
+  EXPECT_EQ(RunProgram({own}).Status, 2);
+  EXPECT_EQ(nlohmann::json::parse(RunProgram({"--json", "--summary", own}).Out)["files"][0]["passed"], false);
+  EXPECT_EQ(nlohmann::json::parse(RunProgram({"--json", "--summary", "--expect-from-file", own}).Out)["files"][0]["passed"],
+            true);
+}
+
+// Every kind of unreadable "; expect" line is reported with its file, line
+// and why; the file is no pass (64) and the others are still graded.
+TEST(Grading, UnreadableExpectLinesAreReported) {
+  TScratchDir dir;
+  const std::string bad = dir.Write("bad.txt", std::string("; expect AC = 12\n; Expect M($4) = 12\n"
+                                                           "; expect finish\n; expect steps < 5\n"
+                                                           "; expect only AC change\n; expectation: 12\n") +
+                                                   kestrin_test::Sum);
+  const std::string good = dir.Write("good.txt", std::string("; expect AC = 12\n") + kestrin_test::Sum);
+  const TRunResult run = RunProgram({"--expect-from-file", bad, good});
+  EXPECT_EQ(run.Status, 64);
+  for (const char* part : {"expect:  AC = 12  passed\n", "expect:  M($4) = 12  INVALID, line 2: ",
+                           "expect:  finish  INVALID, line 3: ", "expect:  steps < 5  INVALID, line 4: ",
+                           "expect:  only AC change  INVALID, line 5: ",
+                           "expect:  expectation: 12  INVALID, line 6: ", "== " /* the second file */}) {
+    EXPECT_TRUE(Contains(run.Out, part)) << part << "\n" << run.Out;
+  }
+  EXPECT_TRUE(Contains(run.Out, "== " + good + "\n")) << run.Out;
+  const nlohmann::json doc = nlohmann::json::parse(RunProgram({"--json", "--expect-from-file", bad, good}).Out);
+  EXPECT_EQ(doc["files"][0]["status"], 64);
+  EXPECT_EQ(doc["files"][1]["status"], 0);
+  EXPECT_EQ(doc["files"][0]["expectations"][1]["line"], 2);
+  EXPECT_EQ(doc["files"][0]["expectations"][1]["result"], "invalid");
+}
+
+// The grade book: a row a file, a column an expectation; quoted where a
+// spreadsheet needs it.
+TEST(Grading, CsvIsAGradeBook) {
+  TScratchDir dir;
+  const std::string sum = dir.Write("sum.txt", std::string("; expect AC = 12\n; expect halt\n") + kestrin_test::Sum);
+  const std::string faulty = dir.Write("faulty, \"1\".txt", "; expect AC = 12\nMOVE M($001)\n");
+  const std::string wrong = dir.Write("=wrong.txt", "; expect AC = 12\nHALT\n");
+  const TRunResult run = RunProgram({"--csv", "--expect-from-file", "--expect", "steps <= 10", sum, faulty, wrong});
+  EXPECT_EQ(run.Status, 4);
+  const std::string quoted = "\"" + (dir.Path / "faulty, \"\"1\"\".txt").string() + "\"";
+  EXPECT_EQ(run.Out, "file,outcome,status,steps,steps <= 10,AC = 12,halt\r\n" + sum +
+                         ",finished,0,4,passed,passed,passed\r\n" + quoted +
+                         ",faulty_text,1,,not checked,not checked,\r\n" + (dir.Path / "=wrong.txt").string() +
+                         ",finished,4,1,passed,failed,\r\n");
+  EXPECT_EQ(RunProgram({"--csv", "--trace", sum}).Status, 64);
+}
+
+// What the JSON escapes as it does the C0 controls: DEL and the C1 controls.
+TEST(Grading, JsonEscapesEveryControlInNames) {
+  TScratchDir dir;
+  const std::string file = dir.Write("a\x7F" "b\xC2\x9B" "c\x01.txt", "HALT\n");
+  const TRunResult run = RunProgram({"--json", file});
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_TRUE(Contains(run.Out, "a\\u007fb\\u009bc\\u0001.txt")) << run.Out;
+  EXPECT_FALSE(Contains(run.Out, "\x7F"));
+  EXPECT_FALSE(Contains(run.Out, "\xC2\x9B"));
+  EXPECT_EQ(nlohmann::json::parse(run.Out)["files"][0]["file"], file);
+}
+
+// After "--", a name that begins with "-" is a file like any other.
+TEST(Grading, FilesNamedLikeOptionsAreGradedAfterTheSeparator) {
+  TScratchDir dir;
+  const std::string sum = dir.Write("sum.txt", kestrin_test::Sum);
+  std::filesystem::current_path(dir.Path);
+  dir.Write("--json", kestrin_test::Sum);
+  dir.Write("-x.txt", kestrin_test::Sum);
+  const TRunResult run = RunProgram({"--summary", "--", "--json", "-x.txt", sum});
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(run.Out, "--json: finished, 4 steps, status 0\n-x.txt: finished, 4 steps, status 0\n" + sum +
+                         ": finished, 4 steps, status 0\n== 3 files: 3 finished; 0 failed (an expectation "
+                         "failed or was not checked); status 0\n");
+  std::filesystem::current_path(std::filesystem::temp_directory_path());
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "program_text/checker.h"
 #include "programs.h"
 #include "run_program.h"
 
@@ -107,7 +108,9 @@ INSTANTIATE_TEST_SUITE_P(
                       "The text of program is incorrect - 2 error(s)\n"
                       "\n"
                       "The error INVALID_COMMAND_FORMAT has been found on the line 2 - \"MOVE M($001)\"\n"
-                      "The error INVALID_COMMAND_FORMAT has been found on the line 3 - \"\"\n"}},
+                      "The error INVALID_COMMAND_FORMAT has been found on the line 3 - \"\"\n",
+                      "fault:   line 2: " + kestrin::FaultReason("MOVE M($001)", 2) + "\n"
+                      "fault:   line 3: " + kestrin::FaultReason("", 2) + "\n"}},
         TOutcomeCase{"bad_fields",
                      "LOAD M($0G1)\n$00 00 00 00 0\n",
                      1,
@@ -206,12 +209,12 @@ TEST(Runner, ExpectationsAreComparedAndFailuresShowWhatWasFound) {
       << held.Out;
 
   const TRunResult failed = RunProgram({"--expect", "AC=-12", "--expect", "MQ=0", "--expect",
-                                        "M($3)=$0000000008", "--expect", "PC=001:R", file});
+                                        "M($003)=$0000000008", "--expect", "PC=001:R", file});
   EXPECT_EQ(failed.Status, 4);
   EXPECT_TRUE(Contains(failed.Out,
                        "expect:  AC=-12  FAILED, found 00 00 00 00 0C (12)\n"
                        "expect:  MQ=0  passed\n"
-                       "expect:  M($3)=$0000000008  FAILED, found 00 00 00 00 07 (7)\n"
+                       "expect:  M($003)=$0000000008  FAILED, found 00 00 00 00 07 (7)\n"
                        "expect:  PC=001:R  FAILED, found 400:L\n"
                        "status:  4\n"))
       << failed.Out;
@@ -357,15 +360,26 @@ INSTANTIATE_TEST_SUITE_P(
         TUsageCase{"unknown_option", {"--bogus", "SUM"}, "--bogus"},
         TUsageCase{"expect_without_value", {"SUM", "--expect"}, "--expect"},
         TUsageCase{"expect_without_word", {"--expect", "AC", "SUM"},
-                   "--expect 'AC': expected WHAT=WORD"},
+                   "--expect 'AC': expected WHAT = WORD, finished, halt"},
+        TUsageCase{"expect_short_word", {"--expect", "M($5)=0", "SUM"}, "three hexadecimal digits"},
         TUsageCase{"expect_beyond_memory", {"--expect", "M($400)=0", "SUM"}, "no word $400"},
         TUsageCase{"expect_no_number", {"--expect", "AC=twelve", "SUM"},
                    "'twelve' is neither a word"},
         TUsageCase{"no_steps", {"--max-steps", "0", "SUM"}, "--max-steps"},
         TUsageCase{"steps_no_number", {"--max-steps", "many", "SUM"}, "--max-steps"},
         TUsageCase{"steps_beyond_range", {"--max-steps", "1000000000001", "SUM"}, "--max-steps"},
-        TUsageCase{"long_trace", {"--trace", "--max-steps", "1000001", "SUM"},
-                   "--trace shows at most 1000000 steps"},
+        TUsageCase{"steps_not_a_number", {"--max-steps", "abc", "SUM"}, "'abc' is not a number"},
+        TUsageCase{"steps_hexadecimal", {"--max-steps", "0x10", "SUM"}, "'0x10' is not a number"},
+        TUsageCase{"steps_negative", {"--max-steps", "-5", "SUM"}, "'-5' is not a number"},
+        TUsageCase{"steps_zero", {"--max-steps", "000", "SUM"}, "000 is out of range; give 1 to"},
+        TUsageCase{"steps_huge", {"--max-steps", "99999999999999999999999", "SUM"}, "is out of range"},
+        // A file named like an option is refused, saying how to grade it.
+        TUsageCase{"option_like_file", {"SUM", "-x.txt"},
+                   "'-x.txt' is no option of kestrin-run; a file whose name begins with \"-\" is "
+                   "given after \"--\""},
+        TUsageCase{"escape_in_name", {"-\x1B]0;owned\x07.txt"}, "'-\\x1B]0;owned\\x07.txt' is no option"},
+        TUsageCase{"escape_in_expectation", {"--expect", "AC=\x1B[2J", "SUM"}, "'\\x1B[2J' is neither"},
+        TUsageCase{"csv_and_json", {"--csv", "--json", "SUM"}, "--json"},
         TUsageCase{"summary_and_trace", {"--summary", "--trace", "SUM"}, "--trace"},
         TUsageCase{"summary_and_memory", {"--memory", "--summary", "SUM"}, "--memory"}),
     [](const testing::TestParamInfo<TUsageCase>& info) { return std::string(info.param.Name); });
@@ -471,7 +485,7 @@ TEST(Runner, JsonHoldsTheSameResults) {
   EXPECT_EQ(s["changed"], nlohmann::json::parse(R"j([{"address": 4, "cell": "M($004)",
       "before": "00 00 00 00 00", "after": "00 00 00 00 0C"}])j"));
   EXPECT_EQ(s["expectations"], nlohmann::json::parse(R"j([{"expect": "AC=12",
-      "result": "passed", "found": "00 00 00 00 0C (12)"}])j"));
+      "result": "passed", "found": {"word": "00 00 00 00 0C", "value": 12}}])j"));
   ASSERT_EQ(s["trace"].size(), 4U);
   EXPECT_EQ(s["trace"][1], nlohmann::json::parse(R"j({"step": 2, "cell": "000:R",
       "instruction": "ADD M($003)", "ac": "00 00 00 00 0C", "mq": "00 00 00 00 00"})j"));
@@ -487,6 +501,14 @@ TEST(Runner, JsonHoldsTheSameResults) {
   EXPECT_FALSE(Contains(f["message"], "\r"));
   EXPECT_FALSE(f.contains("steps"));
   EXPECT_EQ(f["expectations"][0]["result"], "not_checked");
+  // Each fault with its reason in plain words, as the window gives it.
+  ASSERT_EQ(f["faults"].size(), 2U);
+  EXPECT_EQ(f["faults"][0]["line"], 2);
+  EXPECT_EQ(f["faults"][0]["code"], 2);
+  EXPECT_EQ(f["faults"][0]["name"], "INVALID_COMMAND_FORMAT");
+  EXPECT_EQ(f["faults"][0]["text"], "MOVE M($001)");
+  EXPECT_EQ(f["faults"][0]["reason"], kestrin::FaultReason("MOVE M($001)", 2));
+  EXPECT_FALSE(f["faults"][1]["reason"].get<std::string>().empty());
 
   const nlohmann::json& d = files[2];
   EXPECT_EQ(d["outcome"], "runtime_error");

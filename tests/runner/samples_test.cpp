@@ -50,16 +50,15 @@ TEST(Samples, RunAsTheirHeadersAnnounce) {
 }
 
 // The same, graded in one call with the samples' own expectations: every
-// "; expect WHAT = WORD" line is checked and holds, and every sample ends as
-// its header says (12 with its error, 13 at the step limit, the rest at a
-// HALT).
+// "; expect" line is read and holds, the ends among them too (12 with its
+// error, 13 at the step limit), so every sample gives status 0.
 TEST(Samples, AreGradedWithTheirOwnExpectations) {
   const std::vector<std::filesystem::path> samples = Samples();
   if (samples.empty()) GTEST_SKIP() << "no samples in " << KESTRIN_SAMPLES_DIR;
   std::vector<std::string> args{"--json", "--expect-from-file"};
   for (const auto& sample : samples) args.push_back(sample.string());
   const kestrin_test::TRunResult run = kestrin_test::RunProgram(args);
-  EXPECT_EQ(run.Status, 3) << run.Err;
+  EXPECT_EQ(run.Status, 0) << run.Out << run.Err;
   const nlohmann::json doc = nlohmann::json::parse(run.Out, nullptr, false);
   ASSERT_FALSE(doc.is_discarded()) << run.Out;
   ASSERT_EQ(doc["files"].size(), samples.size());
@@ -68,7 +67,8 @@ TEST(Samples, AreGradedWithTheirOwnExpectations) {
     const kestrin::test::TSampleHeader header =
         kestrin::test::ReadSampleHeader(kestrin::ReadProgramLines(kestrin_test::ReadAll(samples[i])));
     const nlohmann::json& file = doc["files"][i];
-    EXPECT_EQ(file["expectations"].size(), header.Expectations.size());
+    EXPECT_EQ(file["status"], 0);
+    EXPECT_EQ(file["expectations"].size(), header.Lines);
     for (const nlohmann::json& e : file["expectations"]) {
       EXPECT_EQ(e["result"], "passed") << e.dump();
     }

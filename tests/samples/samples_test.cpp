@@ -86,13 +86,14 @@ TEST_P(Sample, RunsAsItsHeaderSays) {
   ASSERT_EQ(CheckProgram(lines), "The text of program is correct");
 
   const test::TSampleHeader expected = test::ReadSampleHeader(lines);
-  EXPECT_THAT(expected.Unknown, testing::IsEmpty());
-  EXPECT_TRUE(expected.Invalid.empty());
+  EXPECT_THAT(expected.Other, testing::IsEmpty());
+  EXPECT_THAT(expected.Faulty, testing::IsEmpty());
   ASSERT_FALSE(expected.Expectations.empty()) << "the header names no result";
   ASSERT_FALSE(!expected.Error.empty() && expected.Stop);
 
   TIAS machine;
   ASSERT_NO_THROW(LoadProgram(machine, lines));
+  const std::array<TWord, MemorySize> loaded = machine.Memory;
   ErrorCode error = NoError;
   kestrin::Run(machine, error);
 
@@ -106,8 +107,13 @@ TEST_P(Sample, RunsAsItsHeaderSays) {
     EXPECT_EQ(ErrorNames.at(error), ErrorNames[NoError]);
     EXPECT_GE(machine.PC, MemorySize) << "the program did not finish";
   }
-  for (const TExpectation& e : expected.Expectations)
-    EXPECT_TRUE(ExpectationHolds(e, machine)) << e.Given << ", found " << FoundText(e, machine);
+  TEndOfRun end;
+  end.Machine = &machine;
+  end.Loaded = &loaded;
+  for (const TExpectation& e : expected.Expectations) {
+    const TVerdict verdict = Judge(e, end);
+    EXPECT_TRUE(verdict.Holds) << e.Given << ", found " << verdict.Found.Text;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, Sample, testing::ValuesIn(SampleFiles()), ParamName);

@@ -308,5 +308,52 @@ TEST(GutterLines, GiveEachLinesCellAndWhetherItIsAnInstruction) {
   }
 }
 
+// The text's "; expect" checks, judged on the last run that came to an end
+// since the load, by the reader and verdicts kestrin-run uses.
+TEST(Session, ChecksAreJudgedOnTheLastRunThatEnded) {
+  const auto states = [](const std::vector<TCheckVerdict>& verdicts) {
+    std::vector<TCheckState> found;
+    for (const TCheckVerdict& v : verdicts) found.push_back(v.State);
+    return found;
+  };
+  Lines sum = Sum;
+  sum.insert(sum.begin(), {"; expect M($004) = 12", "; expect AC = 13", "; expect halt", "; expect M($5) = 1"});
+  TSession session;
+  EXPECT_EQ(states(session.CheckVerdicts(sum)), (std::vector{TCheckState::NotRun, TCheckState::NotRun,
+                                                             TCheckState::NotRun, TCheckState::Unreadable}));
+  session.Load(sum);
+  session.Step(sum);
+  EXPECT_EQ(session.CheckVerdicts(sum)[0].State, TCheckState::NotRun);  // not at its end yet
+  session.Run(sum);
+  const std::vector<TCheckVerdict> verdicts = session.CheckVerdicts(sum);
+  EXPECT_EQ(states(verdicts), (std::vector{TCheckState::Held, TCheckState::Failed, TCheckState::Held,
+                                           TCheckState::Unreadable}));
+  EXPECT_EQ(verdicts[1].Line, 2U);
+  EXPECT_EQ(verdicts[1].Found, "00 00 00 00 0C (12)");
+  const TReply reply = session.Checks(sum);
+  EXPECT_FALSE(reply.Redraw);
+  ASSERT_EQ(reply.Messages.size(), 1U);
+  EXPECT_EQ(reply.Messages[0].Kind, TMessageKind::Information);
+  EXPECT_EQ(reply.Messages[0].Text,
+            "The checks of the last run (halt after 4 steps):\n\r"
+            "line 1: M($004) = 12 - held\n\r"
+            "line 2: AC = 13 - FAILED, found 00 00 00 00 0C (12)\n\r"
+            "line 3: halt - held\n\r"
+            "line 4: M($5) = 1 - not readable: " + ExpectationLines(sum)[3].Problem);
+  EXPECT_EQ(ExpectationLines(sum)[3].Problem.rfind("'M($5)' names nothing", 0), 0U);
+  // A reload starts afresh.
+  session.Reload(sum);
+  EXPECT_EQ(session.CheckVerdicts(sum)[0].State, TCheckState::NotRun);
+
+  // A run-time error ends the run, though the text is loaded again after it.
+  Lines divide = Divide;
+  divide.insert(divide.begin(), {"; expect error DIVISION_BY_ZERO", "; expect steps <= 1"});
+  session.Load(divide);
+  session.Run(divide);
+  EXPECT_EQ(states(session.CheckVerdicts(divide)), (std::vector{TCheckState::Held, TCheckState::Failed}));
+  EXPECT_EQ(session.CheckVerdicts(divide)[1].Found, "2 steps");
+  EXPECT_EQ(session.Checks(Sum).Messages[0].Text, "The text has no \"; expect\" lines to check.");
+}
+
 }  // namespace
 }  // namespace kestrin

@@ -1,7 +1,8 @@
-// What a sample program's header says of its end, as a teacher writes it:
+// What a sample program's header says of its end, as a teacher writes it,
+// read by the expectation reader that kestrin-run and the window share:
 //
-//   ; expect AC = 00 00 00 00 2A        a word, read by kestrin-run's own
-//   ; expect PC = 400:L                 reader of "; expect WHAT=WORD" lines
+//   ; expect AC = 00 00 00 00 2A        the end state
+//   ; expect PC = 400:L
 //   ; expect error DIVISION_BY_ZERO     the run ends with that error
 //   ; expect stop                       the run stops at the step limit
 //
@@ -9,44 +10,38 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 #include <vector>
 
-#include "runner/grade.h"
+#include "program_text/expectations.h"
 
 namespace kestrin::test {
 
 struct TSampleHeader {
-  std::vector<TExpectation> Expectations;
-  std::vector<TExpectationResult> Invalid;  // WHAT=WORD lines that do not parse
-  std::string Error;                        // "DIVISION_BY_ZERO", or empty
+  std::vector<TExpectation> Expectations;  // of the end state
+  std::vector<std::string> Faulty;         // expect lines that are no expectation
+  std::string Error;                       // "DIVISION_BY_ZERO", or empty
   bool Stop = false;
-  std::vector<std::string> Unknown;  // expect lines of no known shape
+  std::vector<std::string> Other;  // expectations of other kinds
+  std::size_t Lines = 0;           // every expect line
 };
 
 inline TSampleHeader ReadSampleHeader(const std::vector<std::string>& lines) {
   TSampleHeader header;
-  FileExpectations(lines, header.Expectations, header.Invalid);
-  for (const std::string& line : lines) {
-    std::string_view rest = line;
-    const auto skipBlanks = [&rest] {
-      while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
-      while (!rest.empty() && rest.back() == ' ') rest.remove_suffix(1);
-    };
-    skipBlanks();
-    if (!rest.starts_with(';')) continue;
-    rest.remove_prefix(1);
-    skipBlanks();
-    if (!rest.starts_with("expect ")) continue;
-    rest.remove_prefix(7);
-    skipBlanks();
-    if (rest.find('=') != std::string_view::npos) continue;  // a word: read above
-    if (rest == "stop") {
+  for (const TExpectationLine& line : ExpectationLines(lines)) {
+    ++header.Lines;
+    if (!line.Expectation) {
+      header.Faulty.push_back(line.Text + ": " + line.Problem);
+      continue;
+    }
+    const TExpectation& e = *line.Expectation;
+    if (e.Kind == TExpectationKind::Word) {
+      header.Expectations.push_back(e);
+    } else if (e.Kind == TExpectationKind::Outcome && e.End == TExpectedEnd::Stop) {
       header.Stop = true;
-    } else if (rest.starts_with("error ")) {
-      header.Error = rest.substr(6);
+    } else if (e.Kind == TExpectationKind::Outcome && e.End == TExpectedEnd::Error) {
+      header.Error = ErrorName(e.Error);
     } else {
-      header.Unknown.push_back(line);
+      header.Other.push_back(line.Text);
     }
   }
   return header;

@@ -572,5 +572,30 @@ TEST_F(DebuggerTest, TheFailingStepIsExplainedWhileItsErrorIsShown) {
   }
 }
 
+// Ctrl+E shows the text's "; expect" checks, before a run and after it.
+TEST_F(DebuggerTest, CtrlEShowsTheChecksOfTheText) {
+  Type({"; expect M($004) = 12", "; expect AC = 13", "LOAD M($002)", "ADD M($003)", "STOR M($004)",
+        "HALT", "$00 00 00 00 05", "$00 00 00 00 07"});
+  const auto pressCtrlE = [this] {
+    return Answering([this] {
+      QApplication::setActiveWindow(Form.get());
+      ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+      QTest::keyClick(&Editor(), Qt::Key_E, Qt::ControlModifier);
+    });
+  };
+  ExpectBoxes(pressCtrlE(),
+              {{false, "The program has not run to an end yet: load it and run it, then the checks of its "
+                       "\"; expect\" lines are shown here.\n"
+                       "line 1: M($004) = 12 - not checked\n"
+                       "line 2: AC = 13 - not checked"}});
+  Click({"LoadButton", "RunButton"});
+  const QStringList view = ViewTexts();
+  ExpectBoxes(pressCtrlE(), {{false, "The checks of the last run (halt after 4 steps):\n"
+                                     "line 1: M($004) = 12 - held\n"
+                                     "line 2: AC = 13 - FAILED, found 00 00 00 00 0C (12)"}});
+  EXPECT_EQ(ViewTexts(), view);  // the command changes nothing
+  EXPECT_FALSE(Editor().toPlainText().contains(QChar(0x05)));  // no control character typed
+}
+
 }  // namespace
 }  // namespace kestrin

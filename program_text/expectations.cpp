@@ -1,0 +1,401 @@
+#include "program_text/expectations.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+
+#include "machine/cell_text.h"
+#include "machine/readings.h"
+#include "machine/instructions.h"
+#include "program_text/checker.h"
+
+namespace kestrin {
+namespace {
+
+bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
+
+bool AllHex(std::string_view text) {
+  for (char c : text) {
+    if (!IsHexDigit(c)) return false;
+  }
+  return !text.empty();
+}
+
+unsigned HexValue(std::string_view digits) {
+  unsigned value = 0;
+  for (char c : digits) value = value * 16 + HexDigitValue(c);
+  return value;
+}
+
+std::string_view WithoutDollar(std::string_view text) {
+  if (!text.empty() && text.front() == '$') text.remove_prefix(1);
+  return text;
+}
+
+bool ParseTarget(std::string_view what, TExpectation& e) {
+  if (what == "AC") {
+    e.Target = TTarget::AC;
+  } else if (what == "MQ") {
+    e.Target = TTarget::MQ;
+  } else if (what == "PC") {
+    e.Target = TTarget::PC;
+  } else if (what.size() >= 5 && what.substr(0, 3) == "M($" && what.back() == ')') {
+    const std::string_view digits = what.substr(3, what.size() - 4);
+    if (digits.size() != 3 || !AllHex(digits)) return false;
+    e.Target = TTarget::Memory;
+    e.Address = static_cast<std::uint16_t>(HexValue(digits));
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool ParseCell(std::string_view value, TExpectation& e) {
+  value = WithoutDollar(value);
+  const auto colon = value.find(':');
+  if (colon == std::string_view::npos || colon > 3 || colon + 2 != value.size()) return false;
+  const std::string_view digits = value.substr(0, colon);
+  const char half = value.back();
+  if (!AllHex(digits) || (half != 'L' && half != 'R')) return false;
+  e.PC = static_cast<std::uint16_t>(HexValue(digits));
+  e.RightHalf = half == 'R';
+  return true;
+}
+
+// written is the value as given, value the same normalised.
+bool ParseWord(std::string_view written, std::string_view value, TExpectation& e) {
+  if (const std::string_view digits = WithoutDollar(value); digits.size() == 10 && AllHex(digits)) {
+    e.ByValue = false;
+    std::string text(1, '$');
+    text.append(digits);
+    e.Word = FromHexText(text);
+    return true;
+  }
+  // Blanks inside can only mean a word text with a digit too many or too
+  // few; they never make a decimal.
+  const auto first = written.find_first_not_of(' ');
+  if (first != std::string_view::npos &&
+      written.substr(first, written.find_last_not_of(' ') + 1 - first).find(' ') !=
+          std::string_view::npos) {
+    return false;
+  }
+  std::string_view digits = value;
+  bool negative = false;
+  if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) {
+    negative = digits.front() == '-';
+    digits.remove_prefix(1);
+  }
+  if (digits.empty()) return false;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return false;
+  }
+  std::int64_t magnitude = 0;
+  const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), magnitude);
+  if (ec != std::errc() || end != digits.data() + digits.size() || magnitude > MaxMagnitude) {
+    return false;
+  }
+  e.ByValue = true;
+  e.Value = negative ? -magnitude : magnitude;
+  return true;
+}
+
+// 'text' followed by rest. (Built by appending: GCC 12 warns wrongly of
+// overlapping copies on "literal" + std::string chains at -O3.)
+std::string Quoted(std::string_view text, std::string_view rest) {
+  std::string message(1, '\'');
+  message.append(text);
+  message += '\'';
+  message.append(rest);
+  return message;
+}
+
+const TWord& WordOf(const TExpectation& e, const TIAS& machine) {
+  switch (e.Target) {
+    case TTarget::AC:
+      return machine.AC;
+    case TTarget::MQ:
+      return machine.MQ;
+    case TTarget::Memory:
+    case TTarget::PC:
+      break;
+  }
+  return machine.Memory[e.Address];
+}
+
+// The text without the blanks around it, as a reason quotes it.
+std::string_view Trimmed(std::string_view text) {
+  const auto first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') + 1 - first);
+}
+
+bool ParseWordExpectation(std::string_view given, TExpectation& expectation, std::string& problem) {
+  TExpectation e;
+  e.Given = std::string(given);
+  const auto equals = given.find('=');
+  if (equals == std::string_view::npos) {
+    problem = "expected WHAT=WORD, for example AC=42 or 'M($005)=00 00 00 00 0C'";
+    return false;
+  }
+  const std::string what = NormalizeLine(given.substr(0, equals));
+  const std::string value = NormalizeLine(given.substr(equals + 1));
+  if (!ParseTarget(what, e)) {
+    problem = Quoted(Trimmed(given.substr(0, equals)),
+                     " names nothing to compare; use AC, MQ, PC or a word M($XYZ), with three "
+                     "hexadecimal digits as in a program");
+    return false;
+  }
+  if (e.Target == TTarget::Memory && e.Address >= MemorySize) {
+    problem = "memory has no word ";
+    problem.append(what, 2, what.size() - 3);
+    problem += "; its words are $000 to $3FF";
+    return false;
+  }
+  if (e.Target == TTarget::PC) {
+    if (!ParseCell(value, e)) {
+      problem = Quoted(Trimmed(given.substr(equals + 1)),
+                       " is no cell; write it as the current cell shows it, for example 400:L");
+      return false;
+    }
+  } else if (!ParseWord(given.substr(equals + 1), value, e)) {
+    problem = Quoted(Trimmed(given.substr(equals + 1)),
+                     " is neither a word (ten hexadecimal digits, for example 00 00 00 00 0C) "
+                     "nor a signed decimal from -549755813887 to 549755813887");
+    return false;
+  }
+  expectation = std::move(e);
+  return true;
+}
+
+
+bool IsDecimal(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// "steps <= N", normalised: "STEPS<=N".
+bool ParseSteps(std::string_view normal, TExpectation& e, std::string& problem) {
+  constexpr std::string_view Head = "STEPS<=";
+  const std::string_view digits = normal.substr(std::min(normal.size(), Head.size()));
+  std::uint64_t most = 0;
+  const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), most);
+  if (!normal.starts_with(Head) || !IsDecimal(digits) || ec != std::errc() ||
+      end != digits.data() + digits.size()) {
+    problem = "write the most steps as steps <= N, N a decimal number, for example steps <= 100";
+    return false;
+  }
+  e.Kind = TExpectationKind::Steps;
+  e.MostSteps = most;
+  return true;
+}
+
+// "only M($XYZ), M($ABC) change", normalised: "ONLYM($XYZ),M($ABC)CHANGE".
+bool ParseOnlyChange(std::string_view normal, TExpectation& e, std::string& problem) {
+  constexpr std::string_view Head = "ONLY";
+  constexpr std::string_view Tail = "CHANGE";
+  const auto refuse = [&problem] {
+    problem = "write the words that may change as only M($XYZ), M($ABC) change, each word with "
+              "three hexadecimal digits below $400";
+    return false;
+  };
+  if (!normal.starts_with(Head) || !normal.ends_with(Tail) || normal.size() < Head.size() + Tail.size())
+    return refuse();
+  std::string_view list = normal.substr(Head.size(), normal.size() - Head.size() - Tail.size());
+  std::vector<std::uint16_t> words;
+  while (true) {
+    TExpectation word;
+    const std::string_view item = list.substr(0, list.find(','));
+    if (!ParseTarget(item, word) || word.Target != TTarget::Memory || word.Address >= MemorySize)
+      return refuse();
+    if (std::find(words.begin(), words.end(), word.Address) == words.end()) words.push_back(word.Address);
+    if (item.size() == list.size()) break;
+    list.remove_prefix(item.size() + 1);
+  }
+  e.Kind = TExpectationKind::OnlyChange;
+  e.Words = std::move(words);
+  return true;
+}
+
+bool ParseOutcome(std::string_view normal, TExpectation& e, std::string& problem) {
+  struct TEndWord {
+    std::string_view Normal;
+    TExpectedEnd End;
+  };
+  static constexpr TEndWord Ends[] = {{"FINISHED", TExpectedEnd::Finished},
+                                      {"HALT", TExpectedEnd::Halt},
+                                      {"RANPASTMEMORY", TExpectedEnd::RanPastMemory},
+                                      {"ENDLESS", TExpectedEnd::Endless},
+                                      {"STOP", TExpectedEnd::Stop}};
+  e.Kind = TExpectationKind::Outcome;
+  for (const TEndWord& end : Ends) {
+    if (normal == end.Normal) {
+      e.End = end.End;
+      return true;
+    }
+  }
+  if (normal.starts_with("ERROR")) {
+    const std::string_view name = normal.substr(5);
+    for (ErrorCode code = UnknownCommand; code <= DivisionByZero; ++code) {
+      if (name == ErrorName(code)) {
+        e.End = TExpectedEnd::Error;
+        e.Error = code;
+        return true;
+      }
+    }
+    problem = "a run-time error is UNKNOWN_COMMAND, ACCESS_VIOLATION or DIVISION_BY_ZERO";
+    return false;
+  }
+  problem = "expected WHAT = WORD, finished, halt, error NAME, ran past memory, endless, stop, "
+            "steps <= N or only M($XYZ) change";
+  return false;
+}
+
+std::string WordFoundText(const TWord& word) { return ToHexText(word) + " (" + DecimalText(word) + ")"; }
+
+}  // namespace
+
+bool ParseExpectation(std::string_view given, TExpectation& expectation, std::string& problem) {
+  const std::string normal = NormalizeLine(given);
+  TExpectation e;
+  bool parsed = false;
+  if (normal.find('=') != std::string::npos && normal.find("<=") == std::string::npos) {
+    return ParseWordExpectation(given, expectation, problem);
+  } else if (normal.starts_with("STEPS")) {
+    parsed = ParseSteps(normal, e, problem);
+  } else if (normal.starts_with("ONLY")) {
+    parsed = ParseOnlyChange(normal, e, problem);
+  } else {
+    parsed = ParseOutcome(normal, e, problem);
+  }
+  if (!parsed) return false;
+  e.Given = std::string(given);
+  expectation = std::move(e);
+  return true;
+}
+
+bool IsExpectationLine(std::string_view line) {
+  constexpr std::string_view Keyword = "EXPECT";
+  const auto first = line.find_first_not_of(" \t");
+  if (first == std::string_view::npos || line[first] != ';') return false;
+  std::string_view rest = line.substr(first + 1);
+  rest.remove_prefix(std::min(rest.size(), rest.find_first_not_of(" \t")));
+  if (rest.size() < Keyword.size()) return false;
+  for (std::size_t i = 0; i < Keyword.size(); ++i) {
+    if (std::toupper(static_cast<unsigned char>(rest[i])) != Keyword[i]) return false;
+  }
+  return true;
+}
+
+std::vector<TExpectationLine> ExpectationLines(std::span<const std::string> lines) {
+  std::vector<TExpectationLine> found;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (!IsExpectationLine(lines[i])) continue;
+    std::string_view rest = lines[i];
+    rest.remove_prefix(rest.find(';') + 1);
+    rest.remove_prefix(rest.find_first_not_of(" \t"));
+    // "; expectations ..." is no expectation line of the right form; it is
+    // shown whole.
+    const bool separated = rest.size() > 6 && (rest[6] == ' ' || rest[6] == '\t');
+    if (separated) rest.remove_prefix(6);
+    const auto first = rest.find_first_not_of(" \t");
+    rest.remove_prefix(first == std::string_view::npos ? rest.size() : first);
+    const auto last = rest.find_last_not_of(" \t");
+    rest = rest.substr(0, last == std::string_view::npos ? 0 : last + 1);
+    TExpectationLine line{i + 1, std::string(rest), std::nullopt, {}};
+    TExpectation expectation;
+    if (!separated) {
+      line.Problem = "\"expect\" must be followed by a blank and the expectation";
+    } else if (ParseExpectation(rest, expectation, line.Problem)) {
+      line.Expectation = std::move(expectation);
+    }
+    found.push_back(std::move(line));
+  }
+  return found;
+}
+
+TRunOutcome FinishedOutcome(std::uint8_t opcode, std::uint16_t pc, bool right, const TWord& ac) {
+  if (opcode == Code(Opcode::Halt)) return TRunOutcome::Finished;
+  if (!IsJump(opcode)) return TRunOutcome::RanPastMemory;
+  const bool fromLastHalf = pc == MemorySize - 1 && right;
+  const bool conditional = opcode == Code(Opcode::JumpPlusLeft) || opcode == Code(Opcode::JumpPlusRight);
+  return fromLastHalf && conditional && (ac.Bytes[0] & SignBit) != 0 ? TRunOutcome::RanPastMemory
+                                                                      : TRunOutcome::Finished;
+}
+
+std::string OutcomeWords(const TEndOfRun& end) {
+  switch (end.Outcome) {
+    case TRunOutcome::Finished:
+      return end.Halted ? "halt" : "finished by a jump beyond memory";
+    case TRunOutcome::RanPastMemory:
+      return "ran past memory";
+    case TRunOutcome::Endless:
+      return "endless";
+    case TRunOutcome::RuntimeError:
+      return "error " + std::string(ErrorName(end.Error));
+    case TRunOutcome::StepLimit:
+      break;
+  }
+  return "stop";
+}
+
+TVerdict Judge(const TExpectation& e, const TEndOfRun& end) {
+  const TIAS& machine = *end.Machine;
+  TVerdict verdict;
+  switch (e.Kind) {
+    case TExpectationKind::Word:
+      if (e.Target == TTarget::PC) {
+        verdict.Holds = machine.PC == e.PC && machine.RightHalf == e.RightHalf;
+        verdict.Found.Text = CellText(machine.PC, machine.RightHalf);
+      } else {
+        const TWord& found = WordOf(e, machine);
+        verdict.Holds = e.ByValue ? ToInt64(found) == e.Value : found == e.Word;
+        verdict.Found.Word = found;
+        verdict.Found.Text = WordFoundText(found);
+      }
+      break;
+    case TExpectationKind::Outcome: {
+      const TRunOutcome o = end.Outcome;
+      switch (e.End) {
+        case TExpectedEnd::Finished:
+          verdict.Holds = o == TRunOutcome::Finished;
+          break;
+        case TExpectedEnd::Halt:
+          verdict.Holds = o == TRunOutcome::Finished && end.Halted;
+          break;
+        case TExpectedEnd::Error:
+          verdict.Holds = o == TRunOutcome::RuntimeError && end.Error == e.Error;
+          break;
+        case TExpectedEnd::RanPastMemory:
+          verdict.Holds = o == TRunOutcome::RanPastMemory;
+          break;
+        case TExpectedEnd::Endless:
+          verdict.Holds = o == TRunOutcome::Endless;
+          break;
+        case TExpectedEnd::Stop:
+          verdict.Holds = o == TRunOutcome::StepLimit;
+          break;
+      }
+      verdict.Found.Text = OutcomeWords(end);
+      break;
+    }
+    case TExpectationKind::Steps:
+      verdict.Holds = end.Steps <= e.MostSteps;
+      verdict.Found.Steps = end.Steps;
+      verdict.Found.Text = std::to_string(end.Steps) + " steps";
+      break;
+    case TExpectationKind::OnlyChange: {
+      verdict.Holds = true;
+      for (std::uint16_t a = 0; a < MemorySize; ++a) {
+        if (machine.Memory[a] == (*end.Loaded)[a]) continue;
+        if (std::find(e.Words.begin(), e.Words.end(), a) != e.Words.end()) continue;
+        verdict.Holds = false;
+        if (!verdict.Found.Text.empty()) verdict.Found.Text += ", ";
+        verdict.Found.Text += "M(" + AddressText(a) + ")";
+      }
+      verdict.Found.Text = verdict.Holds ? "no other word changed" : verdict.Found.Text + " changed too";
+      break;
+    }
+  }
+  return verdict;
+}
+
+}  // namespace kestrin
