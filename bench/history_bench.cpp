@@ -37,7 +37,7 @@ const TSession& FullSession() {
     session.Load(Loop);
     session.Run(Loop);
     if (session.Machine.History.Count != MaxHistory) std::fprintf(stderr, "the history is not full\n");
-    session.LastWrite(TargetAC);
+    session.LastWrite(PlaceAC);
     return session;
   }();
   return full;
@@ -57,10 +57,10 @@ BENCHMARK(BM_IndexCatchUpAfterFullRun)->Unit(benchmark::kMicrosecond)->Repetitio
 
 void BM_LastWriteText(benchmark::State& state) {
   const TSession& session = FullSession();
-  const auto target = static_cast<TTarget>(state.range(0));
+  const auto target = static_cast<TPlace>(state.range(0));
   for (auto _ : state) benchmark::DoNotOptimize(session.LastWriteText(target));
 }
-BENCHMARK(BM_LastWriteText)->Arg(TargetAC)->Arg(TargetMQ)->Arg(4)->Arg(3)->Unit(benchmark::kMicrosecond)
+BENCHMARK(BM_LastWriteText)->Arg(PlaceAC)->Arg(PlaceMQ)->Arg(4)->Arg(3)->Unit(benchmark::kMicrosecond)
     ->Repetitions(5)->ReportAggregatesOnly(true);
 
 // A page of ten links from link first on, the walk started afresh each time.
@@ -70,7 +70,7 @@ void BM_ChainPageFromScratch(benchmark::State& state) {
   std::size_t links = 0;
   for (auto _ : state) {
     // Another value in between, so that no walk is left to go on from.
-    benchmark::DoNotOptimize(session.Chain(TargetMQ, 0, 1));
+    benchmark::DoNotOptimize(session.Chain(PlaceMQ, 0, 1));
     links = session.Chain(4, first, 10).Links.size();
   }
   if (links != 10) state.SkipWithError("the chain is shorter");

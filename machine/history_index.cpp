@@ -15,9 +15,9 @@ constexpr auto EffectsTable = MakeEffectsTable();
 
 }  // namespace
 
-std::string TargetName(TTarget target) {
-  if (target == TargetAC) return "AC";
-  if (target == TargetMQ) return "MQ";
+std::string PlaceName(TPlace target) {
+  if (target == PlaceAC) return "AC";
+  if (target == PlaceMQ) return "MQ";
   return "M(" + AddressText(target) + ")";
 }
 
@@ -39,12 +39,12 @@ void THistoryIndex::DropLast() {
   const TEntry& entry = Entries.back();
   const TEffects effects = EffectsOfEntry(entry);
   if (effects.WritesAC) {
-    Last[TargetAC] = entry.PrevAC;
-    --Count[TargetAC];
+    Last[PlaceAC] = entry.PrevAC;
+    --Count[PlaceAC];
   }
   if (effects.WritesMQ) {
-    Last[TargetMQ] = entry.PrevMQ;
-    --Count[TargetMQ];
+    Last[PlaceMQ] = entry.PrevMQ;
+    --Count[PlaceMQ];
   }
   if (effects.WritesWord) {
     Last[entry.Address] = entry.PrevWord;
@@ -96,18 +96,18 @@ void THistoryIndex::Update(const TIAS& machine) {
     TEntry& entry = Entries[t];
     const auto step = static_cast<std::uint16_t>(t + 1);
     const bool inMemory = entry.Address < MemorySize;
-    entry.PrevAC = Last[TargetAC];
-    entry.PrevMQ = Last[TargetMQ];
+    entry.PrevAC = Last[PlaceAC];
+    entry.PrevMQ = Last[PlaceMQ];
     entry.PrevWord = inMemory ? Last[entry.Address] : 0;
     entry.NextWord = 0;
     const TEffects effects = EffectsOfEntry(entry);
     if (effects.WritesAC) {
-      Last[TargetAC] = step;
-      ++Count[TargetAC];
+      Last[PlaceAC] = step;
+      ++Count[PlaceAC];
     }
     if (effects.WritesMQ) {
-      Last[TargetMQ] = step;
-      ++Count[TargetMQ];
+      Last[PlaceMQ] = step;
+      ++Count[PlaceMQ];
     }
     if (effects.WritesWord) {
       if (entry.PrevWord != 0) {
@@ -135,15 +135,15 @@ TStepDetail THistoryIndex::Detail(std::uint32_t step, const TIAS& machine) const
   TStepDetail detail{step, record.PC, record.RightHalf, entry.Opcode, entry.Address,
                      entry.Failed, {}, {}};
   const TEffects effects = EffectsOfEntry(entry);
-  if (effects.ReadsAC) detail.Read.push_back({TargetAC, record.AC, entry.PrevAC});
-  if (effects.ReadsMQ) detail.Read.push_back({TargetMQ, record.MQ, entry.PrevMQ});
+  if (effects.ReadsAC) detail.Read.push_back({PlaceAC, record.AC, entry.PrevAC});
+  if (effects.ReadsMQ) detail.Read.push_back({PlaceMQ, record.MQ, entry.PrevMQ});
   if (effects.ReadsWord)
     detail.Read.push_back(
         {entry.Address, WordAfter(entry.PrevWord, entry.Address, machine), entry.PrevWord});
   if (effects.WritesAC)
-    detail.Wrote.push_back({TargetAC, record.AC, after != nullptr ? after->AC : machine.AC});
+    detail.Wrote.push_back({PlaceAC, record.AC, after != nullptr ? after->AC : machine.AC});
   if (effects.WritesMQ)
-    detail.Wrote.push_back({TargetMQ, record.MQ, after != nullptr ? after->MQ : machine.MQ});
+    detail.Wrote.push_back({PlaceMQ, record.MQ, after != nullptr ? after->MQ : machine.MQ});
   if (effects.WritesWord)
     detail.Wrote.push_back({entry.Address, record.Cell, WordAfter(step, entry.Address, machine)});
   return detail;
@@ -161,7 +161,7 @@ std::size_t THistoryIndex::MemoryBytes() const {
   return sizeof(*this) + Entries.capacity() * sizeof(TEntry);
 }
 
-void TChainWalk::Start(const THistoryIndex& index, TTarget target) {
+void TChainWalk::Start(const THistoryIndex& index, TPlace target) {
   Pending.clear();
   Given_ = 0;
   if (const std::uint32_t writer = index.LastWriter(target); writer != 0)

@@ -32,13 +32,13 @@ namespace kestrin {
 
 // A place that steps write and read: a memory word (its address below
 // MemorySize), AC or MQ.
-using TTarget = std::uint16_t;
-inline constexpr TTarget TargetAC = MemorySize;
-inline constexpr TTarget TargetMQ = MemorySize + 1;
-inline constexpr std::size_t TargetCount = MemorySize + 2;
+using TPlace = std::uint16_t;
+inline constexpr TPlace PlaceAC = MemorySize;
+inline constexpr TPlace PlaceMQ = MemorySize + 1;
+inline constexpr std::size_t PlaceCount = MemorySize + 2;
 
 // "AC", "MQ", or the word as instructions name it: "M($00A)".
-std::string TargetName(TTarget target);
+std::string PlaceName(TPlace target);
 
 // What an instruction reads and writes beside its own half: AC, MQ and the
 // word M(X) at its address. The address-field stores read the old word, as
@@ -94,14 +94,14 @@ TEffects EffectsOfCode(std::uint8_t opcode);
 
 // A place a step wrote, and its value before and after the step.
 struct TValueChange {
-  TTarget Target = 0;
+  TPlace Target = 0;
   TWord Before, After;
 };
 
 // A place a step read, the value it read, and the step that wrote that
 // value: 0 when it was not written since the load.
 struct TValueRead {
-  TTarget Target = 0;
+  TPlace Target = 0;
   TWord Value;
   std::uint32_t Writer = 0;
 };
@@ -131,9 +131,9 @@ class THistoryIndex {
 
   std::uint32_t Steps() const { return static_cast<std::uint32_t>(Entries.size()); }
   // The last step that wrote target, 0 for none since the load.
-  std::uint32_t LastWriter(TTarget target) const { return Last[target]; }
+  std::uint32_t LastWriter(TPlace target) const { return Last[target]; }
   // How many steps wrote target.
-  std::uint32_t Writes(TTarget target) const { return Count[target]; }
+  std::uint32_t Writes(TPlace target) const { return Count[target]; }
   // The value of word address just after step writer (0: after the load).
   TWord WordAfter(std::uint32_t writer, std::uint16_t address, const TIAS& machine) const;
   // Step (1 to Steps()) in full; the index must be up to date with machine.
@@ -157,9 +157,9 @@ class THistoryIndex {
   void DropLast();
 
   std::vector<TEntry> Entries;
-  std::array<std::uint16_t, TargetCount> Last{};
+  std::array<std::uint16_t, PlaceCount> Last{};
   std::array<std::uint16_t, MemorySize> First{};  // the first step writing each word
-  std::array<std::uint32_t, TargetCount> Count{};
+  std::array<std::uint32_t, PlaceCount> Count{};
   std::uint64_t Generation_ = 0;
 };
 
@@ -168,7 +168,7 @@ class THistoryIndex {
 // goes as far as it is asked, so that a long chain is read a page at a time.
 class TChainWalk {
  public:
-  void Start(const THistoryIndex& index, TTarget target);
+  void Start(const THistoryIndex& index, TPlace target);
   // The next step of the chain, 0 when it has reached the load.
   std::uint32_t Next(const THistoryIndex& index);
   // How many steps Next has given since Start.

@@ -233,6 +233,8 @@ nlohmann::ordered_json SummaryCountsJson(const TSummary& summary) {
     if (summary.Outcomes[i] != 0) j[std::string(RowOf(static_cast<TOutcome>(i)).Key)] = summary.Outcomes[i];
   }
   j["failed"] = summary.Failed;
+  // The count's earlier name, kept for the scripts that read it.
+  j["with_failed_expectations"] = summary.Failed;
   return j;
 }
 

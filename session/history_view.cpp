@@ -10,7 +10,7 @@ namespace {
 
 // A data word's line placed both halves; instruction halves come from lines
 // of their own.
-bool PlacedAsInstructions(const TLoadOrigins& origins, TTarget target) {
+bool PlacedAsInstructions(const TLoadOrigins& origins, TPlace target) {
   if (target >= MemorySize) return false;
   const std::uint32_t left = origins.Lines[2u * target];
   return left != 0 && left != origins.Lines[2u * target + 1];
@@ -62,7 +62,7 @@ TValueLink TSession::Link(std::uint32_t step) const {
   const TStepDetail detail = Trace.Index.Detail(step, Machine);
   const auto opcode = static_cast<Opcode>(detail.Opcode);
   const bool addressStore = opcode == Opcode::StoreLeftAddress || opcode == Opcode::StoreRightAddress;
-  const auto asInstructions = [&](TTarget target) {
+  const auto asInstructions = [&](TPlace target) {
     return target < MemorySize && (addressStore || PlacedAsInstructions(Origins, target));
   };
   TValueLink link{step,
@@ -76,7 +76,7 @@ TValueLink TSession::Link(std::uint32_t step) const {
   for (const TValueChange& change : detail.Wrote) {
     const bool instructions = asInstructions(change.Target);
     TWriteItem item{change.Target,
-                    TargetName(change.Target),
+                    PlaceName(change.Target),
                     change.Before,
                     change.After,
                     {},
@@ -88,7 +88,7 @@ TValueLink TSession::Link(std::uint32_t step) const {
     link.Wrote.push_back(std::move(item));
   }
   for (const TValueRead& read : detail.Read) {
-    TReadItem item{read.Target, TargetName(read.Target), read.Value,
+    TReadItem item{read.Target, PlaceName(read.Target), read.Value,
                    ValueText(read.Value, asInstructions(read.Target)), read.Writer, 0, {}};
     if (read.Writer == 0 && read.Target < MemorySize) item.Line = Origins.LineOf(read.Target, false);
     const std::string source = read.Writer != 0 ? "step " + std::to_string(read.Writer)
@@ -102,13 +102,13 @@ TValueLink TSession::Link(std::uint32_t step) const {
   return link;
 }
 
-std::optional<TValueLink> TSession::LastWrite(TTarget target) const {
+std::optional<TValueLink> TSession::LastWrite(TPlace target) const {
   const std::uint32_t writer = Index().LastWriter(target);
   if (writer == 0) return std::nullopt;
   return Link(writer);
 }
 
-std::string TSession::LastWriteText(TTarget target) const {
+std::string TSession::LastWriteText(TPlace target) const {
   if (Machine.History.Count == 0) return {};
   const std::optional<TValueLink> link = LastWrite(target);
   if (!link) return "Not written since the load";
@@ -118,7 +118,7 @@ std::string TSession::LastWriteText(TTarget target) const {
   return text;
 }
 
-TChainPage TSession::Chain(TTarget target, std::size_t first, std::size_t count) const {
+TChainPage TSession::Chain(TPlace target, std::size_t first, std::size_t count) const {
   const THistoryIndex& index = Index();
   // The walk goes on from where the last page ended, so that reading a
   // long chain page by page costs each page only its own links.
@@ -144,11 +144,11 @@ TChainPage TSession::Chain(TTarget target, std::size_t first, std::size_t count)
 std::vector<TWrittenPlace> TSession::WrittenPlaces() const {
   const THistoryIndex& index = Index();
   std::vector<TWrittenPlace> places;
-  const auto add = [&](TTarget target, const TWord& loaded, const TWord& current) {
+  const auto add = [&](TPlace target, const TWord& loaded, const TWord& current) {
     const std::uint32_t writes = index.Writes(target);
     if (writes == 0) return;
     const bool instructions = PlacedAsInstructions(Origins, target);
-    TWrittenPlace place{target, TargetName(target), writes, index.LastWriter(target), loaded,
+    TWrittenPlace place{target, PlaceName(target), writes, index.LastWriter(target), loaded,
                         current, instructions, {}};
     place.Text = place.Name + (instructions ? ", instructions" : "") + ": written " +
                  (writes == 1 ? std::string("once") : std::to_string(writes) + " times") +
@@ -156,8 +156,8 @@ std::vector<TWrittenPlace> TSession::WrittenPlaces() const {
                  Change(loaded, current, instructions);
     places.push_back(std::move(place));
   };
-  add(TargetAC, Loaded.AC, Machine.AC);
-  add(TargetMQ, Loaded.MQ, Machine.MQ);
+  add(PlaceAC, Loaded.AC, Machine.AC);
+  add(PlaceMQ, Loaded.MQ, Machine.MQ);
   for (std::uint16_t a = 0; a < MemorySize; ++a) add(a, Loaded.Memory[a], Machine.Memory[a]);
   return places;
 }
@@ -172,10 +172,10 @@ TReply TSession::GoBackToStep(std::uint32_t step) {
   return {};
 }
 
-TReply TSession::GoBackToWrite(TTarget target) {
+TReply TSession::GoBackToWrite(TPlace target) {
   const std::uint32_t writer = Index().LastWriter(target);
   if (writer == 0)
-    return {{{TMessageKind::Information, TargetName(target) + " has not been written since the load."}},
+    return {{{TMessageKind::Information, PlaceName(target) + " has not been written since the load."}},
             false};
   return GoBackToStep(writer);
 }

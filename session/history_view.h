@@ -31,7 +31,7 @@ namespace kestrin {
 
 // A place a step wrote: "AC 5 → 12".
 struct TWriteItem {
-  TTarget Target = 0;
+  TPlace Target = 0;
   std::string Name;  // "AC", "MQ", "M($004)"
   TWord Before, After;
   std::string BeforeText, AfterText;  // "5", "12"
@@ -40,7 +40,7 @@ struct TWriteItem {
 
 // A place a step read: "AC 5 (step 1)", "M($003) 7 (as loaded by line 7)".
 struct TReadItem {
-  TTarget Target = 0;
+  TPlace Target = 0;
   std::string Name;
   TWord Value;
   std::string ValueText;
@@ -73,7 +73,7 @@ struct TChainPage {
 // A place the run wrote, with how often, when last, and its value as the
 // load left it and now.
 struct TWrittenPlace {
-  TTarget Target = 0;
+  TPlace Target = 0;
   std::string Name;
   std::uint32_t Writes = 0;
   std::uint32_t LastStep = 0;
@@ -90,7 +90,7 @@ struct TWrittenPlace {
 struct THistoryCache {
   THistoryIndex Index;
   TChainWalk Walk;
-  TTarget WalkTarget = 0;
+  TPlace WalkTarget = 0;
   std::uint64_t WalkGeneration = ~std::uint64_t{0};
 };
 

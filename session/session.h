@@ -123,19 +123,19 @@ struct TSession {
 
   // The history as a time machine (session/history_view.h). The last step
   // that wrote target, none when no step did since the load.
-  std::optional<TValueLink> LastWrite(TTarget target) const;
+  std::optional<TValueLink> LastWrite(TPlace target) const;
   // Its one line for a tooltip; "Not written since the load", or nothing in
   // editing mode.
-  std::string LastWriteText(TTarget target) const;
+  std::string LastWriteText(TPlace target) const;
   // count links of the chain that made the value of target, from link first.
-  TChainPage Chain(TTarget target, std::size_t first, std::size_t count) const;
+  TChainPage Chain(TPlace target, std::size_t first, std::size_t count) const;
   // Every place the steps since the load wrote: AC, MQ, then the words.
   std::vector<TWrittenPlace> WrittenPlaces() const;
   // Back to the state before step (from 1), its instruction next, by Undo
   // after Undo; no message, as Undo, unless there is no such step.
   TReply GoBackToStep(std::uint32_t step);
   // Back to the state before the last step that wrote target.
-  TReply GoBackToWrite(TTarget target);
+  TReply GoBackToWrite(TPlace target);
   // Run backwards: Undo until the next instruction is one placed by one of
   // breakpointLines, except the one it starts on, or the history is empty.
   TReply RunBack(std::span<const std::size_t> breakpointLines);

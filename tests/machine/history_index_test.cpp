@@ -23,18 +23,18 @@ using test::RandomWords;
 
 constexpr std::uint16_t X = 5;
 
-TWord& Place(TIAS& machine, TTarget target) {
-  return target == TargetAC ? machine.AC : target == TargetMQ ? machine.MQ : machine.Memory[target];
+TWord& Place(TIAS& machine, TPlace target) {
+  return target == PlaceAC ? machine.AC : target == PlaceMQ ? machine.MQ : machine.Memory[target];
 }
-TWord Value(const TIAS& machine, TTarget target) {
-  return target == TargetAC ? machine.AC : target == TargetMQ ? machine.MQ : machine.Memory[target];
+TWord Value(const TIAS& machine, TPlace target) {
+  return target == PlaceAC ? machine.AC : target == PlaceMQ ? machine.MQ : machine.Memory[target];
 }
 
-bool Reads(const TEffects& e, TTarget target) {
-  return target == TargetAC ? e.ReadsAC : target == TargetMQ ? e.ReadsMQ : e.ReadsWord;
+bool Reads(const TEffects& e, TPlace target) {
+  return target == PlaceAC ? e.ReadsAC : target == PlaceMQ ? e.ReadsMQ : e.ReadsWord;
 }
-bool Writes(const TEffects& e, TTarget target) {
-  return target == TargetAC ? e.WritesAC : target == TargetMQ ? e.WritesMQ : e.WritesWord;
+bool Writes(const TEffects& e, TPlace target) {
+  return target == PlaceAC ? e.WritesAC : target == PlaceMQ ? e.WritesMQ : e.WritesWord;
 }
 
 // The instruction at 000:L with address X, AC, MQ and M(X) drawn at random
@@ -76,12 +76,12 @@ TEST(Effects, AgreeWithTheRoleOfTheAddress) {
 // whatever a place the table does not name as read holds; each place it
 // names as read changes the result for some values.
 TEST(Effects, AreWhatExecutionReadsAndWrites) {
-  const TTarget places[] = {TargetAC, TargetMQ, X};
+  const TPlace places[] = {PlaceAC, PlaceMQ, X};
   for (const TInstruction& instruction : InstructionTable) {
     SCOPED_TRACE(instruction.Written);
     const TEffects e = EffectsOf(instruction.Op);
     RandomWords random(Code(instruction.Op));
-    std::map<TTarget, bool> mattered;
+    std::map<TPlace, bool> mattered;
     for (int trial = 0; trial < 40; ++trial) {
       const TIAS before = MachineFor(instruction.Op, random);
       TIAS after = before;
@@ -89,18 +89,18 @@ TEST(Effects, AreWhatExecutionReadsAndWrites) {
       Step(after, error);
       ASSERT_EQ(error, NoError);
       EXPECT_EQ(after.History.Items.back().CellIndex < MemorySize, e.WritesWord);
-      for (const TTarget p : places)
+      for (const TPlace p : places)
         if (!Writes(e, p)) {
           EXPECT_EQ(Value(after, p), Value(before, p)) << p;
         }
-      for (const TTarget p : places) {
+      for (const TPlace p : places) {
         TIAS changed = before;
         do Place(changed, p) = random.Next();
         while (p == X && ToInt64(Place(changed, p)) == 0);
         Step(changed, error);
         ASSERT_EQ(error, NoError);
         bool same = changed.PC == after.PC && changed.RightHalf == after.RightHalf;
-        for (const TTarget q : places)
+        for (const TPlace q : places)
           if (Writes(e, q)) same = same && Place(changed, q) == Place(after, q);
         if (!Reads(e, p)) {
           EXPECT_TRUE(same) << "the result depends on unread place " << p;
@@ -108,7 +108,7 @@ TEST(Effects, AreWhatExecutionReadsAndWrites) {
         if (!same) mattered[p] = true;
       }
     }
-    for (const TTarget p : places)
+    for (const TPlace p : places)
       if (Reads(e, p)) {
         EXPECT_TRUE(mattered[p]) << "read place " << p << " never mattered";
       }
@@ -145,8 +145,8 @@ TIAS RandomProgram(std::uint32_t seed) {
 // last earlier step whose instruction the table says wrote each place.
 struct TObserved {
   std::vector<TStepDetail> Steps;
-  std::map<TTarget, std::uint32_t> LastWriter;
-  std::map<TTarget, std::uint32_t> Writes;
+  std::map<TPlace, std::uint32_t> LastWriter;
+  std::map<TPlace, std::uint32_t> Writes;
 };
 
 TObserved Observe(const TIAS& loaded, std::uint32_t steps) {
@@ -163,12 +163,12 @@ TObserved Observe(const TIAS& loaded, std::uint32_t steps) {
     Step(m, error);
     d.Failed = error != NoError;
     const TEffects e = d.Failed ? TEffects{} : EffectsOfCode(d.Opcode);
-    const auto writer = [&](TTarget t) { return seen.LastWriter.count(t) ? seen.LastWriter[t] : 0u; };
-    std::vector<TTarget> places{TargetAC, TargetMQ};
+    const auto writer = [&](TPlace t) { return seen.LastWriter.count(t) ? seen.LastWriter[t] : 0u; };
+    std::vector<TPlace> places{PlaceAC, PlaceMQ};
     if (d.Address < MemorySize) places.push_back(d.Address);
-    for (const TTarget t : places)
+    for (const TPlace t : places)
       if (Reads(e, t)) d.Read.push_back({t, Value(before, t), writer(t)});
-    for (const TTarget t : places)
+    for (const TPlace t : places)
       if (Writes(e, t)) {
         d.Wrote.push_back({t, Value(before, t), Value(m, t)});
         seen.LastWriter[t] = s;
@@ -196,23 +196,23 @@ TObserved Observe(const TIAS& loaded, std::uint32_t steps) {
     for (std::size_t i = 0; i < got.Read.size(); ++i)
       if (got.Read[i].Target != want.Read[i].Target || got.Read[i].Value != want.Read[i].Value ||
           got.Read[i].Writer != want.Read[i].Writer)
-        return fail() << "read of " << TargetName(want.Read[i].Target) << ": writer "
+        return fail() << "read of " << PlaceName(want.Read[i].Target) << ": writer "
                       << got.Read[i].Writer << " instead of " << want.Read[i].Writer;
     for (std::size_t i = 0; i < got.Wrote.size(); ++i)
       if (got.Wrote[i].Target != want.Wrote[i].Target || got.Wrote[i].Before != want.Wrote[i].Before ||
           got.Wrote[i].After != want.Wrote[i].After)
-        return fail() << "write of " << TargetName(want.Wrote[i].Target);
+        return fail() << "write of " << PlaceName(want.Wrote[i].Target);
   }
-  std::map<TTarget, std::uint32_t> last, writes;
+  std::map<TPlace, std::uint32_t> last, writes;
   for (std::uint32_t s = 1; s <= index.Steps(); ++s)
     for (const TValueChange& c : seen.Steps[s - 1].Wrote) {
       last[c.Target] = s;
       ++writes[c.Target];
     }
-  for (TTarget t = 0; t < TargetCount; ++t)
+  for (TPlace t = 0; t < PlaceCount; ++t)
     if (index.LastWriter(t) != (last.count(t) ? last[t] : 0u) ||
         index.Writes(t) != (writes.count(t) ? writes[t] : 0u))
-      return ::testing::AssertionFailure() << TargetName(t) << ": last writer " << index.LastWriter(t)
+      return ::testing::AssertionFailure() << PlaceName(t) << ": last writer " << index.LastWriter(t)
                                            << ", " << index.Writes(t) << " writes";
   return ::testing::AssertionSuccess();
 }
@@ -283,7 +283,7 @@ TEST(ChainWalk, GivesEachWriterBackToTheLoadOnceNewestFirst) {
     for (int s = 0; s < 400 && error == NoError && CanStep(machine); ++s) Step(machine, error);
     THistoryIndex index;
     index.Update(machine);
-    for (const TTarget target : {TargetAC, TargetMQ, TTarget{20}, TTarget{3}}) {
+    for (const TPlace target : {PlaceAC, PlaceMQ, TPlace{20}, TPlace{3}}) {
       std::vector<bool> expected(index.Steps() + 1u);
       std::vector<std::uint16_t> sources;
       if (index.LastWriter(target) != 0) expected[index.LastWriter(target)] = true;
@@ -302,7 +302,7 @@ TEST(ChainWalk, GivesEachWriterBackToTheLoadOnceNewestFirst) {
       std::vector<std::uint32_t> want;
       for (std::uint32_t s = index.Steps(); s >= 1; --s)
         if (expected[s]) want.push_back(s);
-      EXPECT_EQ(given, want) << TargetName(target);
+      EXPECT_EQ(given, want) << PlaceName(target);
     }
   }
 }

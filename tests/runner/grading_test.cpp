@@ -105,7 +105,7 @@ TEST(Grading, SummaryHasALineAFileAndTheCounts) {
   EXPECT_EQ(doc["files"][0]["passed"], true);
   EXPECT_EQ(doc["counts"], nlohmann::json::parse(R"j({"files": 6, "finished": 2,
       "ran_past_memory": 1, "endless": 1, "faulty_text": 1, "unreadable": 1,
-      "failed": 4})j"));
+      "failed": 4, "with_failed_expectations": 4})j"));
   EXPECT_EQ(doc["status"], 64);
 }
 

@@ -30,7 +30,7 @@ const Lines Rewrite{"LOAD M($004)",  "STOR M($001,8:19)", "LOAD M($005)",    "ST
 struct TOriginCase {
   const char* Name;
   const Lines* Text;
-  TTarget Target;
+  TPlace Target;
   std::string LastWrite;           // the tooltip line
   std::vector<std::string> Chain;  // every link, newest first
 };
@@ -67,15 +67,15 @@ INSTANTIATE_TEST_SUITE_P(
                      "M($003) 7 (as loaded by line 7)",
                      "Step 1: LOAD M($002) at 000:L (line 2): AC 0 → 5, from M($002) 5 (as loaded by "
                      "line 6)"}},
-        TOriginCase{"ac_of_a_sum", &Sum, TargetAC,
+        TOriginCase{"ac_of_a_sum", &Sum, PlaceAC,
                     "Last written at step 2 by ADD M($003) at 000:R (line 3): 5 → 12",
                     {"Step 2: ADD M($003) at 000:R (line 3): AC 5 → 12, from AC 5 (step 1) and "
                      "M($003) 7 (as loaded by line 7)",
                      "Step 1: LOAD M($002) at 000:L (line 2): AC 0 → 5, from M($002) 5 (as loaded by "
                      "line 6)"}},
         TOriginCase{"word_only_read", &Sum, 3, "Not written since the load", {}},
-        TOriginCase{"register_never_used", &Sum, TargetMQ, "Not written since the load", {}},
-        TOriginCase{"ac_of_a_division", &MulDiv, TargetAC,
+        TOriginCase{"register_never_used", &Sum, PlaceMQ, "Not written since the load", {}},
+        TOriginCase{"ac_of_a_division", &MulDiv, PlaceAC,
                     "Last written at step 5 by DIV M($004) at 002:L (line 5): 42 → 0",
                     {"Step 5: DIV M($004) at 002:L (line 5): AC 42 → 0, MQ 42 → -6, from AC 42 "
                      "(step 4) and M($004) -7 (as loaded by line 8)",
@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "1) and M($004) -7 (as loaded by line 8)",
                      "Step 1: LOAD MQ,M($003) at 000:L (line 1): MQ 0 → 6, from M($003) 6 (as loaded "
                      "by line 7)"}},
-        TOriginCase{"mq_of_a_division", &MulDiv, TargetMQ,
+        TOriginCase{"mq_of_a_division", &MulDiv, PlaceMQ,
                     "Last written at step 5 by DIV M($004) at 002:L (line 5): 42 → -6",
                     {"Step 5: DIV M($004) at 002:L (line 5): AC 42 → 0, MQ 42 → -6, from AC 42 "
                      "(step 4) and M($004) -7 (as loaded by line 8)",
@@ -117,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "Step 3: LOAD M($003) at 001:L (line 3): AC 3 → 5, from M($003) 5 (as loaded by "
                      "line 7)"}},
         // The load executed as rewritten: M($003), not M($005) as line 3 reads.
-        TOriginCase{"ac_loaded_by_a_rewritten_instruction", &Rewrite, TargetAC,
+        TOriginCase{"ac_loaded_by_a_rewritten_instruction", &Rewrite, PlaceAC,
                     "Last written at step 3 by LOAD M($003) at 001:L (line 3): 3 → 5",
                     {"Step 3: LOAD M($003) at 001:L (line 3): AC 3 → 5, from M($003) 5 (as loaded by "
                      "line 7)"}}),
@@ -127,13 +127,13 @@ TEST(ValueOrigin, ALinkHoldsItsPartsForTheFrontEndToLayOut) {
   TSession session;
   session.Load(Sum);
   session.Run(Sum);
-  const TValueLink link = session.Chain(TargetAC, 0, 1).Links.at(0);
+  const TValueLink link = session.Chain(PlaceAC, 0, 1).Links.at(0);
   EXPECT_EQ(link.Step, 2u);
   EXPECT_EQ(link.Cell, "000:R");
   EXPECT_EQ(link.Instruction, "ADD M($003)");
   EXPECT_EQ(link.Line, 3u);
   ASSERT_EQ(link.Wrote.size(), 1u);
-  EXPECT_EQ(link.Wrote[0].Target, TargetAC);
+  EXPECT_EQ(link.Wrote[0].Target, PlaceAC);
   EXPECT_EQ(link.Wrote[0].BeforeText, "5");
   EXPECT_EQ(link.Wrote[0].AfterText, "12");
   ASSERT_EQ(link.Read.size(), 2u);
@@ -186,7 +186,7 @@ TEST(ValueOrigin, AChainReadPageByPageIsTheWholeChain) {
   }
   // Pages asked again, out of order, or of another value in between.
   EXPECT_EQ(session.Chain(6, 13, 5).Links.size(), 2u);
-  EXPECT_EQ(session.Chain(TargetAC, 0, 1).Links.at(0).Step, 53u);
+  EXPECT_EQ(session.Chain(PlaceAC, 0, 1).Links.at(0).Step, 53u);
   EXPECT_EQ(session.Chain(6, 1, 1).Links.at(0).Text, whole.Links[1].Text);
   EXPECT_TRUE(session.Chain(6, 40, 5).Links.empty());
   std::vector<std::string> all;
@@ -203,13 +203,13 @@ TEST(ValueOrigin, FollowsUndoAndForgetsTheRunOfAnotherLoad) {
   session.Undo();
   session.Undo();
   EXPECT_EQ(session.LastWriteText(4), "Not written since the load");
-  EXPECT_EQ(session.LastWrite(TargetAC)->Step, 2u);
+  EXPECT_EQ(session.LastWrite(PlaceAC)->Step, 2u);
   // A chain being read is not read on after an Undo: its second link is
   // that of the chain as it is now.
-  ASSERT_EQ(session.Chain(TargetAC, 0, 1).Links.at(0).Step, 2u);
+  ASSERT_EQ(session.Chain(PlaceAC, 0, 1).Links.at(0).Step, 2u);
   session.Undo();
-  EXPECT_TRUE(session.Chain(TargetAC, 1, 1).Links.empty());
-  EXPECT_EQ(session.Chain(TargetAC, 0, 5).Links.size(), 1u);
+  EXPECT_TRUE(session.Chain(PlaceAC, 1, 1).Links.empty());
+  EXPECT_EQ(session.Chain(PlaceAC, 0, 5).Links.size(), 1u);
   // Four steps again, of another program: STOR into M($004) at step 2.
   const Lines other{"LOAD M($002)", "STOR M($004)", "LSH", "HALT", "$00 00 00 00 09"};
   session.Reload(other);
@@ -281,7 +281,7 @@ TEST(GoBack, ToTheWriteOfAValueHasItsInstructionNext) {
   EXPECT_EQ(session.NextLine(), 4u);  // STOR M($004) comes next
   EXPECT_EQ(session.Machine.Memory[4], TWord{});
   EXPECT_EQ(session.LastStep()->Instruction, "ADD M($003)");
-  EXPECT_TRUE(session.GoBackToWrite(TargetAC).Messages.empty());
+  EXPECT_TRUE(session.GoBackToWrite(PlaceAC).Messages.empty());
   EXPECT_EQ(session.NextLine(), 3u);
 
   const TReply reply = session.GoBackToWrite(3);
