@@ -491,7 +491,7 @@ TEST(MachineViewTest, ShowsEveryWordInItsColumnAndRow) {
   machine.MQ = FromInt64(MaxMagnitude);
   machine.PC = 0x7D0;
   machine.RightHalf = true;
-  ShowState(machine, registers, memory, label);
+  ShowState(PictureOf(machine), registers, memory, label);
 
   for (int c = 0; c < 4; ++c)
     for (int r = 0; r < 256; ++r)
