@@ -24,6 +24,7 @@
 #include <QTextCursor>
 #include <QTimer>
 
+#include <array>
 #include <functional>
 
 #include "machine/ias.h"
@@ -116,11 +117,9 @@ void BM_WindowShown(benchmark::State& state) {
 }
 BENCHMARK(BM_WindowShown)->Unit(benchmark::kMillisecond);
 
-// Two machines whose every word, register and position differ, shown in
-// turn, so that every call changes every cell.
-void BM_ShowState(benchmark::State& state) {
-  TShownView view;
-  TIAS machines[2];
+// Two machines whose every word, register and position differ.
+std::array<TIAS, 2> DifferentMachines() {
+  std::array<TIAS, 2> machines;
   for (int i = 0; i < MemorySize; ++i) {
     machines[0].Memory[i] = FromInt64(i * 0x10203LL);
     machines[1].Memory[i] = FromInt64(-i * 0x30201LL - 1);
@@ -128,13 +127,34 @@ void BM_ShowState(benchmark::State& state) {
   machines[1].AC = FromInt64(-1);
   machines[1].PC = 0x3FF;
   machines[1].RightHalf = true;
+  return machines;
+}
+
+// The pictures of two different machines shown in turn, so that every call
+// changes every cell.
+void BM_ShowState(benchmark::State& state) {
+  TShownView view;
+  const std::array<TIAS, 2> machines = DifferentMachines();
+  const TMachinePicture pictures[2] = {PictureOf(machines[0]), PictureOf(machines[1])};
+  int turn = 0;
+  for (auto _ : state) {
+    ShowState(pictures[turn], view.Registers, view.Memory, view.Label);
+    turn ^= 1;
+  }
+}
+BENCHMARK(BM_ShowState)->Unit(benchmark::kMicrosecond);
+
+// The same with the session's work for it: the machine's picture made.
+void BM_PictureAndShowState(benchmark::State& state) {
+  TShownView view;
+  const std::array<TIAS, 2> machines = DifferentMachines();
   int turn = 0;
   for (auto _ : state) {
     ShowState(PictureOf(machines[turn]), view.Registers, view.Memory, view.Label);
     turn ^= 1;
   }
 }
-BENCHMARK(BM_ShowState)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PictureAndShowState)->Unit(benchmark::kMicrosecond);
 
 // The same followed by the repaint it causes.
 void BM_ShowStateAndPaint(benchmark::State& state) {

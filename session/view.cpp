@@ -10,7 +10,8 @@ TMachinePicture PictureOf(const TIAS& machine) {
   TMachinePicture picture;
   picture.AC = ToHexText(machine.AC);
   picture.MQ = ToHexText(machine.MQ);
-  for (std::size_t a = 0; a < MemorySize; ++a) picture.Memory[a] = ToHexText(machine.Memory[a]);
+  picture.Memory.reserve(MemorySize * TMachinePicture::WordLength);
+  for (const TWord& word : machine.Memory) picture.Memory += ToHexText(word);
   picture.Cell = CellText(machine.PC, machine.RightHalf);
   return picture;
 }

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "machine/ias.h"
@@ -23,12 +24,18 @@
 namespace kestrin {
 
 // The register grid, the memory grid and the current-cell label: "AC" and
-// "MQ" and each memory word as hexadecimal word text, and the PC's cell
-// ("000:L").
+// "MQ" and each memory word as hexadecimal word text ("00 00 00 00 05"), and
+// the PC's cell ("000:L").
 struct TMachinePicture {
+  static constexpr std::size_t WordLength = 14;
   std::string AC, MQ;
-  std::array<std::string, MemorySize> Memory;
+  // The 1024 word texts run together, word 0 first.
+  std::string Memory;
   std::string Cell;
+
+  std::string_view Word(std::size_t address) const {
+    return std::string_view(Memory).substr(address * WordLength, WordLength);
+  }
 };
 TMachinePicture PictureOf(const TIAS& machine);
 

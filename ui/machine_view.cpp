@@ -110,7 +110,7 @@ void ShowState(const TMachinePicture& machine, QTableWidget& registers, QTableWi
   registers.item(1, 0)->setText(QString::fromLatin1(machine.MQ));
   for (int c = 0; c < MemoryColumns; ++c)
     for (int r = 0; r < MemoryRows; ++r)
-      memory.item(r, c)->setText(QString::fromLatin1(machine.Memory[static_cast<std::size_t>(c * MemoryRows + r)]));
+      memory.item(r, c)->setText(QString::fromLatin1(machine.Word(static_cast<std::size_t>(c * MemoryRows + r))));
   label.setText(QString::fromLatin1(machine.Cell));
 }
 

@@ -44,14 +44,11 @@ std::string Text(std::string_view text) { return std::string(text); }
 val ToJs(const TView& view) {
   val js = val::object();
   if (view.Machine) {
-    std::string memory;
-    memory.reserve(MemorySize * 14);
-    for (const std::string& word : view.Machine->Memory) memory += word;
     val machine = val::object();
     machine.set("ac", view.Machine->AC);
     machine.set("mq", view.Machine->MQ);
     machine.set("cell", view.Machine->Cell);
-    machine.set("memory", memory);
+    machine.set("memory", view.Machine->Memory);
     js.set("machine", machine);
   }
   val enabled = val::object();

@@ -314,7 +314,7 @@ TEST(Session, TheLastStepAndAFailingOneAreExplained) {
   EXPECT_EQ(reply.Behind->LastStep, "DIV M($002) at 000:R\n\rAC 100 ÷ 0: division by zero");
   EXPECT_EQ(reply.Behind->NextLine, 1u);
   ASSERT_TRUE(reply.After && reply.After->Machine);
-  EXPECT_EQ(reply.After->Machine->Memory[2], "00 00 00 00 00");
+  EXPECT_EQ(reply.After->Machine->Word(2), "00 00 00 00 00");
   EXPECT_EQ(reply.After->LastStep, "");
   EXPECT_FALSE(session.LastStep());  // reloaded
   session.Load(Sum);

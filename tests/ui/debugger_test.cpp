@@ -413,7 +413,9 @@ TEST_F(DebuggerTest, TheViewMarksNothingAndTheLastStepBoxNamesTheChanges) {
       Click(step.Command);
       QApplication::processEvents();
       ASSERT_EQ(Word(0).text(), Word(1).text());
-      if (top == 0) EXPECT_EQ(cell(0), cell(1)) << "next word " << step.Next;
+      if (top == 0) {
+        EXPECT_EQ(cell(0), cell(1)) << "next word " << step.Next;
+      }
       EXPECT_EQ(boldCells(), std::vector<QString>{});
       EXPECT_EQ(scroll.value(), top);
       EXPECT_EQ(Part<QLabel>("ChangedL").text(), step.Changes);
