@@ -1,6 +1,6 @@
 // The tool bar of every front-end, left to right, separators included: one
 // row a command. Each item's name (the window's component name, the page's
-// element id), its hint (the tool tip), its picture (ui/icons/<picture>.svg),
+// element id), its hint (the tool tip), its picture (session/pictures/<picture>.svg),
 // its key, when it is available, and what each front-end calls to perform
 // it: the window's slot and the page's command. An item without a hint is a
 // separator; the one item that names no command, the colour settings, opens

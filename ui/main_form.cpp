@@ -20,7 +20,7 @@
 #include <exception>
 #include <iterator>
 
-#include "ui/colour_schemes.h"
+#include "ui/apply_scheme.h"
 #include "ui/fonts.h"
 #include "ui/machine_view.h"
 #include "ui/message_text.h"

@@ -7,16 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "programs.h"
+#include "tests/support/programs.h"
 #include "run_program.h"
 #include "runner/grade.h"
 #include "runner/report.h"
 
 namespace {
 
-using kestrin_test::RunProgram;
-using kestrin_test::TRunResult;
-using kestrin_test::TScratchDir;
+using kestrin::test::RunProgram;
+using kestrin::test::TRunResult;
+using kestrin::test::TScratchDir;
 
 bool Contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
@@ -29,7 +29,7 @@ const std::string Exercise = std::string(
                                  "; expect PC = 400:L\n"
                                  "; expected results follow: not an expectation line\n"
                                  "; expect stop\n") +
-                             kestrin_test::Sum;
+                             kestrin::test::SumText();
 
 TEST(FileExpectations, AreTheExpectLinesWithAnEqualsSign) {
   const std::vector<std::string> lines{"; expect M($004) = 00 00 00 00 0C", "  ;expect\tAC=12  ",
@@ -206,7 +206,7 @@ TEST(Grading, TheTerminalIsSafeFromTheFilesItGrades) {
 TEST(Grading, AReaderThatGoesAwayIsReported) {
   TScratchDir dir;
   const std::string file = dir.Write("sum.txt", Exercise);
-  const TRunResult run = RunProgram({file, file}, kestrin_test::TOutput::ClosedPipe);
+  const TRunResult run = RunProgram({file, file}, kestrin::test::TOutput::ClosedPipe);
   EXPECT_EQ(run.Status, 74);
   EXPECT_EQ(run.Err, "kestrin-run: cannot write the report: Broken pipe\n");
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "machine/cell_text.h"
+#include "tests/support/programs.h"
 
 namespace kestrin {
 namespace {
@@ -48,8 +49,7 @@ TReply Perform(TSession& session, TDo command, const Lines& text) {
   return {};
 }
 
-const Lines Sum{"; the sum", "LOAD M($002)", "ADD M($003)", "STOR M($004)", "HALT",
-                "$00 00 00 00 05", "$00 00 00 00 07"};
+const Lines& Sum = test::SumLines;
 const Lines Divide{"LOAD M($001)", "DIV M($002)", "$00 00 00 00 2A", "$00 00 00 00 00"};
 const std::string Executed = "I:Program was successfully executed";
 const std::string Stopped =
