@@ -247,10 +247,12 @@ describe('the debugging aids', () => {
     await command(page, 'StepButton');
     assert.deepEqual((await editorAids(page)).next, ['ADD M($003)']);
     assert.deepEqual(await memoryMarks(page), { framed: [0], changed: [], registers: [true, false] });
+    assert.equal(await page.textContent('#ChangedL'), 'changed: AC');
     await command(page, 'StepButton');
     await command(page, 'StepButton');
     assert.deepEqual((await editorAids(page)).next, ['HALT']);
     assert.deepEqual(await memoryMarks(page), { framed: [1], changed: [4], registers: [false, false] });
+    assert.equal(await page.textContent('#ChangedL'), 'changed: M($004)');
     await command(page, 'StepButton', { message: true });
     assert.deepEqual((await editorAids(page)).next, []);
     assert.deepEqual((await memoryMarks(page)).framed, []);
