@@ -426,6 +426,24 @@ TEST_F(DebuggerTest, TheViewMarksNothingAndTheLastStepBoxNamesTheChanges) {
   EXPECT_EQ(Part<QLabel>("ChangedL").text(), "");
 }
 
+// While Run's message is up, the Last step box already tells of the run.
+TEST_F(DebuggerTest, BehindRunsMessageTheLastStepBoxTellsOfTheRun) {
+  Type({"LOAD M($002)", "STOR M($003)", "HALT", "$0000000005", "$0000000000"});
+  Click("LoadButton");
+  QString meanwhile;
+  QTimer closer;
+  closer.setInterval(1);
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      meanwhile = Part<QLabel>("ChangedL").text();
+      box->accept();
+    }
+  });
+  closer.start();
+  Action("RunButton").trigger();
+  EXPECT_EQ(meanwhile, "3 steps; changed: M($003), AC");
+}
+
 // After a load, a new text: the highlight of the loaded text's next line
 // does not come back on the new one.
 TEST_F(DebuggerTest, NoLineIsHighlightedFromTheLoadOfAnotherText) {
