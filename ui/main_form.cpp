@@ -18,6 +18,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <exception>
+#include <utility>
 #include <iterator>
 
 #include "ui/apply_scheme.h"
@@ -140,14 +141,15 @@ TMain_Form::TMain_Form(QWidget* parent) : QWidget(parent) {
   SetUpCurrentLabel(*CurrentL);
 
   // The free area right of "Current cell", above "Content of memory": the
-  // last step explained, in two lines below the box's caption, and what the
-  // last command changed in a third.
+  // last step explained, in two lines below the box's caption (the
+  // instruction, its effect), and what the last command changed in a third.
+  // No line wraps, so that none breaks inside "AC 5"; one too long for the
+  // box is cut at its edge, and its label's tooltip gives it whole.
   StepGB = MakeGroupBox(this, "StepGB", "Last step", {522, 24, 257, 62});
   StepL = new QLabel(StepGB);
   StepL->setObjectName(QStringLiteral("StepL"));
   StepL->setGeometry(5, 17, 247, 28);
   StepL->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  StepL->setWordWrap(true);
   StepL->setTextFormat(Qt::PlainText);
   ChangedL = new QLabel(StepGB);
   ChangedL->setObjectName(QStringLiteral("ChangedL"));
@@ -286,8 +288,10 @@ void TMain_Form::Draw(const TView& view) {
       faults.push_back({static_cast<int>(fault.Number), ToQString(fault.Reason)});
     TextRE->SetFaultyLines(faults);
   }
-  StepL->setText(DisplayText(view.LastStep));
-  ChangedL->setText(DisplayText(view.Changes));
+  for (const auto& [label, text] : {std::pair{StepL, &view.LastStep}, std::pair{ChangedL, &view.Changes}}) {
+    label->setText(DisplayText(*text));
+    label->setToolTip(label->text());
+  }
   // The items by their index in the tool bar, as the table gives them.
   const QList<QAction*> items = TopTB->actions();
   for (std::size_t i = 0; i < ToolBar.size(); ++i)

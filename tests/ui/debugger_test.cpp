@@ -1,6 +1,7 @@
 // The window as a debugger, driven as a user drives it: the gutter's cells
-// and breakpoints, the next instruction's line and cell, the faulty lines,
-// the changed cells, the cells' tooltips and the last step explained.
+// and breakpoints, the next instruction's line, the faulty lines, the cells'
+// tooltips, and the last step explained with what it changed; the machine
+// view itself marks nothing.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -97,6 +98,10 @@ TEST_F(DebuggerTest, TheAidsLieInsideTheWindowAsItIs) {
     EXPECT_GE(Part<QLabel>(label).y(), Part<QLabel>("CurrentL").y()) << label;
   }
   EXPECT_FALSE(Part<QLabel>("StepL").geometry().intersects(Part<QLabel>("ChangedL").geometry()));
+  // A long effect is cut at the edge, never broken between a register and
+  // its value; the tooltip gives it whole.
+  EXPECT_FALSE(Part<QLabel>("StepL").wordWrap());
+  EXPECT_FALSE(Part<QLabel>("ChangedL").wordWrap());
   const auto inWindow = [this](const char* name) {
     QWidget& part = Part<QWidget>(name);
     return QRect(part.mapTo(Form.get(), QPoint(0, 0)), part.size());
@@ -419,6 +424,8 @@ TEST_F(DebuggerTest, TheViewMarksNothingAndTheLastStepBoxNamesTheChanges) {
       EXPECT_EQ(boldCells(), std::vector<QString>{});
       EXPECT_EQ(scroll.value(), top);
       EXPECT_EQ(Part<QLabel>("ChangedL").text(), step.Changes);
+      EXPECT_EQ(Part<QLabel>("ChangedL").toolTip(), step.Changes);
+      EXPECT_EQ(Part<QLabel>("StepL").toolTip(), Part<QLabel>("StepL").text());
     }
   }
   // Past once another command follows.
