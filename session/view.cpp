@@ -10,10 +10,18 @@ TMachinePicture PictureOf(const TIAS& machine) {
   TMachinePicture picture;
   picture.AC = ToHexText(machine.AC);
   picture.MQ = ToHexText(machine.MQ);
-  picture.Memory.reserve(MemorySize * TMachinePicture::WordLength);
-  for (const TWord& word : machine.Memory) picture.Memory += ToHexText(word);
+  picture.Memory = machine.Memory;
   picture.Cell = CellText(machine.PC, machine.RightHalf);
   return picture;
+}
+
+std::string TMachinePicture::Word(std::size_t address) const { return ToHexText(Memory.at(address)); }
+
+std::string TMachinePicture::MemoryText() const {
+  std::string text;
+  text.reserve(MemorySize * WordLength);
+  for (const TWord& word : Memory) text += ToHexText(word);
+  return text;
 }
 
 std::string RowHeading(int row) { return ByteToHex(static_cast<std::uint8_t>(row)); }

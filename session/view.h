@@ -14,7 +14,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "machine/ias.h"
@@ -25,17 +24,18 @@ namespace kestrin {
 
 // The register grid, the memory grid and the current-cell label: "AC" and
 // "MQ" and each memory word as hexadecimal word text ("00 00 00 00 05"), and
-// the PC's cell ("000:L").
+// the PC's cell ("000:L"). The words' texts are made when they are read, so
+// that a picture costs little to make and to pass on.
 struct TMachinePicture {
   static constexpr std::size_t WordLength = 14;
   std::string AC, MQ;
-  // The 1024 word texts run together, word 0 first.
-  std::string Memory;
   std::string Cell;
+  std::array<TWord, MemorySize> Memory{};
 
-  std::string_view Word(std::size_t address) const {
-    return std::string_view(Memory).substr(address * WordLength, WordLength);
-  }
+  // The text of memory word address.
+  std::string Word(std::size_t address) const;
+  // The 1024 word texts run together, word 0 first.
+  std::string MemoryText() const;
 };
 TMachinePicture PictureOf(const TIAS& machine);
 

@@ -48,7 +48,7 @@ val ToJs(const TView& view) {
     machine.set("ac", view.Machine->AC);
     machine.set("mq", view.Machine->MQ);
     machine.set("cell", view.Machine->Cell);
-    machine.set("memory", view.Machine->Memory);
+    machine.set("memory", view.Machine->MemoryText());
     js.set("machine", machine);
   }
   val enabled = val::object();
