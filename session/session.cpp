@@ -1,5 +1,6 @@
 #include "session/session.h"
 
+#include <bitset>
 #include <exception>
 
 #include "machine/cell_text.h"
