@@ -2,7 +2,8 @@
 // is shown, ShowState of a memory in which every word changes, and the Run
 // command of an endless loop with its redraw and its message box, Check of a
 // text of 100,000 faulty lines with its report box drawn, and the editor's
-// gutter brought up to date after a key typed into a long text. Targets: the
+// gutter brought up to date after a key typed into a long text, and a Step
+// in a short and in a long text. Targets: the
 // window shown within 300 ms of start, ShowState at most 3 ms, the report box
 // well under a second, the gutter of 2,048 lines at most 2 ms.
 #include <benchmark/benchmark.h>
@@ -23,9 +24,11 @@
 #include <QTextCursor>
 #include <QTimer>
 
+#include <array>
 #include <functional>
 
 #include "machine/ias.h"
+#include "session/view.h"
 #include "ui/machine_view.h"
 #include "ui/main_form.h"
 #include "ui/program_files.h"
@@ -114,11 +117,9 @@ void BM_WindowShown(benchmark::State& state) {
 }
 BENCHMARK(BM_WindowShown)->Unit(benchmark::kMillisecond);
 
-// Two machines whose every word, register and position differ, shown in
-// turn, so that every call changes every cell.
-void BM_ShowState(benchmark::State& state) {
-  TShownView view;
-  TIAS machines[2];
+// Two machines whose every word, register and position differ.
+std::array<TIAS, 2> DifferentMachines() {
+  std::array<TIAS, 2> machines;
   for (int i = 0; i < MemorySize; ++i) {
     machines[0].Memory[i] = FromInt64(i * 0x10203LL);
     machines[1].Memory[i] = FromInt64(-i * 0x30201LL - 1);
@@ -126,13 +127,34 @@ void BM_ShowState(benchmark::State& state) {
   machines[1].AC = FromInt64(-1);
   machines[1].PC = 0x3FF;
   machines[1].RightHalf = true;
+  return machines;
+}
+
+// The pictures of two different machines shown in turn, so that every call
+// changes every cell.
+void BM_ShowState(benchmark::State& state) {
+  TShownView view;
+  const std::array<TIAS, 2> machines = DifferentMachines();
+  const TMachinePicture pictures[2] = {PictureOf(machines[0]), PictureOf(machines[1])};
   int turn = 0;
   for (auto _ : state) {
-    ShowState(machines[turn], view.Registers, view.Memory, view.Label);
+    ShowState(pictures[turn], view.Registers, view.Memory, view.Label);
     turn ^= 1;
   }
 }
 BENCHMARK(BM_ShowState)->Unit(benchmark::kMicrosecond);
+
+// The same with the session's work for it: the machine's picture made.
+void BM_PictureAndShowState(benchmark::State& state) {
+  TShownView view;
+  const std::array<TIAS, 2> machines = DifferentMachines();
+  int turn = 0;
+  for (auto _ : state) {
+    ShowState(PictureOf(machines[turn]), view.Registers, view.Memory, view.Label);
+    turn ^= 1;
+  }
+}
+BENCHMARK(BM_PictureAndShowState)->Unit(benchmark::kMicrosecond);
 
 // The same followed by the repaint it causes.
 void BM_ShowStateAndPaint(benchmark::State& state) {
@@ -141,7 +163,7 @@ void BM_ShowStateAndPaint(benchmark::State& state) {
   for (int i = 0; i < MemorySize; ++i) machines[1].Memory[i] = FromInt64(i + 1);
   int turn = 0;
   for (auto _ : state) {
-    ShowState(machines[turn], view.Registers, view.Memory, view.Label);
+    ShowState(PictureOf(machines[turn]), view.Registers, view.Memory, view.Label);
     view.Form.repaint();
     turn ^= 1;
   }
@@ -168,6 +190,30 @@ void BM_GutterUpdate2048Lines(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_GutterUpdate2048Lines)->Unit(benchmark::kMicrosecond);
+
+// Step and Undo in turn in the window, the text of the program as many lines
+// long as the argument: a step's cost does not grow with the text.
+void BM_StepInLongText(benchmark::State& state) {
+  App();
+  TMain_Form form;
+  form.show();
+  QString text = QStringLiteral("JUMP M($000,0:19)\n");
+  for (std::int64_t i = 1; i < state.range(0); ++i) text += QStringLiteral("; a line of comment\n");
+  Child<QPlainTextEdit>(form, "TextRE")->setPlainText(text);
+  Child<QAction>(form, "LoadButton")->trigger();
+  QApplication::processEvents();
+  auto* step = Child<QAction>(form, "StepButton");
+  auto* undo = Child<QAction>(form, "UndoButton");
+  for (auto _ : state) {
+    step->trigger();
+    QApplication::processEvents();
+    state.PauseTiming();
+    undo->trigger();
+    QApplication::processEvents();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_StepInLongText)->Arg(20)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 
 // Run of a jump to itself: 65535 steps until the history is full, the
 // redraw, and the information box (closed as soon as it is shown).

@@ -27,40 +27,40 @@ namespace {
 // into badbit; the end of input is EOF as usual.
 class InputBuffer : public std::streambuf {
  public:
-  explicit InputBuffer(int fd) : fd_(fd) {}
+  explicit InputBuffer(int fd) : Fd(fd) {}
 
-  int Error() const { return error_; }
+  int Error() const { return LastError; }
 
  protected:
   int_type underflow() override {
     ssize_t n;
     do {
-      n = ::read(fd_, buffer_.data(), buffer_.size());
+      n = ::read(Fd, Buffer.data(), Buffer.size());
     } while (n < 0 && errno == EINTR);
     if (n < 0) {
-      error_ = errno;
-      throw std::system_error(error_, std::generic_category());
+      LastError = errno;
+      throw std::system_error(LastError, std::generic_category());
     }
     if (n == 0) return traits_type::eof();
-    setg(buffer_.data(), buffer_.data(), buffer_.data() + n);
-    return traits_type::to_int_type(buffer_[0]);
+    setg(Buffer.data(), Buffer.data(), Buffer.data() + n);
+    return traits_type::to_int_type(Buffer[0]);
   }
 
  private:
-  int fd_;
-  int error_ = 0;
-  std::array<char, 4096> buffer_{};
+  int Fd;
+  int LastError = 0;
+  std::array<char, 4096> Buffer{};
 };
 
 // Writes a file descriptor. A failed write makes overflow and sync fail,
 // which the ostream turns into badbit.
 class OutputBuffer : public std::streambuf {
  public:
-  explicit OutputBuffer(int fd) : fd_(fd) {
-    setp(buffer_.data(), buffer_.data() + buffer_.size());
+  explicit OutputBuffer(int fd) : Fd(fd) {
+    setp(Buffer.data(), Buffer.data() + Buffer.size());
   }
 
-  int Error() const { return error_; }
+  int Error() const { return LastError; }
 
  protected:
   int_type overflow(int_type c) override {
@@ -78,21 +78,21 @@ class OutputBuffer : public std::streambuf {
   int WriteOut() {
     const char* p = pbase();
     while (p < pptr()) {
-      const ssize_t n = ::write(fd_, p, static_cast<size_t>(pptr() - p));
+      const ssize_t n = ::write(Fd, p, static_cast<size_t>(pptr() - p));
       if (n < 0) {
         if (errno == EINTR) continue;
-        error_ = errno;
+        LastError = errno;
         return -1;
       }
       p += n;
     }
-    setp(buffer_.data(), buffer_.data() + buffer_.size());
+    setp(Buffer.data(), Buffer.data() + Buffer.size());
     return 0;
   }
 
-  int fd_;
-  int error_ = 0;
-  std::array<char, 4096> buffer_{};
+  int Fd;
+  int LastError = 0;
+  std::array<char, 4096> Buffer{};
 };
 
 void Report(const char* what, int error) {

@@ -14,17 +14,6 @@ constexpr std::uint8_t AddressFieldLength = 4;  // "$" and three digits
 
 bool IsUpperHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
 
-// NormalizeLine into a buffer the caller keeps, so that checking a long text
-// does not allocate a string for every line.
-void NormalizeInto(std::string& out, std::string_view line) {
-  out.clear();
-  out.reserve(line.size());
-  for (const char c : line) {
-    if (c == ' ') continue;
-    out.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
-  }
-}
-
 // CheckInstruction on a line it may rewrite in place.
 ErrorCode CheckInstructionInPlace(std::string& s) {
   if (!RewriteRangeComma(s)) return InvalidCommandFormat;
@@ -58,12 +47,6 @@ void AppendNumber(std::string& out, std::size_t n) {
 
 }  // namespace
 
-std::string NormalizeLine(std::string_view line) {
-  std::string s;
-  NormalizeInto(s, line);
-  return s;
-}
-
 bool CheckHexField(std::string_view text, std::uint8_t n) {
   if (text.size() != n) return true;
   for (std::size_t i = 1; i < text.size(); ++i)
@@ -71,24 +54,6 @@ bool CheckHexField(std::string_view text, std::uint8_t n) {
   return false;
 }
 
-bool RewriteRangeComma(std::string& normalizedLine) {
-  if (normalizedLine.find(':') == std::string::npos) return true;
-  const std::size_t comma = normalizedLine.find(',');
-  if (comma == std::string::npos) return false;
-  normalizedLine[comma] = ')';
-  return true;
-}
-
-TAddressField FindAddressField(std::string_view normalizedLine) {
-  TAddressField field;
-  const std::size_t open = normalizedLine.find('(');
-  if (open == std::string_view::npos) return field;
-  field.Found = true;
-  field.Open = open;
-  const std::size_t close = normalizedLine.find(')');
-  if (close != std::string_view::npos && close > open) field.Length = close - open - 1;
-  return field;
-}
 
 ErrorCode CheckInstruction(std::string_view normalizedLine) {
   std::string s(normalizedLine);

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "machine/instructions.h"
-#include "program_text/checker.h"
+#include "program_text/language.h"
 
 namespace kestrin {
 namespace {

@@ -1,11 +1,13 @@
 #include "session/session.h"
 
 #include <algorithm>
+#include <bitset>
 #include <exception>
 
 #include "machine/cell_text.h"
 #include "machine/instructions.h"
 #include "machine/loop_finder.h"
+#include "machine/readings.h"
 #include "program_text/loader.h"
 
 namespace kestrin {
@@ -63,27 +65,79 @@ TSession::TSession() {
   Loaded = Machine;
 }
 
-TSession::TValues TSession::Values() const { return {Machine.AC, Machine.MQ, Machine.Memory}; }
+TSession::TValues TSession::Values() const {
+  return {Machine.AC, Machine.MQ, Machine.Memory, Machine.History.Count};
+}
 
-void TSession::NoteChanges(const TValues& before) {
+void TSession::NoteChanges(const TValues& before, bool run) {
   Changed.AC = Machine.AC != before.AC;
   Changed.MQ = Machine.MQ != before.MQ;
   for (std::size_t a = 0; a < MemorySize; ++a) Changed.Words[a] = Machine.Memory[a] != before.Memory[a];
+  Noted = true;
+  RunSteps = run ? Machine.History.Count - before.Steps : 0;
 }
 
-void TSession::OtherCommand() { Changed = {}; }
+void TSession::ForgetChanges() {
+  Changed = {};
+  Noted = false;
+  RunSteps = 0;
+}
 
-void TSession::LoadInto(std::span<const std::string> lines, TReply& reply) {
+TView TSession::View(bool withMachine) const {
+  TView view;
+  if (withMachine) view.Machine = PictureOf(Machine);
+  for (std::size_t i = 0; i < ToolBar.size(); ++i) view.Enabled[i] = Enabled(ToolBar[i].Name);
+  view.ReadOnly = ReadOnly();
+  view.NextLine = NextLine();
+  view.NextWord = NextWord();
+  if (const auto step = LastStep()) view.LastStep = ExplanationText(*step);
+  if (Noted) {
+    view.Changes = "changed: " + ChangesText(Changed);
+    if (RunSteps != 0)
+      view.Changes = std::to_string(RunSteps) + (RunSteps == 1 ? " step; " : " steps; ") + view.Changes;
+  }
+  view.Changed = Changed;
+  return view;
+}
+
+TReply TSession::Redrawn(std::vector<TMessage> messages) const {
+  return {View(), std::move(messages), std::nullopt};
+}
+
+TView TSession::OtherCommand() {
+  ForgetChanges();
+  return View(false);
+}
+
+std::optional<TView> TSession::TextEdited() {
+  if (Edited) return std::nullopt;
+  Edited = true;
+  return View(false);
+}
+
+std::string TSession::Reading(int word) const {
+  if (word == MemorySize) return WordReading("AC", Machine.AC);
+  if (word == MemorySize + 1) return WordReading("MQ", Machine.MQ);
+  if (word < 0 || word > MemorySize) return {};
+  const auto address = static_cast<std::uint16_t>(word);
+  if (Edited) return WordReading(WordName(address), Machine.Memory[address]);
+  return WordReading(WordName(address), Machine.Memory[address], Origins.LineOf(address, false),
+                     Origins.LineOf(address, true));
+}
+
+bool TSession::LoadInto(std::span<const std::string> lines, std::vector<TMessage>& messages) {
+  Edited = false;
+  bool loaded = true;
   try {
     Trace.Index.Clear();
     LoadProgram(Machine, lines, &Origins);
   } catch (const LoadError& failure) {
-    // The machine holds the lines before the failing one; the view shows
-    // that machine once the message is read.
-    reply.Messages.push_back(ErrorBox(WithFullStop(failure.what())));
-    reply.RedrawFirst = false;
+    // The machine holds the lines before the failing one.
+    messages.push_back(ErrorBox(WithFullStop(failure.what())));
+    loaded = false;
   }
   Loaded = Machine;
+  return loaded;
 }
 
 void TSession::NoteEnd(ErrorCode error) {
@@ -113,14 +167,27 @@ void TSession::NoteEnd(ErrorCode error) {
   LastEnd = std::move(end);
 }
 
-bool TSession::AfterSteps(ErrorCode error, const TValues& before,
-                          std::span<const std::string> lines, TReply& reply) {
+TReply TSession::Loading(std::span<const std::string> lines, TView before) {
+  TReply reply;
+  if (LoadInto(lines, reply.Messages)) {
+    reply.Behind = View();
+  } else {
+    // The view shows the machine the failed load left once the message is
+    // read.
+    reply.Behind = std::move(before);
+    reply.After = View();
+  }
+  return reply;
+}
+
+bool TSession::AfterSteps(ErrorCode error, const TValues& before, const TProgramLines& lines,
+                          TReply& reply, const TView& beforeView, bool run) {
   NoteEnd(error);
   if (error != NoError) {
-    RuntimeError(error, lines, reply);
+    RuntimeError(error, lines.Get(), reply, beforeView);
     return false;
   }
-  NoteChanges(before);
+  NoteChanges(before, run);
   return true;
 }
 
@@ -132,40 +199,47 @@ void TSession::EndMessage(TReply& reply) const {
   }
 }
 
-void TSession::RuntimeError(ErrorCode error, std::span<const std::string> lines, TReply& reply) {
+void TSession::RuntimeError(ErrorCode error, std::span<const std::string> lines, TReply& reply,
+                            TView before) {
   // The message names the failing cell; the text is then loaded afresh, and
-  // the view shows the new load only once the message is read.
+  // the view shows the new load only once the message is read. Behind the
+  // message the view stays as it was; only the last-step box tells which
+  // step failed, and why.
   reply.Messages.push_back(ErrorBox(RuntimeErrorMessage(error, Machine.PC, Machine.RightHalf)));
-  reply.RedrawFirst = false;
-  reply.FailedStep = ExplainFailure(Machine, error);
   reply.FailedCycle = LastCycle(*this);
-  Changed = {};
-  LoadInto(lines, reply);
+  before.LastStep = ExplanationText(ExplainFailure(Machine, error));
+  ForgetChanges();
+  LoadInto(lines, reply.Messages);
+  reply.Behind = std::move(before);
+  reply.After = View();
 }
 
 TReply TSession::Check(std::span<const std::string> lines) {
   const TTextCheck check = CheckText(lines);
-  TReply reply{{InformationBox(CheckReport(check))}, false};
   Faults = check.Faults;
-  Changed = {};
-  return reply;
+  ForgetChanges();
+  TView view = View(false);
+  view.Faults = Faults;
+  return {std::move(view), {InformationBox(CheckReport(check))}, std::nullopt};
 }
 
 TReply TSession::Load(std::span<const std::string> lines) {
-  TReply reply;
   LastEnd.reset();
+  TView before = View(false);
   Faults = FindFaultyLines(lines);
-  Changed = {};
-  LoadInto(lines, reply);
+  ForgetChanges();
+  TReply reply = Loading(lines, std::move(before));
+  // The faulty lines are marked at once, whatever the load's outcome.
+  reply.Behind->Faults = Faults;
   return reply;
 }
 
-TReply TSession::Run(std::span<const std::string> lines,
-                     std::span<const std::size_t> breakpointLines) {
+TReply TSession::Run(const TProgramLines& lines, std::span<const std::size_t> breakpointLines) {
   const TValues before = Values();
+  const TView beforeView = View(false);
   ErrorCode error = NoError;
   std::uint32_t breakpoint = 0;
-  if (breakpointLines.empty()) {
+  if (breakpointLines.empty() || Edited) {
     kestrin::Run(Machine, error);
   } else {
     const std::bitset<2 * MemorySize> stops = BreakpointHalves(breakpointLines);
@@ -181,13 +255,14 @@ TReply TSession::Run(std::span<const std::string> lines,
     }
   }
   TReply reply;
-  if (!AfterSteps(error, before, lines, reply)) return reply;
+  if (!AfterSteps(error, before, lines, reply, beforeView, true)) return reply;
   if (breakpoint != 0) {
     reply.Messages.push_back(InformationBox(BreakpointText(breakpoint, Machine)));
   } else {
     // Run also returns when the history is full: an endless program.
     EndMessage(reply);
   }
+  reply.Behind = View();
   return reply;
 }
 
@@ -200,35 +275,37 @@ std::bitset<2 * MemorySize> TSession::BreakpointHalves(
   return stops;
 }
 
-TReply TSession::Step(std::span<const std::string> lines) {
+TReply TSession::Step(const TProgramLines& lines) {
   const TValues before = Values();
+  const TView beforeView = View(false);
   ErrorCode error = NoError;
   kestrin::Step(Machine, error);
   TReply reply;
   // The step that fills the history says why Run and Step end here, as Run
   // does.
-  if (AfterSteps(error, before, lines, reply)) EndMessage(reply);
+  if (!AfterSteps(error, before, lines, reply, beforeView, false)) return reply;
+  EndMessage(reply);
+  reply.Behind = View();
   return reply;
 }
 
 TReply TSession::Undo() {
   const TValues before = Values();
   kestrin::Undo(Machine);
-  NoteChanges(before);
-  return {};
+  NoteChanges(before, false);
+  return Redrawn();
 }
 
 TReply TSession::Reload(std::span<const std::string> lines) {
-  TReply reply;
   LastEnd.reset();
-  Changed = {};
-  LoadInto(lines, reply);
-  return reply;
+  TView before = View(false);
+  ForgetChanges();
+  return Loading(lines, std::move(before));
 }
 
 TReply TSession::Information() {
-  Changed = {};
-  return {{InformationBox(InformationText())}, false};
+  ForgetChanges();
+  return {View(false), {InformationBox(InformationText())}, std::nullopt};
 }
 
 std::vector<TCheckVerdict> TSession::CheckVerdicts(std::span<const std::string> lines) const {
@@ -284,29 +361,18 @@ TReply TSession::Checks(std::span<const std::string> lines) const {
         break;
     }
   }
-  return {{InformationBox(std::move(text))}, false};
+  return {std::nullopt, {InformationBox(std::move(text))}, std::nullopt};
 }
 
-bool TSession::Enabled(TCommand command) const {
+bool TSession::Enabled(std::string_view name) const {
+  const std::size_t i = ToolIndex(name);
+  if (i == ToolBar.size() || IsSeparator(ToolBar[i])) return false;
   const bool editing = Machine.History.Count == 0;
-  switch (command) {
-    case TCommand::New:
-    case TCommand::Open:
-    case TCommand::Save:
-    case TCommand::Check:
-    case TCommand::Load:
-      return editing;
-    case TCommand::Undo:
-    case TCommand::Reload:
-      return !editing;
-    case TCommand::Run:
-    case TCommand::Step:
-      return CanStep(Machine);
-    case TCommand::Colours:
-    case TCommand::Information:
-      return true;
-    case TCommand::None:
-      return false;
+  switch (ToolBar[i].When) {
+    case TWhen::Editing: return editing;
+    case TWhen::Executing: return !editing;
+    case TWhen::CanStep: return CanStep(Machine);
+    case TWhen::Always: return true;
   }
   return false;
 }
@@ -314,11 +380,11 @@ bool TSession::Enabled(TCommand command) const {
 bool TSession::ReadOnly() const { return Machine.History.Count != 0; }
 
 std::uint32_t TSession::NextLine() const {
-  return Origins.LineOf(Machine.PC, Machine.RightHalf);
+  return Edited ? 0 : Origins.LineOf(Machine.PC, Machine.RightHalf);
 }
 
 int TSession::NextWord() const {
-  const bool loadedOrExecuting = NextLine() != 0 || Machine.History.Count != 0;
+  const bool loadedOrExecuting = Origins.LineOf(Machine.PC, Machine.RightHalf) != 0 || Machine.History.Count != 0;
   return loadedOrExecuting && Machine.PC < MemorySize ? Machine.PC : -1;
 }
 

@@ -1,10 +1,12 @@
 // What each command of Kestrin does and says, for every front-end: the
 // window, and the browser page. A session owns the one machine; a command
 // takes the editor's lines, changes the machine and gives back what the
-// front-end must show, in order. The front-end only reads the editor, shows
-// the messages and draws the machine.
+// front-end must show, in order: the messages and the pictures (session/
+// view.h) to draw behind them and after them. The front-end only reads the
+// editor, draws the pictures and shows the messages.
 //
-// The modes follow from the machine alone:
+// The modes follow from the machine alone (the tool bar's table says which
+// commands each allows, session/tool_bar.h):
 //
 //   history empty   editing mode:   New Open Save Check Load; text editable
 //   history in use  execution mode: Undo Reload; text read-only
@@ -12,11 +14,12 @@
 #pragma once
 
 #include <array>
-#include <bitset>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "machine/ias.h"
@@ -27,6 +30,7 @@
 #include "session/cycle_view.h"
 #include "session/history_view.h"
 #include "session/tool_bar.h"
+#include "session/view.h"
 
 namespace kestrin {
 
@@ -40,28 +44,40 @@ struct TMessage {
   friend bool operator==(const TMessage&, const TMessage&) = default;
 };
 
-// What a command leaves to the front-end.
+// What a command leaves to the front-end, in order: the picture to draw
+// behind the messages, the messages one after the other, and the picture to
+// draw once they are read. Behind a message the view is the new one, or, after
+// a run-time error or a failed load, the one before the command; a picture
+// that is none leaves the screen as it is.
 struct TReply {
+  std::optional<TView> Behind;
   std::vector<TMessage> Messages;
-  // Whether the view and the commands are drawn anew; Check and Information
-  // leave them as they are.
-  bool Redraw = true;
-  // Redraw, then show the messages over the new view; or show them over the
-  // view as it was before the command and redraw after them, as after a
-  // run-time error or a failed load.
-  bool RedrawFirst = true;
-  // After a run-time error: the step that failed, explained, for the
-  // front-end to show while the error's message is up.
-  std::optional<TStepExplanation> FailedStep{};
-  // And its cycle: what was done before it failed.
+  std::optional<TView> After;
+  // After a run-time error: the cycle of the step that failed, what was
+  // done before it failed, as it stood before the reload.
   std::optional<TCycleView> FailedCycle{};
 };
 
-// What the last Step, Undo or Run changed, so that a front-end can show it.
-struct TChanges {
-  bool AC = false;
-  bool MQ = false;
-  std::bitset<MemorySize> Words;
+// The editor's lines for a command that needs them only in some outcomes
+// (Run and Step, for the reload after a run-time error): given, or read from
+// the editor only then, so that a step costs the same whatever the text's
+// length.
+class TProgramLines {
+ public:
+  TProgramLines(std::span<const std::string> lines) : Given(lines) {}
+  TProgramLines(const std::vector<std::string>& lines) : Given(lines) {}
+  explicit TProgramLines(std::function<std::vector<std::string>()> read) : Reader(std::move(read)) {}
+
+  std::span<const std::string> Get() const {
+    if (!Reader) return Given;
+    if (!Read) Read = Reader();
+    return *Read;
+  }
+
+ private:
+  std::span<const std::string> Given;
+  std::function<std::vector<std::string>()> Reader;
+  mutable std::optional<std::vector<std::string>> Read;
 };
 
 // One "; expect" line of the text and its verdict on the last run that came
@@ -90,9 +106,10 @@ struct TSession {
   TReply Load(std::span<const std::string> lines);
   // Runs until the end, a run-time error or the step limit; stops before an
   // instruction placed by one of breakpointLines (from 1), except the one it
-  // starts on.
-  TReply Run(std::span<const std::string> lines, std::span<const std::size_t> breakpointLines = {});
-  TReply Step(std::span<const std::string> lines);
+  // starts on. The breakpoints stand on lines of the text as it is now, so
+  // they count only while the text is the one loaded.
+  TReply Run(const TProgramLines& lines, std::span<const std::size_t> breakpointLines = {});
+  TReply Step(const TProgramLines& lines);
   TReply Undo();
   TReply Reload(std::span<const std::string> lines);
   TReply Information();
@@ -102,13 +119,28 @@ struct TSession {
   TReply Checks(std::span<const std::string> lines) const;
   std::vector<TCheckVerdict> CheckVerdicts(std::span<const std::string> lines) const;
   // A command of the front-end's own (New, Open, Save, a colour scheme): it
-  // leaves the machine alone, and what the last step changed is past.
-  void OtherCommand();
+  // leaves the machine alone, and what the last step changed is past. The
+  // picture to draw, the machine aside.
+  TView OtherCommand();
+  // The front-end tells each edit of the text. Once the text differs from
+  // the one loaded, no aid is drawn from that load: the picture to draw then,
+  // at the first edit after a load; none when nothing on screen changes.
+  std::optional<TView> TextEdited();
+  bool TextChangedSinceLoad() const { return Edited; }
 
-  bool Enabled(TCommand command) const;
+  // The whole picture as it now stands (the window draws it as it opens);
+  // withMachine false leaves the machine's texts out.
+  TView View(bool withMachine = true) const;
+  // Every reading of a word, for its tooltip (lines joined by LineBreak):
+  // memory word 0 to 1023, or AC and MQ as 1024 and 1025; empty for any
+  // other. The lines that placed it only while the text is the one loaded.
+  std::string Reading(int word) const;
+
+  // Whether the tool bar item named name is available; no separator is.
+  bool Enabled(std::string_view name) const;
   bool ReadOnly() const;
-  // The line that placed the next instruction, 0 when none did or the
-  // program has ended.
+  // The line that placed the next instruction, 0 when none did, the
+  // program has ended or the text has changed since the load.
   std::uint32_t NextLine() const;
   // The word that holds the next instruction, for the front-end to mark:
   // after a load and while executing, until the program ends; -1 otherwise.
@@ -145,20 +177,28 @@ struct TSession {
   struct TValues {
     TWord AC, MQ;
     std::array<TWord, MemorySize> Memory;
+    std::uint32_t Steps;
   };
   TValues Values() const;
-  void NoteChanges(const TValues& before);
+  void NoteChanges(const TValues& before, bool run);
+  void ForgetChanges();
   // LoadProgram that keeps the origins and turns a failed load into its
-  // message.
-  void LoadInto(std::span<const std::string> lines, TReply& reply);
-  void RuntimeError(ErrorCode error, std::span<const std::string> lines, TReply& reply);
+  // message; true when the whole text loaded.
+  bool LoadInto(std::span<const std::string> lines, std::vector<TMessage>& messages);
+  // Load and Reload: the new view behind their messages, or after a failed
+  // load before behind the message and the new view after it.
+  TReply Loading(std::span<const std::string> lines, TView before);
+  void RuntimeError(ErrorCode error, std::span<const std::string> lines, TReply& reply, TView before);
   // After the steps of Run or Step: the run-time error and the reload, or
   // else what the steps changed; true when they ended without an error.
-  bool AfterSteps(ErrorCode error, const TValues& before, std::span<const std::string> lines,
-                  TReply& reply);
+  bool AfterSteps(ErrorCode error, const TValues& before, const TProgramLines& lines, TReply& reply,
+                  const TView& beforeView, bool run);
   // "Program was successfully executed" at the end, the step limit's text
   // when the history is full, and nothing while the program can go on.
   void EndMessage(TReply& reply) const;
+  // The reply of a command that redrew the machine and then shows its
+  // messages, if any.
+  TReply Redrawn(std::vector<TMessage> messages = {}) const;
 
   // Notes how the steps just taken ended the run, if they did: at its end,
   // with a run-time error (before the reload) or at the full history.
@@ -183,6 +223,13 @@ struct TSession {
     std::array<TWord, MemorySize> Loaded{};
   };
   std::optional<TLastEnd> LastEnd;
+  // Whether the text has been edited since the last load, or nothing has
+  // been loaded yet.
+  bool Edited = true;
+  // Whether Changed tells of the last command, and how many steps the last
+  // Run took (0 after Step and Undo).
+  bool Noted = false;
+  std::uint32_t RunSteps = 0;
 };
 
 // What the editor's gutter shows beside one line: the cell Load will place

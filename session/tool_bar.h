@@ -1,8 +1,11 @@
-// The tool bar of every front-end, left to right, separators included: each
-// item's name (the window's component name, the page's element id), its hint
-// (the tool tip), its picture, its key and the command it gives. An item
-// without a hint is a separator; the colour settings open a menu and give no
-// command of their own.
+// The tool bar of every front-end, left to right, separators included: one
+// row a command. Each item's name (the window's component name, the page's
+// element id), its hint (the tool tip), its picture (session/pictures/<picture>.svg),
+// its key, when it is available, and what each front-end calls to perform
+// it: the window's slot and the page's command. An item without a hint is a
+// separator; the one item that names no command, the colour settings, opens
+// the menu of colour schemes. A command is added by its row here and its
+// handler in each front-end.
 #pragma once
 
 #include <array>
@@ -11,12 +14,12 @@
 
 namespace kestrin {
 
-// Every command a tool bar item gives. The first nine are available by the
-// mode alone (TSession::Enabled); the last ones always.
-enum class TCommand : std::uint8_t {
-  New, Open, Save, Check, Load, Run, Step, Undo, Reload,
-  Colours, Information,
-  None,  // a separator
+// When a command is available; TSession::Enabled decides from the machine.
+enum class TWhen : std::uint8_t {
+  Editing,    // editing mode: the history is empty
+  Executing,  // execution mode: the history is in use
+  CanStep,    // PC below 1024 and room in the history
+  Always,
 };
 
 struct TToolItem {
@@ -24,28 +27,36 @@ struct TToolItem {
   std::string_view Hint;
   std::string_view Picture;
   std::string_view Key;  // as "Ctrl+N", "Shift+F10"; empty for none
-  TCommand Command;
+  TWhen When;
+  std::string_view Window;  // the window's slot
+  std::string_view Page;    // the page's command
 };
 
 inline constexpr std::array<TToolItem, 15> ToolBar{{
-    {"NewButton", "New text of program", "new", "Ctrl+N", TCommand::New},
-    {"OpenButton", "Open text of program", "open", "Ctrl+O", TCommand::Open},
-    {"SaveButton", "Save text of program", "save", "Ctrl+S", TCommand::Save},
-    {"Sep1", "", "", "", TCommand::None},
-    {"CheckButton", "Check text of program", "check", "F7", TCommand::Check},
-    {"LoadButton", "Load text of program to memory", "load", "F8", TCommand::Load},
-    {"Sep2", "", "", "", TCommand::None},
-    {"RunButton", "Execute program till the end", "run", "F9", TCommand::Run},
-    {"StepButton", "Make next step", "step", "F10", TCommand::Step},
-    {"UndoButton", "Undo last step", "undo", "Shift+F10", TCommand::Undo},
-    {"ResetButton", "Reload program", "reload", "F12", TCommand::Reload},
-    {"Sep3", "", "", "", TCommand::None},
-    {"InterfaceButton", "Color settings", "colours", "", TCommand::Colours},
-    {"Sep4", "", "", "", TCommand::None},
-    {"InfoButton", "Information", "info", "F1", TCommand::Information},
+    {"NewButton", "New text of program", "new", "Ctrl+N", TWhen::Editing, "NewButtonClick", "new"},
+    {"OpenButton", "Open text of program", "open", "Ctrl+O", TWhen::Editing, "OpenButtonClick", "open"},
+    {"SaveButton", "Save text of program", "save", "Ctrl+S", TWhen::Editing, "SaveButtonClick", "save"},
+    {"Sep1", "", "", "", TWhen::Always, "", ""},
+    {"CheckButton", "Check text of program", "check", "F7", TWhen::Editing, "CheckButtonClick", "check"},
+    {"LoadButton", "Load text of program to memory", "load", "F8", TWhen::Editing, "LoadButtonClick", "load"},
+    {"Sep2", "", "", "", TWhen::Always, "", ""},
+    {"RunButton", "Execute program till the end", "run", "F9", TWhen::CanStep, "RunButtonClick", "run"},
+    {"StepButton", "Make next step", "step", "F10", TWhen::CanStep, "StepButtonClick", "step"},
+    {"UndoButton", "Undo last step", "undo", "Shift+F10", TWhen::Executing, "UndoButtonClick", "undo"},
+    {"ResetButton", "Reload program", "reload", "F12", TWhen::Executing, "ResetButtonClick", "reload"},
+    {"Sep3", "", "", "", TWhen::Always, "", ""},
+    {"InterfaceButton", "Color settings", "colours", "", TWhen::Always, "", ""},
+    {"Sep4", "", "", "", TWhen::Always, "", ""},
+    {"InfoButton", "Information", "info", "F1", TWhen::Always, "InfoButtonClick", "information"},
 }};
 
-// Whether the mode decides if the command is available.
-constexpr bool FollowsTheMode(TCommand command) { return command < TCommand::Colours; }
+constexpr bool IsSeparator(const TToolItem& item) { return item.Hint.empty(); }
+
+// The position of the item named name in the tool bar; ToolBar.size() for none.
+constexpr std::size_t ToolIndex(std::string_view name) {
+  std::size_t i = 0;
+  while (i < ToolBar.size() && ToolBar[i].Name != name) ++i;
+  return i;
+}
 
 }  // namespace kestrin

@@ -18,12 +18,11 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <exception>
+#include <utility>
 #include <iterator>
 
-#include "machine/cell_text.h"
-#include "program_text/checker.h"
-#include "program_text/loader.h"
-#include "ui/colour_schemes.h"
+#include "ui/apply_scheme.h"
+#include "ui/fonts.h"
 #include "ui/machine_view.h"
 #include "ui/message_text.h"
 #include "ui/program_editor.h"
@@ -81,14 +80,6 @@ QString EditorText(const QStringList& lines) {
 using namespace kestrin;
 
 namespace {
-
-QFont WindowFont() {
-  QFont font;
-  font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans")});
-  font.setStyleHint(QFont::SansSerif);
-  font.setPixelSize(11);
-  return font;
-}
 
 QGroupBox* MakeGroupBox(QWidget* parent, const char* name, const char* caption,
                         QRect geometry) {
@@ -149,14 +140,22 @@ TMain_Form::TMain_Form(QWidget* parent) : QWidget(parent) {
   CurrentL->setGeometry(5, 17, 105, 40);
   SetUpCurrentLabel(*CurrentL);
 
-  // The free area right of "Current cell", above "Content of memory".
+  // The free area right of "Current cell", above "Content of memory": the
+  // last step explained, in two lines below the box's caption (the
+  // instruction, its effect), and what the last command changed in a third.
+  // No line wraps, so that none breaks inside "AC 5"; one too long for the
+  // box is cut at its edge, and its label's tooltip gives it whole.
   StepGB = MakeGroupBox(this, "StepGB", "Last step", {522, 24, 257, 62});
   StepL = new QLabel(StepGB);
   StepL->setObjectName(QStringLiteral("StepL"));
-  StepL->setGeometry(5, 15, 247, 44);
+  StepL->setGeometry(5, 17, 247, 28);
   StepL->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  StepL->setWordWrap(true);
   StepL->setTextFormat(Qt::PlainText);
+  ChangedL = new QLabel(StepGB);
+  ChangedL->setObjectName(QStringLiteral("ChangedL"));
+  ChangedL->setGeometry(5, 45, 247, 14);
+  ChangedL->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  ChangedL->setTextFormat(Qt::PlainText);
 
   setTabOrder(TextRE, MemorySG);
   setTabOrder(MemorySG, RegistersSG);
@@ -182,8 +181,9 @@ TMain_Form::TMain_Form(QWidget* parent) : QWidget(parent) {
   checks->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
   connect(checks, &QAction::triggered, this, [this] { Show(Session.Checks(ProgramLines())); });
   addAction(checks);
-  connect(TextRE->document(), &QTextDocument::contentsChanged, this, [this] { UpdateGutter(); });
-  ReadTooltipsFrom(*RegistersSG, *MemorySG, Shown);
+  connect(TextRE->document(), &QTextDocument::contentsChanged, this, [this] { TextEdited(); });
+  Reading = [this](int word) { return Session.Reading(word); };
+  ReadTooltipsFrom(*RegistersSG, *MemorySG, Reading);
   ApplyScheme(ColourSchemes[0], *TextRE, *RegistersSG, *MemorySG, *CurrentL);
 
   if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -211,83 +211,52 @@ void TMain_Form::CreateInterfaceMenu() {
   static_assert(std::size(items) == ColourSchemes.size());
   for (std::size_t i = 0; i < ColourSchemes.size(); ++i) {
     const auto& entry = items[i];
-    const std::string_view name = ColourSchemes[i].Name;
-    const QString text = QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+    const QString text = ToQString(ColourSchemes[i].Name);
     QAction* item = InterfaceMenu->addAction(text);
     item->setObjectName(text);
     item->setCheckable(true);
     SchemeGroup->addAction(item);
-    connect(item, &QAction::triggered, this, [this, h = entry.Handler] { Guarded(h); });
+    connect(item, &QAction::triggered, this, [this, h = entry.Handler] { Guarded([this, h] { (this->*h)(); }); });
     entry.Item = item;
   }
   Classic->setChecked(true);
   CurrentScheme = &ColourSchemes[0];
 }
 
-TMain_Form::THandler TMain_Form::HandlerOf(TCommand command) {
-  switch (command) {
-    case TCommand::New: return &TMain_Form::NewButtonClick;
-    case TCommand::Open: return &TMain_Form::OpenButtonClick;
-    case TCommand::Save: return &TMain_Form::SaveButtonClick;
-    case TCommand::Check: return &TMain_Form::CheckButtonClick;
-    case TCommand::Load: return &TMain_Form::LoadButtonClick;
-    case TCommand::Run: return &TMain_Form::RunButtonClick;
-    case TCommand::Step: return &TMain_Form::StepButtonClick;
-    case TCommand::Undo: return &TMain_Form::UndoButtonClick;
-    case TCommand::Reload: return &TMain_Form::ResetButtonClick;
-    case TCommand::Information: return &TMain_Form::InfoButtonClick;
-    case TCommand::Colours:  // its menu gives the commands
-    case TCommand::None:
-      return nullptr;
-  }
-  return nullptr;
-}
-
 void TMain_Form::CreateToolBar() {
   for (const TToolItem& entry : ToolBar) {
     QAction* item;
-    if (entry.Hint.empty()) {
+    if (IsSeparator(entry)) {
       item = TopTB->addSeparator();
     } else {
-      const QString hint = QString::fromLatin1(entry.Hint.data(), static_cast<qsizetype>(entry.Hint.size()));
-      const QString picture = QString::fromLatin1(entry.Picture.data(), static_cast<qsizetype>(entry.Picture.size()));
-      item = TopTB->addAction(QIcon(QStringLiteral(":/icons/%1.svg").arg(picture)), hint);
+      const QString hint = ToQString(entry.Hint);
+      item = TopTB->addAction(QIcon(QStringLiteral(":/icons/%1.svg").arg(ToQString(entry.Picture))), hint);
       item->setToolTip(hint);
-      item->setShortcut(QKeySequence(
-          QString::fromLatin1(entry.Key.data(), static_cast<qsizetype>(entry.Key.size())),
-          QKeySequence::PortableText));
-      if (const THandler handler = HandlerOf(entry.Command))
-        connect(item, &QAction::triggered, this, [this, handler] { Guarded(handler); });
-      if (entry.Command == TCommand::Colours) {
+      item->setShortcut(QKeySequence(ToQString(entry.Key), QKeySequence::PortableText));
+      if (!entry.Window.empty()) {
+        const QByteArray slot(entry.Window.data(), static_cast<qsizetype>(entry.Window.size()));
+        connect(item, &QAction::triggered, this,
+                [this, slot] { Guarded([this, &slot] { QMetaObject::invokeMethod(this, slot.constData()); }); });
+      } else {
         item->setMenu(InterfaceMenu);
         if (auto* button = qobject_cast<QToolButton*>(TopTB->widgetForAction(item)))
           button->setPopupMode(QToolButton::InstantPopup);
       }
     }
-    item->setObjectName(QString::fromLatin1(entry.Name.data(), static_cast<qsizetype>(entry.Name.size())));
+    item->setObjectName(ToQString(entry.Name));
   }
 }
 
 void TMain_Form::FormCreate() {
   WriteHeadings(*RegistersSG, *MemorySG);
-  ShowState(Session.Machine, *RegistersSG, *MemorySG, *CurrentL);
-  UpdateButtons();
+  Draw(Session.View());
 }
 
-void TMain_Form::UpdateButtons() {
-  // The items by their index in the tool bar, as the table gives them.
-  const QList<QAction*> items = TopTB->actions();
-  for (std::size_t i = 0; i < ToolBar.size(); ++i)
-    if (FollowsTheMode(ToolBar[i].Command))
-      items.at(static_cast<qsizetype>(i))->setEnabled(Session.Enabled(ToolBar[i].Command));
-  TextRE->setReadOnly(Session.ReadOnly());
-}
-
-void TMain_Form::Guarded(void (TMain_Form::*command)()) {
+void TMain_Form::Guarded(const std::function<void()>& command) {
   try {
-    (this->*command)();
+    command();
   } catch (const std::exception& failure) {
-    ShowMessage(TMessageKind::Error, WithFullStop(QString::fromUtf8(failure.what())));
+    ShowMessage(TMessageKind::Error, WithFullStop(ToQString(failure.what())));
   } catch (...) {
     ShowMessage(TMessageKind::Error, QStringLiteral("Unknown failure."));
   }
@@ -309,60 +278,54 @@ std::vector<std::string> TMain_Form::ProgramLines() const {
   return lines;
 }
 
-void TMain_Form::ShowMachine() {
-  ShowState(Session.Machine, *RegistersSG, *MemorySG, *CurrentL);
-  ShowAids();
-  UpdateButtons();
+TProgramLines TMain_Form::LazyLines() const {
+  return TProgramLines([this] { return ProgramLines(); });
 }
 
-void TMain_Form::ShowAids() {
-  const TIAS& machine = Session.Machine;
-  TextRE->SetNextLine(static_cast<int>(Session.NextLine()));
-  MarkWord(*MemorySG, Session.NextWord());
-  const auto step = Session.LastStep();
-  StepL->setText(step ? DisplayText(ExplanationText(*step)) : QString());
-  Shown.AC = machine.AC;
-  Shown.MQ = machine.MQ;
-  Shown.Memory = machine.Memory;
-  Shown.Lines = Session.Origins.Lines;
-}
-
-void TMain_Form::ShowChanges() {
-  EmphasiseChanged(*RegistersSG, *MemorySG, Session.Changed.AC, Session.Changed.MQ,
-                   Session.Changed.Words);
-}
-
-void TMain_Form::MarkFaults() {
-  std::vector<TLineFault> faults;
-  for (const TFaultyLine& fault : Session.Faults)
-    faults.push_back({static_cast<int>(fault.Number), QString::fromStdString(fault.Reason)});
-  TextRE->SetFaultyLines(faults);
+void TMain_Form::Draw(const TView& view) {
+  if (view.Machine) ShowState(*view.Machine, *RegistersSG, *MemorySG, *CurrentL);
+  // The next line is brought into view by the commands that move it, not
+  // by those that leave it where it is.
+  if (view.Machine || static_cast<int>(view.NextLine) != TextRE->NextLine())
+    TextRE->SetNextLine(static_cast<int>(view.NextLine));
+  if (view.Faults) {
+    std::vector<TLineFault> faults;
+    for (const TFaultyLine& fault : *view.Faults)
+      faults.push_back({static_cast<int>(fault.Number), ToQString(fault.Reason)});
+    TextRE->SetFaultyLines(faults);
+  }
+  for (const auto& [label, text] : {std::pair{StepL, &view.LastStep}, std::pair{ChangedL, &view.Changes}}) {
+    label->setText(DisplayText(*text));
+    label->setToolTip(label->text());
+  }
+  // The items by their index in the tool bar, as the table gives them.
+  const QList<QAction*> items = TopTB->actions();
+  for (std::size_t i = 0; i < ToolBar.size(); ++i)
+    if (!IsSeparator(ToolBar[i])) items.at(static_cast<qsizetype>(i))->setEnabled(view.Enabled[i]);
+  TextRE->setReadOnly(view.ReadOnly);
 }
 
 void TMain_Form::Show(const TReply& reply) {
-  if (reply.Redraw && reply.RedrawFirst) ShowMachine();
-  // The view behind an error box stays as it was; only the last-step box
-  // tells which step failed, and why.
-  if (reply.FailedStep) StepL->setText(DisplayText(ExplanationText(*reply.FailedStep)));
+  if (reply.Behind) Draw(*reply.Behind);
   for (const TMessage& message : reply.Messages) ShowMessage(message.Kind, DisplayText(message.Text));
-  if (reply.Redraw && !reply.RedrawFirst) ShowMachine();
-  ShowChanges();
+  if (reply.After) Draw(*reply.After);
 }
 
-void TMain_Form::UpdateGutter() { TextRE->SetGutterLines(GutterEntries(ProgramLines())); }
+void TMain_Form::TextEdited() {
+  TextRE->SetGutterLines(GutterEntries(ProgramLines()));
+  if (const std::optional<TView> view = Session.TextEdited()) Draw(*view);
+}
 
 void TMain_Form::ToggleBreakpoint(int line) { TextRE->ToggleBreakpoint(line); }
 
 void TMain_Form::NewButtonClick() {
-  Session.OtherCommand();
-  ShowChanges();
+  Draw(Session.OtherCommand());
   ReplaceEditorText(*TextRE, QString());
   TextRE->ClearBreakpoints();
 }
 
 void TMain_Form::OpenButtonClick() {
-  Session.OtherCommand();
-  ShowChanges();
+  Draw(Session.OtherCommand());
   const QString path = ChooseFile(*FileOD);
   if (path.isEmpty()) return;
   QStringList lines;
@@ -376,8 +339,7 @@ void TMain_Form::OpenButtonClick() {
 }
 
 void TMain_Form::SaveButtonClick() {
-  Session.OtherCommand();
-  ShowChanges();
+  Draw(Session.OtherCommand());
   const QString chosen = ChooseFile(*FileSD);
   if (chosen.isEmpty()) return;
   const QString path = WithTxtExtension(chosen);
@@ -385,25 +347,16 @@ void TMain_Form::SaveButtonClick() {
   if (!error.isEmpty()) ShowMessage(TMessageKind::Error, WithFullStop(error));
 }
 
-void TMain_Form::CheckButtonClick() {
-  const TReply reply = Session.Check(ProgramLines());
-  MarkFaults();
-  Show(reply);
-}
-
-void TMain_Form::LoadButtonClick() {
-  const TReply reply = Session.Load(ProgramLines());
-  MarkFaults();
-  Show(reply);
-}
+void TMain_Form::CheckButtonClick() { Show(Session.Check(ProgramLines())); }
+void TMain_Form::LoadButtonClick() { Show(Session.Load(ProgramLines())); }
 
 void TMain_Form::RunButtonClick() {
   std::vector<std::size_t> breakpoints;
   for (const int line : TextRE->Breakpoints()) breakpoints.push_back(static_cast<std::size_t>(line));
-  Show(Session.Run(ProgramLines(), breakpoints));
+  Show(Session.Run(LazyLines(), breakpoints));
 }
 
-void TMain_Form::StepButtonClick() { Show(Session.Step(ProgramLines())); }
+void TMain_Form::StepButtonClick() { Show(Session.Step(LazyLines())); }
 void TMain_Form::UndoButtonClick() { Show(Session.Undo()); }
 void TMain_Form::ResetButtonClick() { Show(Session.Reload(ProgramLines())); }
 void TMain_Form::InfoButtonClick() { Show(Session.Information()); }

@@ -1,24 +1,25 @@
 // Kestrin's one window: the program editor, the machine view and the tool
 // bar of commands. What a command does and says is the session's (session/);
-// the window reads the editor's lines, hands them to the session, shows the
-// messages it gives back and redraws the whole view (ShowState) and the
-// commands (UpdateButtons). New, Open, Save and the colour schemes are the
-// window's own: they concern only the editor and files.
+// the window reads the editor's lines, hands them to the session, and of its
+// reply draws the picture behind the messages, shows the messages and draws
+// the picture after them (Draw): the machine view (ShowState), the aids and
+// the commands. New, Open, Save and the colour schemes are the window's own:
+// they concern only the editor and files.
 //
-// The debugger's aids are drawn over that view from what the session and the
-// core work out: the editor's gutter (ui/program_editor.h) with breakpoints,
-// the next instruction's line and word, the faulty lines, the changed cells,
-// the cells' tooltips, and the "Last step" box right of "Current cell".
+// The debugger's aids are where the view leaves room: the editor's gutter
+// (ui/program_editor.h) with breakpoints, the next instruction's line and
+// the faulty lines in the editor, the cells' tooltips, and the "Last step"
+// box right of "Current cell" with what the last command changed. The
+// machine view itself marks nothing.
 #pragma once
 
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 #include <string>
 #include <vector>
 
-#include "machine/ias.h"
 #include "session/session.h"
-#include "ui/machine_view.h"
 
 class QAction;
 class QActionGroup;
@@ -51,7 +52,13 @@ class TMain_Form : public QWidget {
 
   const kestrin::TIAS& Machine() const { return Session.Machine; }
 
-  // The commands, as the tool bar and the menu call them.
+  // Sets or clears the breakpoint on line (from 1), as a click on the
+  // line's gutter does; on a line that is no instruction nothing happens.
+  void ToggleBreakpoint(int line);
+
+ public Q_SLOTS:
+  // The commands, as the tool bar (by the slot its table names) and the
+  // menu call them.
   void NewButtonClick();
   void OpenButtonClick();
   void SaveButtonClick();
@@ -66,38 +73,26 @@ class TMain_Form : public QWidget {
   void SimpleClick();
   void HardcoreClick();
 
-  void UpdateButtons();
-
-  // Sets or clears the breakpoint on line (from 1), as a click on the
-  // line's gutter does; on a line that is no instruction nothing happens.
-  void ToggleBreakpoint(int line);
-
  private:
   void FormCreate();
-  using THandler = void (TMain_Form::*)();
-  // The click handler of a tool bar command; none for a separator and the
-  // colour settings.
-  static THandler HandlerOf(kestrin::TCommand command);
   void CreateToolBar();
   void CreateInterfaceMenu();
   void ChooseScheme(QAction* item, const kestrin::TColourScheme& scheme);
   // Runs a command so that a failure it raises ends only that command and is
   // shown in an error box.
-  void Guarded(void (TMain_Form::*command)());
+  void Guarded(const std::function<void()>& command);
   void ShowMessage(kestrin::TMessageKind kind, const QString& text);
   std::vector<std::string> ProgramLines() const;
-  void ShowMachine();
+  // The editor's lines, read only if the command needs them.
+  kestrin::TProgramLines LazyLines() const;
   // Shows what a command of the session gave back, in its order.
   void Show(const kestrin::TReply& reply);
-  // The aids over the machine view: the next instruction's line and cell,
-  // the last step explained, and the words as the tooltips read them.
-  void ShowAids();
-  // Bold for what the last command changed, and nothing once it is past.
-  void ShowChanges();
-  // The faulty lines that the last Check or Load found, marked in the text.
-  void MarkFaults();
-  // The editor's gutter from the text as it now stands.
-  void UpdateGutter();
+  // Draws a picture of the session: the machine view if it holds one, the
+  // aids and the commands.
+  void Draw(const kestrin::TView& view);
+  // The editor's gutter from the text as it now stands, and the aids the
+  // session lets go once the text differs from the one loaded.
+  void TextEdited();
 
   kestrin::TSession Session;
 
@@ -110,6 +105,7 @@ class TMain_Form : public QWidget {
   QLabel* CurrentL;
   QGroupBox* StepGB;
   QLabel* StepL;
+  QLabel* ChangedL;
   QGroupBox* MemoryGB;
   QTableWidget* MemorySG;
   QFileDialog* FileOD;
@@ -120,6 +116,6 @@ class TMain_Form : public QWidget {
   QAction* Simple;
   QAction* Hardcore;
   const kestrin::TColourScheme* CurrentScheme = nullptr;
-  // The words as last shown, which the cells' tooltips read.
-  kestrin::TShownWords Shown;
+  // What the cells' tooltips read.
+  std::function<std::string(int)> Reading;
 };

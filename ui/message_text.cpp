@@ -12,7 +12,19 @@
 
 #include <algorithm>
 
+#include "session/session.h"
+
 namespace kestrin {
+
+QString ToQString(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString DisplayText(std::string_view text) {
+  QString shown = ToQString(text);
+  shown.replace(ToQString(LineBreak), QStringLiteral("\n"));
+  return shown;
+}
 
 namespace {
 

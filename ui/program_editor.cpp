@@ -10,7 +10,7 @@
 #include <algorithm>
 
 #include "session/session.h"
-#include "ui/machine_view.h"
+#include "ui/fonts.h"
 
 namespace kestrin {
 

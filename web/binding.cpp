@@ -1,8 +1,9 @@
 // What the page calls: the session (the one machine and the window's
-// commands on it), the state to draw, where each line of the text goes, and
-// the reading of an opened file. Everything crosses in few calls: a command
-// takes the whole program text and gives back its reply; State gives all
-// 1024 word texts as one string.
+// commands on it), where each line of the text goes, and the reading of an
+// opened file. Everything crosses in few calls: a command takes the whole
+// program text and gives back its reply, the session's pictures with it
+// (session/view.h); a picture's 1024 word texts cross as one string, and
+// only in the pictures that redraw the machine.
 //
 // Program text crosses as every line followed by "\n", so that an editor
 // without lines ("") and one with a single empty line ("\n") differ.
@@ -14,13 +15,11 @@
 #include <string_view>
 #include <vector>
 
-#include "machine/cell_text.h"
-#include "machine/readings.h"
-#include "program_text/placement.h"
 #include "program_text/text_file.h"
 #include "session/colour_schemes.h"
 #include "session/session.h"
 #include "session/tool_bar.h"
+#include "session/view.h"
 
 namespace kestrin {
 namespace {
@@ -35,6 +34,56 @@ std::vector<std::string> Lines(std::string_view text) {
   return lines;
 }
 
+std::string Text(std::string_view text) { return std::string(text); }
+
+// A picture as the page draws it: machine (only when it is redrawn: ac, mq,
+// cell, and memory, the 1024 word texts run together, 14 characters each,
+// word 0 first), enabled (by tool bar id), readOnly, nextLine, nextWord,
+// lastStep, changes, changed (ac, mq, and words: one character a word, "1"
+// for changed) and faults (only when they are marked anew: line, reason).
+val ToJs(const TView& view) {
+  val js = val::object();
+  if (view.Machine) {
+    val machine = val::object();
+    machine.set("ac", view.Machine->AC);
+    machine.set("mq", view.Machine->MQ);
+    machine.set("cell", view.Machine->Cell);
+    machine.set("memory", view.Machine->MemoryText());
+    js.set("machine", machine);
+  }
+  val enabled = val::object();
+  for (std::size_t i = 0; i < ToolBar.size(); ++i)
+    if (!IsSeparator(ToolBar[i])) enabled.set(Text(ToolBar[i].Name), bool(view.Enabled[i]));
+  js.set("enabled", enabled);
+  js.set("readOnly", view.ReadOnly);
+  js.set("nextLine", view.NextLine);
+  js.set("nextWord", view.NextWord);
+  js.set("lastStep", view.LastStep);
+  js.set("changes", view.Changes);
+  val changed = val::object();
+  changed.set("ac", view.Changed.AC);
+  changed.set("mq", view.Changed.MQ);
+  std::string words(MemorySize, '0');
+  for (std::size_t a = 0; a < MemorySize; ++a)
+    if (view.Changed.Words[a]) words[a] = '1';
+  changed.set("words", words);
+  js.set("changed", changed);
+  if (view.Faults) {
+    val faults = val::array();
+    for (const TFaultyLine& fault : *view.Faults) {
+      val line = val::object();
+      line.set("line", static_cast<unsigned>(fault.Number));
+      line.set("reason", fault.Reason);
+      faults.call<void>("push", line);
+    }
+    js.set("faults", faults);
+  }
+  return js;
+}
+
+val ToJs(const std::optional<TView>& view) { return view ? ToJs(*view) : val::null(); }
+
+// A reply: behind (a picture or null), messages (kind, text), after.
 val ToJs(const TReply& reply) {
   val messages = val::array();
   for (const TMessage& message : reply.Messages) {
@@ -44,34 +93,10 @@ val ToJs(const TReply& reply) {
     messages.call<void>("push", box);
   }
   val js = val::object();
+  js.set("behind", ToJs(reply.Behind));
   js.set("messages", messages);
-  js.set("redraw", reply.Redraw);
-  js.set("redrawFirst", reply.RedrawFirst);
-  js.set("failedStep", reply.FailedStep ? ExplanationText(*reply.FailedStep) : std::string());
+  js.set("after", ToJs(reply.After));
   return js;
-}
-
-std::string Text(std::string_view text) { return std::string(text); }
-
-// The name the page's commands go by; none for a separator and the colour
-// settings, which open their menu.
-const char* CommandName(TCommand command) {
-  switch (command) {
-    case TCommand::New: return "new";
-    case TCommand::Open: return "open";
-    case TCommand::Save: return "save";
-    case TCommand::Check: return "check";
-    case TCommand::Load: return "load";
-    case TCommand::Run: return "run";
-    case TCommand::Step: return "step";
-    case TCommand::Undo: return "undo";
-    case TCommand::Reload: return "reload";
-    case TCommand::Information: return "information";
-    case TCommand::Colours:
-    case TCommand::None:
-      return "";
-  }
-  return "";
 }
 
 class TWebSession {
@@ -88,63 +113,13 @@ class TWebSession {
   val Undo() { return ToJs(Session.Undo()); }
   val Reload(const std::string& text) { return ToJs(Session.Reload(Lines(text))); }
   val Information() { return ToJs(Session.Information()); }
-  void OtherCommand() { Session.OtherCommand(); }
-
-  // The registers, the current cell, all 1024 word texts run together (14
-  // characters each, word 0 first), which commands are available, the line
-  // and the word of the next instruction, the last step explained, the
-  // faulty lines, and what the last command changed (one character a word,
-  // "1" for changed).
-  val State() const {
-    const TIAS& machine = Session.Machine;
-    std::string memory;
-    memory.reserve(MemorySize * 14);
-    for (const TWord& word : machine.Memory) memory += ToHexText(word);
-    val enabled = val::object();
-    for (const TToolItem& item : ToolBar)
-      if (FollowsTheMode(item.Command)) enabled.set(Text(item.Name), Session.Enabled(item.Command));
-    val faults = val::array();
-    for (const TFaultyLine& fault : Session.Faults) {
-      val line = val::object();
-      line.set("line", static_cast<unsigned>(fault.Number));
-      line.set("reason", fault.Reason);
-      faults.call<void>("push", line);
-    }
-    val changed = val::object();
-    changed.set("ac", Session.Changed.AC);
-    changed.set("mq", Session.Changed.MQ);
-    std::string words(MemorySize, '0');
-    for (std::size_t a = 0; a < MemorySize; ++a)
-      if (Session.Changed.Words[a]) words[a] = '1';
-    changed.set("words", words);
-
-    val state = val::object();
-    state.set("ac", ToHexText(machine.AC));
-    state.set("mq", ToHexText(machine.MQ));
-    state.set("cell", CellText(machine.PC, machine.RightHalf));
-    state.set("memory", memory);
-    state.set("enabled", enabled);
-    state.set("readOnly", Session.ReadOnly());
-    state.set("nextLine", Session.NextLine());
-    state.set("nextWord", Session.NextWord());
-    const auto step = Session.LastStep();
-    state.set("lastStep", step ? ExplanationText(*step) : std::string());
-    state.set("faults", faults);
-    state.set("changed", changed);
-    return state;
-  }
-
+  val OtherCommand() { return ToJs(Session.OtherCommand()); }
+  val TextEdited() { return ToJs(Session.TextEdited()); }
+  // The whole picture as it stands, as the page draws it when it opens.
+  val View() const { return ToJs(Session.View()); }
   // Every reading of a word, for its tooltip: word 0 to 1023 of memory, or
   // "AC" and "MQ" as 1024 and 1025.
-  std::string Reading(unsigned word) const {
-    const TIAS& machine = Session.Machine;
-    if (word == MemorySize) return WordReading("AC", machine.AC);
-    if (word == MemorySize + 1) return WordReading("MQ", machine.MQ);
-    if (word > MemorySize) return {};
-    const auto address = static_cast<std::uint16_t>(word);
-    return WordReading(WordName(address), machine.Memory[address], Session.Origins.LineOf(address, false),
-                       Session.Origins.LineOf(address, true));
-  }
+  std::string Reading(unsigned word) const { return Session.Reading(static_cast<int>(word)); }
 
  private:
   TSession Session;
@@ -157,11 +132,11 @@ val ToolBarItems() {
   for (const TToolItem& entry : ToolBar) {
     val item = val::object();
     item.set("id", Text(entry.Name));
-    if (!entry.Hint.empty()) {
+    if (!IsSeparator(entry)) {
       item.set("hint", Text(entry.Hint));
       item.set("picture", Text(entry.Picture));
       if (!entry.Key.empty()) item.set("key", Text(entry.Key));
-      if (CommandName(entry.Command)[0] != '\0') item.set("command", std::string(CommandName(entry.Command)));
+      if (!entry.Page.empty()) item.set("command", Text(entry.Page));
     }
     items.call<void>("push", item);
   }
@@ -291,7 +266,8 @@ EMSCRIPTEN_BINDINGS(kestrin) {
       .function("reload", &TWebSession::Reload)
       .function("information", &TWebSession::Information)
       .function("otherCommand", &TWebSession::OtherCommand)
-      .function("state", &TWebSession::State)
+      .function("textEdited", &TWebSession::TextEdited)
+      .function("view", &TWebSession::View)
       .function("reading", &TWebSession::Reading);
   function("toolBar", &kestrin::ToolBarItems);
   function("schemes", &kestrin::Schemes);

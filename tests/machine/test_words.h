@@ -88,20 +88,20 @@ inline std::vector<TWord> EdgeWords() {
 
 class RandomWords {
  public:
-  explicit RandomWords(std::uint32_t seed = 20240611) : engine_(seed) {}
+  explicit RandomWords(std::uint32_t seed = 20240611) : Engine(seed) {}
   // Any 40 bits; every few draws a narrow magnitude, so that small values
   // and carries between bytes come up as often as huge ones.
   TWord Next() {
-    const std::uint64_t bits = engine_() & ((std::uint64_t{1} << 40) - 1);
-    const int width = static_cast<int>(engine_() % 40) + 1;
-    return (engine_() % 3 == 0) ? FromBits((bits & SignMask) |
+    const std::uint64_t bits = Engine() & ((std::uint64_t{1} << 40) - 1);
+    const int width = static_cast<int>(Engine() % 40) + 1;
+    return (Engine() % 3 == 0) ? FromBits((bits & SignMask) |
                                            (bits & ((std::uint64_t{1} << width) - 1) & MagnitudeMask))
                                 : FromBits(bits);
   }
-  std::uint64_t Below(std::uint64_t n) { return engine_() % n; }
+  std::uint64_t Below(std::uint64_t n) { return Engine() % n; }
 
  private:
-  std::mt19937_64 engine_;
+  std::mt19937_64 Engine;
 };
 
 // Edge words, then random words: count operands in all.

@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "programs.h"
+#include "tests/support/programs.h"
 #include "run_program.h"
 #include "runner/grade.h"
 #include "runner/report.h"
 
 namespace {
 
-using kestrin_test::RunProgram;
-using kestrin_test::TRunResult;
-using kestrin_test::TScratchDir;
+using kestrin::test::RunProgram;
+using kestrin::test::TRunResult;
+using kestrin::test::TScratchDir;
 
 bool Contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
@@ -30,7 +30,7 @@ const std::string Exercise = std::string(
                                  "; expect PC = 400:L\n"
                                  "; the results expected are these\n"
                                  "; expect halt\n") +
-                             kestrin_test::Sum;
+                             kestrin::test::SumText();
 
 TEST(Grading, FileExpectationsAreCheckedAfterTheGivenOnes) {
   TScratchDir dir;
@@ -199,7 +199,7 @@ TEST(Grading, TheTerminalIsSafeFromTheFilesItGrades) {
 TEST(Grading, AReaderThatGoesAwayIsReported) {
   TScratchDir dir;
   const std::string file = dir.Write("sum.txt", Exercise);
-  const TRunResult run = RunProgram({file, file}, kestrin_test::TOutput::ClosedPipe);
+  const TRunResult run = RunProgram({file, file}, kestrin::test::TOutput::ClosedPipe);
   EXPECT_EQ(run.Status, 74);
   EXPECT_EQ(run.Err, "kestrin-run: cannot write the report: Broken pipe\n");
 }
@@ -264,7 +264,7 @@ TEST(Grading, LongTracesKeepToFlatMemory) {
 // whatever its end, one that ends otherwise 4, with what happened.
 TEST(Grading, TheRunsEndIsAnExpectation) {
   TScratchDir dir;
-  const std::string sum = dir.Write("sum.txt", kestrin_test::Sum);
+  const std::string sum = dir.Write("sum.txt", kestrin::test::SumText());
   const std::string divide = dir.Write("divide.txt", "LOAD M($001)\nDIV M($002)\n$00 00 00 00 2A\n$00 00 00 00 00\n");
   const std::string loop = dir.Write("loop.txt", "JUMP M($000,0:19)\n");
   const std::string counting = dir.Write(
@@ -316,8 +316,8 @@ TEST(Grading, UnreadableExpectLinesAreReported) {
   const std::string bad = dir.Write("bad.txt", std::string("; expect AC = 12\n; Expect M($4) = 12\n"
                                                            "; expect finish\n; expect steps < 5\n"
                                                            "; expect only AC change\n; expectation: 12\n") +
-                                                   kestrin_test::Sum);
-  const std::string good = dir.Write("good.txt", std::string("; expect AC = 12\n") + kestrin_test::Sum);
+                                                   kestrin::test::SumText());
+  const std::string good = dir.Write("good.txt", std::string("; expect AC = 12\n") + kestrin::test::SumText());
   const TRunResult run = RunProgram({"--expect-from-file", bad, good});
   EXPECT_EQ(run.Status, 64);
   for (const char* part : {"expect:  AC = 12  passed\n", "expect:  M($4) = 12  INVALID, line 2: ",
@@ -338,7 +338,7 @@ TEST(Grading, UnreadableExpectLinesAreReported) {
 // spreadsheet needs it.
 TEST(Grading, CsvIsAGradeBook) {
   TScratchDir dir;
-  const std::string sum = dir.Write("sum.txt", std::string("; expect AC = 12\n; expect halt\n") + kestrin_test::Sum);
+  const std::string sum = dir.Write("sum.txt", std::string("; expect AC = 12\n; expect halt\n") + kestrin::test::SumText());
   const std::string faulty = dir.Write("faulty, \"1\".txt", "; expect AC = 12\nMOVE M($001)\n");
   const std::string wrong = dir.Write("=wrong.txt", "; expect AC = 12\nHALT\n");
   const TRunResult run = RunProgram({"--csv", "--expect-from-file", "--expect", "steps <= 10", sum, faulty, wrong});
@@ -366,10 +366,10 @@ TEST(Grading, JsonEscapesEveryControlInNames) {
 // After "--", a name that begins with "-" is a file like any other.
 TEST(Grading, FilesNamedLikeOptionsAreGradedAfterTheSeparator) {
   TScratchDir dir;
-  const std::string sum = dir.Write("sum.txt", kestrin_test::Sum);
+  const std::string sum = dir.Write("sum.txt", kestrin::test::SumText());
   std::filesystem::current_path(dir.Path);
-  dir.Write("--json", kestrin_test::Sum);
-  dir.Write("-x.txt", kestrin_test::Sum);
+  dir.Write("--json", kestrin::test::SumText());
+  dir.Write("-x.txt", kestrin::test::SumText());
   const TRunResult run = RunProgram({"--summary", "--", "--json", "-x.txt", sum});
   EXPECT_EQ(run.Status, 0) << run.Err;
   EXPECT_EQ(run.Out, "--json: finished, 4 steps, status 0\n-x.txt: finished, 4 steps, status 0\n" + sum +

@@ -11,15 +11,14 @@
 #include <vector>
 
 #include "program_text/checker.h"
-#include "programs.h"
+#include "tests/support/programs.h"
 #include "run_program.h"
 
 namespace {
 
-using kestrin_test::RunProgram;
-using kestrin_test::Sum;
-using kestrin_test::TRunResult;
-using kestrin_test::TScratchDir;
+using kestrin::test::RunProgram;
+using kestrin::test::TRunResult;
+using kestrin::test::TScratchDir;
 
 
 // 000 LOAD M($001) | DIV M($002), 001 42, 002 0: fails in 000:R.
@@ -41,7 +40,7 @@ bool Contains(const std::string& text, const std::string& part) {
 
 TEST(Runner, FinishingProgramShowsItsEndState) {
   TScratchDir dir;
-  const std::string file = dir.Write("sum.txt", Sum);
+  const std::string file = dir.Write("sum.txt", kestrin::test::SumText());
   const TRunResult run = RunProgram({file});
   EXPECT_EQ(run.Status, 0);
   EXPECT_EQ(run.Out,
@@ -197,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Runner, ExpectationsAreComparedAndFailuresShowWhatWasFound) {
   TScratchDir dir;
-  const std::string file = dir.Write("sum.txt", Sum);
+  const std::string file = dir.Write("sum.txt", kestrin::test::SumText());
   const TRunResult held = RunProgram(
       {"--expect", "AC=12", "--expect", "M($004)=00 00 00 00 0c", "--expect", "PC = 400:L", file});
   EXPECT_EQ(held.Status, 0);
@@ -250,7 +249,7 @@ class RunnerFiles : public testing::TestWithParam<TFilesCase> {};
 // Every file gets its own report, in order, and the call the largest status.
 TEST_P(RunnerFiles, GiveTheLargestStatus) {
   TScratchDir dir;
-  const std::map<std::string, std::string> texts{{"sum", Sum},
+  const std::map<std::string, std::string> texts{{"sum", kestrin::test::SumText()},
                                                  {"faulty", Faulty},
                                                  {"divide", DivideByZero},
                                                  {"loop", "JUMP M($000,0:19)\n"},
@@ -292,7 +291,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Runner, UnreadableFilesAreNamedWithTheCause) {
   TScratchDir dir;
   const std::string missing = (dir.Path / "missing.txt").string();
-  const std::string sum = dir.Write("sum.txt", Sum);
+  const std::string sum = dir.Write("sum.txt", kestrin::test::SumText());
   const TRunResult run = RunProgram({missing, dir.Path.string(), sum});
   EXPECT_EQ(run.Status, 64);
   EXPECT_TRUE(Contains(run.Out, "== " + missing +
@@ -313,7 +312,7 @@ TEST(Runner, FilesThatAreNoProgramTextsAreRefusedAndTheOthersGraded) {
   ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
   const std::string huge = (dir.Path / "huge.txt").string();
   std::filesystem::resize_file(dir.Write("huge.txt", ""), 100'000'000);  // sparse
-  const std::string sum = dir.Write("sum.txt", Sum);
+  const std::string sum = dir.Write("sum.txt", kestrin::test::SumText());
   const TRunResult run = RunProgram({sum, pipe, "/dev/zero", dir.Path.string(), huge, sum});
   EXPECT_EQ(run.Status, 64);
   const std::pair<std::string, std::string> refused[] = {
@@ -343,7 +342,7 @@ TEST_P(RunnerUsage, IsRefusedBeforeAnyFileRuns) {
   TScratchDir dir;
   std::vector<std::string> args = GetParam().Args;
   for (std::string& a : args) {
-    if (a == "SUM") a = dir.Write("sum.txt", Sum);
+    if (a == "SUM") a = dir.Write("sum.txt", kestrin::test::SumText());
   }
   const TRunResult run = RunProgram(args);
   EXPECT_EQ(run.Status, 64);
@@ -460,7 +459,7 @@ TEST(Runner, MemoryIsShownAsTheWindowsGrid) {
 
 TEST(Runner, JsonHoldsTheSameResults) {
   TScratchDir dir;
-  const std::string sum = dir.Write("sum.txt", Sum);
+  const std::string sum = dir.Write("sum.txt", kestrin::test::SumText());
   const std::string faulty = dir.Write("faulty.txt", Faulty);
   const std::string divide = dir.Write("divide.txt", DivideByZero);
   const std::string missing = (dir.Path / "missing.txt").string();

@@ -16,7 +16,7 @@
 
 #include "tests/support/child_process.h"
 
-namespace kestrin_test {
+namespace kestrin::test {
 
 struct TRunResult {
   int Status = -1;  // -1 when ended by a signal
@@ -88,4 +88,4 @@ inline TRunResult RunProgram(const std::vector<std::string>& args,
   return result;
 }
 
-}  // namespace kestrin_test
+}  // namespace kestrin::test

@@ -29,13 +29,13 @@ TEST(Samples, RunAsTheirHeadersAnnounce) {
   for (const auto& sample : samples) {
     SCOPED_TRACE(sample.filename().string());
     const kestrin::test::TSampleHeader header =
-        kestrin::test::ReadSampleHeader(kestrin::ReadProgramLines(kestrin_test::ReadAll(sample)));
+        kestrin::test::ReadSampleHeader(kestrin::ReadProgramLines(kestrin::test::ReadAll(sample)));
     std::vector<std::string> args{"--json"};
     for (const kestrin::TExpectation& e : header.Expectations) args.insert(args.end(), {"--expect", e.Given});
     const int status = header.Stop ? 3 : !header.Error.empty() ? 2 : 0;
     const std::string& error = header.Error;
     args.push_back(sample.string());
-    const kestrin_test::TRunResult run = kestrin_test::RunProgram(args);
+    const kestrin::test::TRunResult run = kestrin::test::RunProgram(args);
     EXPECT_EQ(run.Status, status) << run.Out << run.Err;
     const nlohmann::json doc = nlohmann::json::parse(run.Out, nullptr, false);
     ASSERT_FALSE(doc.is_discarded()) << run.Out;
@@ -57,7 +57,7 @@ TEST(Samples, AreGradedWithTheirOwnExpectations) {
   if (samples.empty()) GTEST_SKIP() << "no samples in " << KESTRIN_SAMPLES_DIR;
   std::vector<std::string> args{"--json", "--expect-from-file"};
   for (const auto& sample : samples) args.push_back(sample.string());
-  const kestrin_test::TRunResult run = kestrin_test::RunProgram(args);
+  const kestrin::test::TRunResult run = kestrin::test::RunProgram(args);
   EXPECT_EQ(run.Status, 0) << run.Out << run.Err;
   const nlohmann::json doc = nlohmann::json::parse(run.Out, nullptr, false);
   ASSERT_FALSE(doc.is_discarded()) << run.Out;
@@ -65,7 +65,7 @@ TEST(Samples, AreGradedWithTheirOwnExpectations) {
   for (std::size_t i = 0; i < samples.size(); ++i) {
     SCOPED_TRACE(samples[i].filename().string());
     const kestrin::test::TSampleHeader header =
-        kestrin::test::ReadSampleHeader(kestrin::ReadProgramLines(kestrin_test::ReadAll(samples[i])));
+        kestrin::test::ReadSampleHeader(kestrin::ReadProgramLines(kestrin::test::ReadAll(samples[i])));
     const nlohmann::json& file = doc["files"][i];
     EXPECT_EQ(file["status"], 0);
     EXPECT_EQ(file["expectations"].size(), header.Lines);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "machine/cell_text.h"
+#include "tests/support/programs.h"
 
 namespace kestrin {
 namespace {
@@ -26,7 +27,9 @@ struct TSequenceCase {
   std::vector<std::string> Messages;
   const char* Cell;  // after the last command
   bool Executing;    // execution mode after it
-  bool RedrawFirst = true;
+  // Whether the new view stands behind the messages; if not, the view
+  // before the command does, and the new one follows them.
+  bool NewViewBehind = true;
 };
 void PrintTo(const TSequenceCase& c, std::ostream* os) { *os << c.Name; }
 
@@ -46,8 +49,7 @@ TReply Perform(TSession& session, TDo command, const Lines& text) {
   return {};
 }
 
-const Lines Sum{"; the sum", "LOAD M($002)", "ADD M($003)", "STOR M($004)", "HALT",
-                "$00 00 00 00 05", "$00 00 00 00 07"};
+const Lines& Sum = test::SumLines;
 const Lines Divide{"LOAD M($001)", "DIV M($002)", "$00 00 00 00 2A", "$00 00 00 00 00"};
 const std::string Executed = "I:Program was successfully executed";
 const std::string Stopped =
@@ -71,7 +73,8 @@ TEST_P(SessionSequence, GivesItsMessagesAndLeavesItsState) {
   EXPECT_EQ(shown, c.Messages);
   EXPECT_EQ(CellText(session.Machine.PC, session.Machine.RightHalf), c.Cell);
   EXPECT_EQ(session.ReadOnly(), c.Executing);
-  EXPECT_EQ(reply.RedrawFirst, c.RedrawFirst);
+  EXPECT_EQ(reply.Behind->Machine.has_value(), c.NewViewBehind && c.Commands.back() != TDo::Check);
+  EXPECT_EQ(reply.After.has_value(), !c.NewViewBehind);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -131,17 +134,17 @@ TEST(Session, TheStepThatFillsTheHistorySaysWhy) {
   const TReply last = session.Step(loop);
   ASSERT_EQ(last.Messages.size(), 1u);
   EXPECT_EQ(Shown(last.Messages[0]), StoppedForEver);
-  EXPECT_FALSE(session.Enabled(TCommand::Step));
-  EXPECT_FALSE(session.Enabled(TCommand::Run));
-  EXPECT_TRUE(session.Enabled(TCommand::Undo));
+  EXPECT_FALSE(session.Enabled("StepButton"));
+  EXPECT_FALSE(session.Enabled("RunButton"));
+  EXPECT_TRUE(session.Enabled("UndoButton"));
 }
 
 TEST(Session, CommandsAreEnabledByTheMachineAlone) {
   TSession session;
   const auto enabled = [&] {
     std::string on;
-    for (TCommand c : {TCommand::New, TCommand::Open, TCommand::Save, TCommand::Check, TCommand::Load,
-                       TCommand::Run, TCommand::Step, TCommand::Undo, TCommand::Reload})
+    for (const char* c : {"NewButton", "OpenButton", "SaveButton", "CheckButton", "LoadButton",
+                          "RunButton", "StepButton", "UndoButton", "ResetButton"})
       on += session.Enabled(c) ? '1' : '0';
     return on;
   };
@@ -155,14 +158,17 @@ TEST(Session, CommandsAreEnabledByTheMachineAlone) {
   EXPECT_EQ(enabled(), "111111100");
 }
 
-// Check and Information leave the view alone; the other commands redraw it.
-TEST(Session, OnlyCommandsThatChangeTheMachineRedraw) {
+// Check and Information leave the machine view alone; the other commands
+// redraw it.
+TEST(Session, OnlyCommandsThatChangeTheMachineRedrawIt) {
   TSession session;
-  EXPECT_FALSE(session.Check(Sum).Redraw);
-  EXPECT_FALSE(session.Information().Redraw);
-  EXPECT_TRUE(session.Load(Sum).Redraw);
-  EXPECT_TRUE(session.Step(Sum).Redraw);
-  EXPECT_TRUE(session.Undo().Redraw);
+  EXPECT_FALSE(session.Check(Sum).Behind->Machine);
+  EXPECT_FALSE(session.Information().Behind->Machine);
+  EXPECT_FALSE(session.OtherCommand().Machine);
+  for (const TReply& reply : {session.Load(Sum), session.Step(Sum), session.Undo()}) {
+    ASSERT_TRUE(reply.Behind->Machine);
+    EXPECT_FALSE(reply.After);
+  }
 }
 
 // 000 LOAD M($004) | SUB M($005), 001 STOR M($004) | JUMP+ M($000,0:19),
@@ -179,7 +185,7 @@ TEST(Session, RunStopsAtBreakpointsButNotOnTheInstructionItStartsOn) {
     const TReply reply = session.Run(text, breakpoints);
     ASSERT_EQ(reply.Messages.size(), 1u);
     stops.push_back(Shown(reply.Messages[0]));
-    if (!session.Enabled(TCommand::Run)) break;
+    if (!session.Enabled("RunButton")) break;
   }
   const std::string atLine3 = "I:Execution stopped at the breakpoint on the line 3, before the cell $001:L.";
   EXPECT_EQ(stops, (std::vector<std::string>{atLine3, atLine3, atLine3, Executed}));
@@ -209,6 +215,56 @@ TEST(Session, KnowsTheLineOfTheNextInstructionAndWhatAStepChanged) {
   EXPECT_EQ(session.NextLine(), 0u);  // the end
   session.Check(Sum);
   EXPECT_TRUE(session.Changed.Words.none());
+}
+
+// The Last step box's line of what the last command changed.
+TEST(Session, NamesWhatTheLastCommandChanged) {
+  TSession session;
+  EXPECT_EQ(session.Load(Sum).Behind->Changes, "");
+  EXPECT_EQ(session.Step(Sum).Behind->Changes, "changed: AC");
+  session.Step(Sum);
+  EXPECT_EQ(session.Step(Sum).Behind->Changes, "changed: M($004)");  // STOR M($004)
+  EXPECT_EQ(session.Undo().Behind->Changes, "changed: M($004)");
+  EXPECT_EQ(session.Information().Behind->Changes, "");
+  EXPECT_EQ(session.Run(Sum).Behind->Changes, "2 steps; changed: M($004)");
+  session.Reload(Sum);
+  EXPECT_EQ(session.Run(Sum).Behind->Changes, "4 steps; changed: M($004), AC");
+  EXPECT_EQ(session.OtherCommand().Changes, "");
+
+  TChanges changes;
+  EXPECT_EQ(ChangesText(changes), "nothing");
+  changes.MQ = true;
+  for (const std::size_t word : {0x3FF, 5, 6, 7, 8}) changes.Words[word] = true;
+  EXPECT_EQ(ChangesText(changes), "M($005), M($006), M($007), 2 more words, MQ");
+  changes.Words[8] = false;
+  EXPECT_EQ(ChangesText(changes), "M($005), M($006), M($007), 1 more word, MQ");
+}
+
+// Once the text differs from the one loaded, no aid comes from that load:
+// no next line, no lines in the readings, no breakpoints by line.
+TEST(Session, AidsOfALoadGoWhenTheTextChanges) {
+  TSession session;
+  EXPECT_FALSE(session.TextEdited());  // nothing loaded: nothing to take away
+  session.Load(Sum);
+  EXPECT_EQ(session.NextLine(), 2u);
+  EXPECT_NE(session.Reading(0).find("Placed by line 2"), std::string::npos);
+  const std::optional<TView> edited = session.TextEdited();
+  ASSERT_TRUE(edited);
+  EXPECT_FALSE(edited->Machine);
+  EXPECT_EQ(edited->NextLine, 0u);
+  EXPECT_FALSE(session.TextEdited());  // already gone
+  EXPECT_TRUE(session.TextChangedSinceLoad());
+  const Lines other{"; another text", "; of comments"};
+  EXPECT_EQ(session.Check(other).Behind->NextLine, 0u);
+  EXPECT_EQ(session.Reading(0).find("Placed by"), std::string::npos);
+  EXPECT_EQ(session.NextWord(), 0);  // the machine is still the loaded one
+
+  // The breakpoint on line 4 of the text as typed stops nothing.
+  const std::size_t breakpoints[] = {4};
+  EXPECT_EQ(Shown(session.Run(other, breakpoints).Messages.at(0)), Executed);
+  session.Reload(Sum);
+  EXPECT_FALSE(session.TextChangedSinceLoad());
+  EXPECT_EQ(session.NextLine(), 2u);
 }
 
 TEST(Session, CheckAndLoadKeepTheFaultyLinesWithTheirReasons) {
@@ -272,16 +328,20 @@ TEST(Session, TheLastStepAndAFailingOneAreExplained) {
   EXPECT_EQ(session.LastStep()->Cell, "000:L");
   session.Undo();
   EXPECT_FALSE(session.LastStep());
-  EXPECT_FALSE(session.Step(Sum).FailedStep);
+  EXPECT_EQ(session.Step(Sum).Behind->LastStep, "LOAD M($002) at 000:L\n\rAC := 5");
 
-  // The failing step as it stood before the reload that follows the error.
+  // Behind the error the view before the run, but for the failing step as
+  // it stood before the reload that follows the error; the reloaded machine
+  // after it.
   const Lines division{"LOAD M($001)", "DIV M($002)", "$0000000064", "$0000000000"};
   session.Load(division);
   const TReply reply = session.Run(division);
-  ASSERT_TRUE(reply.FailedStep);
-  EXPECT_EQ(reply.FailedStep->Instruction, "DIV M($002)");
-  EXPECT_EQ(reply.FailedStep->Cell, "000:R");
-  EXPECT_EQ(reply.FailedStep->Effect, "AC 100 ÷ 0: division by zero");
+  EXPECT_FALSE(reply.Behind->Machine);
+  EXPECT_EQ(reply.Behind->LastStep, "DIV M($002) at 000:R\n\rAC 100 ÷ 0: division by zero");
+  EXPECT_EQ(reply.Behind->NextLine, 1u);
+  ASSERT_TRUE(reply.After && reply.After->Machine);
+  EXPECT_EQ(reply.After->Machine->Word(2), "00 00 00 00 00");
+  EXPECT_EQ(reply.After->LastStep, "");
   EXPECT_FALSE(session.LastStep());  // reloaded
   session.Load(Sum);
   session.Run(Sum);

@@ -1,5 +1,5 @@
 // The colour schemes, judged by the colours the window actually paints.
-#include "ui/colour_schemes.h"
+#include "ui/apply_scheme.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 // The window as a debugger, driven as a user drives it: the gutter's cells
-// and breakpoints, the next instruction's line and cell, the faulty lines,
-// the changed cells, the cells' tooltips and the last step explained.
+// and breakpoints, the next instruction's line, the faulty lines, the cells'
+// tooltips, and the last step explained with what it changed; the machine
+// view itself marks nothing.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -107,7 +108,17 @@ TEST_F(DebuggerTest, TheAidsLieInsideTheWindowAsItIs) {
   EXPECT_LT(area.bottom(), Part<QGroupBox>("MemoryGB").geometry().top());
   EXPECT_EQ(area.right(), Part<QGroupBox>("MemoryGB").geometry().right());
   EXPECT_TRUE(Form->rect().contains(area));
-  EXPECT_TRUE(step.rect().contains(Part<QLabel>("StepL").geometry()));
+  // Both labels below the box's caption, one above the other.
+  for (const char* label : {"StepL", "ChangedL"}) {
+    EXPECT_EQ(Part<QLabel>(label).parentWidget(), &step) << label;
+    EXPECT_TRUE(step.rect().contains(Part<QLabel>(label).geometry())) << label;
+    EXPECT_GE(Part<QLabel>(label).y(), Part<QLabel>("CurrentL").y()) << label;
+  }
+  EXPECT_FALSE(Part<QLabel>("StepL").geometry().intersects(Part<QLabel>("ChangedL").geometry()));
+  // A long effect is cut at the edge, never broken between a register and
+  // its value; the tooltip gives it whole.
+  EXPECT_FALSE(Part<QLabel>("StepL").wordWrap());
+  EXPECT_FALSE(Part<QLabel>("ChangedL").wordWrap());
   const auto inWindow = [this](const char* name) {
     QWidget& part = Part<QWidget>(name);
     return QRect(part.mapTo(Form.get(), QPoint(0, 0)), part.size());
@@ -176,27 +187,24 @@ TEST_F(DebuggerTest, AnEighteenCharacterInstructionFitsOnOneLineBesideTheGutter)
     EXPECT_EQ(Editor().document()->findBlockByNumber(block).layout()->lineCount(), 1) << block;
 }
 
-// Where each command leaves the highlight and the frame.
-TEST_F(DebuggerTest, TheNextInstructionsLineAndCellFollowEveryCommand) {
+// Where each command leaves the highlight.
+TEST_F(DebuggerTest, TheNextInstructionsLineFollowsEveryCommand) {
   Type({"; adds", "LOAD M($002)", "ADD M($003)", "STOR M($004)", "HALT", "$0000000005",
         "$0000000007", "$0000000000"});
   EXPECT_EQ(HighlightedLines(), std::set<int>{});
-  EXPECT_EQ(MarkedWord(Memory()), -1);
 
   const struct {
     const char* Command;
     int Line;  // 0: none
-    int Word;  // -1: none
   } steps[] = {
-      {"LoadButton", 2, 0}, {"StepButton", 3, 0}, {"StepButton", 4, 1}, {"UndoButton", 3, 0},
-      {"StepButton", 4, 1}, {"StepButton", 5, 1}, {"StepButton", 0, -1},  // the end
-      {"UndoButton", 5, 1}, {"ResetButton", 2, 0},
+      {"LoadButton", 2}, {"StepButton", 3}, {"StepButton", 4}, {"UndoButton", 3},
+      {"StepButton", 4}, {"StepButton", 5}, {"StepButton", 0},  // the end
+      {"UndoButton", 5}, {"ResetButton", 2},
   };
   for (const auto& step : steps) {
     SCOPED_TRACE(std::string(step.Command) + " to line " + std::to_string(step.Line));
     Click(step.Command);
     EXPECT_EQ(HighlightedLines(), step.Line == 0 ? std::set<int>{} : std::set<int>{step.Line});
-    EXPECT_EQ(MarkedWord(Memory()), step.Word);
   }
   // The cells keep their texts and the scheme's colours.
   EXPECT_EQ(Word(0).text(), "01 00 20 50 03");
@@ -208,7 +216,6 @@ TEST_F(DebuggerTest, AnInstructionThatTheProgramRewroteStillShowsItsLine) {
   Type({"LOAD M($002)", "STOR M($001,8:19)", "LOAD M($000)", "HALT", "$0000000005"});
   Click({"LoadButton", "StepButton", "StepButton"});
   EXPECT_EQ(HighlightedLines(), std::set<int>{3});
-  EXPECT_EQ(MarkedWord(Memory()), 1);
   EXPECT_EQ(Word(1).toolTip(),
             "Word $001\nHex: 01 00 5F F0 00\nDecimal: 4301254656\n"
             "Instructions: LOAD M($005) | HALT\nPlaced by line 3 (left) and line 4 (right)");
@@ -456,34 +463,105 @@ TEST_F(DebuggerTest, FaultyLinesComeIntoViewMarked) {
   EXPECT_TRUE(LineInView(5000));
 }
 
-TEST_F(DebuggerTest, WhatAStepOrAnUndoChangedIsBoldUntilTheNextCommand) {
-  Type({"LOAD M($002)", "STOR M($003)", "HALT", "$0000000005", "$0000000000"});
-  Click("LoadButton");
-  const auto bold = [this] {
+// The machine view marks nothing: the next word and a changed one look like
+// any other of the same text, in the grid's own font, and the grid stays
+// where the user scrolled it. What changed is named in the Last step box.
+TEST_F(DebuggerTest, TheViewMarksNothingAndTheLastStepBoxNamesTheChanges) {
+  // Words 0 and 1 hold the same two instructions; the store changes word 3.
+  Type({"LOAD M($004)", "ADD M($004)", "LOAD M($004)", "ADD M($004)", "STOR M($003)", "HALT",
+        "$0000000000", "$0000000001"});
+  Form->show();
+  const auto cell = [this](int word) {
+    QTableWidget& memory = Memory();
+    const QRect rect = memory.visualRect(memory.model()->index(word % MemoryRows, word / MemoryRows));
+    return memory.viewport()->grab(rect).toImage();
+  };
+  const auto boldCells = [this] {
     std::vector<QString> cells;
-    if (Register(0).font().bold()) cells.push_back("AC");
-    if (Register(1).font().bold()) cells.push_back("MQ");
+    for (int r = 0; r < 2; ++r)
+      if (Register(r).font().bold() || Register(r).data(Qt::FontRole).isValid()) cells.push_back(r == 0 ? "AC" : "MQ");
     for (int w = 0; w < MemorySize; ++w)
-      if (Word(w).font().bold()) cells.push_back(QString::number(w));
+      if (Word(w).font().bold() || Word(w).data(Qt::FontRole).isValid()) cells.push_back(QString::number(w));
     return cells;
   };
-  EXPECT_EQ(bold(), std::vector<QString>{});
-  Click("StepButton");  // LOAD
-  EXPECT_EQ(bold(), std::vector<QString>{"AC"});
-  Click("StepButton");  // STOR M($003)
-  EXPECT_EQ(bold(), std::vector<QString>{"3"});
-  EXPECT_EQ(Word(3).text(), "00 00 00 00 05");
-  Click("UndoButton");
-  EXPECT_EQ(bold(), std::vector<QString>{"3"});
-  EXPECT_EQ(Word(3).text(), "00 00 00 00 00");
-  // The colours stay the scheme's.
-  EXPECT_FALSE(Word(3).data(Qt::ForegroundRole).isValid());
-  EXPECT_FALSE(Word(3).data(Qt::BackgroundRole).isValid());
+  QScrollBar& scroll = *Memory().verticalScrollBar();
+  const struct {
+    const char* Command;
+    int Next;  // the next instruction's word
+    const char* Changes;
+  } steps[] = {
+      {"LoadButton", 0, ""},
+      {"StepButton", 0, "changed: AC"},
+      {"StepButton", 1, "changed: AC"},
+      {"StepButton", 1, "changed: AC"},
+      {"StepButton", 2, "changed: AC"},
+      {"StepButton", 2, "changed: M($003)"},
+      {"UndoButton", 2, "changed: M($003)"},
+      {"RunButton", 1024, "2 steps; changed: M($003)"},
+  };
+  // At the top the two words are in sight; further down the next word is
+  // out of it, and stays so.
+  for (int top : {0, 130}) {
+    scroll.setValue(top);
+    QApplication::processEvents();
+    Click("ResetButton");
+    for (const auto& step : steps) {
+      SCOPED_TRACE(std::string(step.Command) + " from row " + std::to_string(top));
+      Click(step.Command);
+      QApplication::processEvents();
+      ASSERT_EQ(Word(0).text(), Word(1).text());
+      if (top == 0) {
+        EXPECT_EQ(cell(0), cell(1)) << "next word " << step.Next;
+      }
+      EXPECT_EQ(boldCells(), std::vector<QString>{});
+      EXPECT_EQ(scroll.value(), top);
+      EXPECT_EQ(Part<QLabel>("ChangedL").text(), step.Changes);
+      EXPECT_EQ(Part<QLabel>("ChangedL").toolTip(), step.Changes);
+      EXPECT_EQ(Part<QLabel>("StepL").toolTip(), Part<QLabel>("StepL").text());
+    }
+  }
+  // Past once another command follows.
   Click("InfoButton");
-  EXPECT_EQ(bold(), std::vector<QString>{});
-  // Run: what changed from its start to its end.
-  Click("RunButton");
-  EXPECT_EQ(bold(), std::vector<QString>{"3"});
+  EXPECT_EQ(Part<QLabel>("ChangedL").text(), "");
+}
+
+// While Run's message is up, the Last step box already tells of the run.
+TEST_F(DebuggerTest, BehindRunsMessageTheLastStepBoxTellsOfTheRun) {
+  Type({"LOAD M($002)", "STOR M($003)", "HALT", "$0000000005", "$0000000000"});
+  Click("LoadButton");
+  QString meanwhile;
+  QTimer closer;
+  closer.setInterval(1);
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      meanwhile = Part<QLabel>("ChangedL").text();
+      box->accept();
+    }
+  });
+  closer.start();
+  Action("RunButton").trigger();
+  EXPECT_EQ(meanwhile, "3 steps; changed: M($003), AC");
+}
+
+// After a load, a new text: the highlight of the loaded text's next line
+// does not come back on the new one.
+TEST_F(DebuggerTest, NoLineIsHighlightedFromTheLoadOfAnotherText) {
+  Type({"; adds", "LOAD M($002)", "HALT"});
+  Click("LoadButton");
+  EXPECT_EQ(HighlightedLines(), std::set<int>{2});
+  Click("NewButton");
+  EXPECT_EQ(HighlightedLines(), std::set<int>{});
+  QApplication::setActiveWindow(Form.get());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+  Editor().setFocus();
+  QTest::keyClicks(&Editor(), QStringLiteral("; one"));
+  QTest::keyClick(&Editor(), Qt::Key_Return);
+  QTest::keyClicks(&Editor(), QStringLiteral("; two"));
+  Click("CheckButton");
+  EXPECT_EQ(HighlightedLines(), std::set<int>{});
+  EXPECT_EQ(Word(0).toolTip().contains(QStringLiteral("Placed by")), false);
+  Click("LoadButton");
+  EXPECT_EQ(HighlightedLines(), std::set<int>{});  // comments: no instruction placed
 }
 
 TEST_F(DebuggerTest, TooltipsGiveEveryReadingOfAWord) {

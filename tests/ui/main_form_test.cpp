@@ -73,6 +73,15 @@ TEST_F(WindowTest, StartsEmptyClearedAndInEditingMode) {
   EXPECT_EQ(Part<QFileDialog>("FileSD").windowTitle(), "Save IAS-program");
 }
 
+// Every command of the tool bar's table reaches a slot of the window.
+TEST_F(WindowTest, EachToolBarRowNamesASlotOfTheWindow) {
+  for (const TToolItem& item : ToolBar) {
+    if (item.Window.empty()) continue;
+    const std::string slot = std::string(item.Window) + "()";
+    EXPECT_GE(Form->metaObject()->indexOfSlot(slot.c_str()), 0) << slot;
+  }
+}
+
 TEST_F(WindowTest, HeadingsNameTheRegistersAndTheMemoryAddresses) {
   EXPECT_EQ(Registers().verticalHeaderItem(0)->text(), "AC");
   EXPECT_EQ(Registers().verticalHeaderItem(1)->text(), "MQ");
@@ -491,7 +500,7 @@ TEST(MachineViewTest, ShowsEveryWordInItsColumnAndRow) {
   machine.MQ = FromInt64(MaxMagnitude);
   machine.PC = 0x7D0;
   machine.RightHalf = true;
-  ShowState(machine, registers, memory, label);
+  ShowState(PictureOf(machine), registers, memory, label);
 
   for (int c = 0; c < 4; ++c)
     for (int r = 0; r < 256; ++r)

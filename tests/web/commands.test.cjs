@@ -247,22 +247,27 @@ describe('the debugging aids', () => {
     await command(page, 'StepButton');
     assert.deepEqual((await editorAids(page)).next, ['ADD M($003)']);
     assert.deepEqual(await memoryMarks(page), { framed: [0], changed: [], registers: [true, false] });
+    assert.equal(await page.textContent('#ChangedL'), 'changed: AC');
     await command(page, 'StepButton');
     await command(page, 'StepButton');
     assert.deepEqual((await editorAids(page)).next, ['HALT']);
     assert.deepEqual(await memoryMarks(page), { framed: [1], changed: [4], registers: [false, false] });
+    assert.equal(await page.textContent('#ChangedL'), 'changed: M($004)');
     await command(page, 'StepButton', { message: true });
     assert.deepEqual((await editorAids(page)).next, []);
     assert.deepEqual((await memoryMarks(page)).framed, []);
   });
 
-  pageTest('the highlight follows the text when it is replaced after Load', async (page) => {
+  pageTest('no line is highlighted from the load of another text: Load, New, type, Check', async (page) => {
     await typeProgram(page, AddTwo);
     await command(page, 'LoadButton');
-    await typeProgram(page, 'HALT\n');
-    assert.deepEqual((await editorAids(page)).next, ['HALT']);
+    assert.equal((await editorAids(page)).next.length, 1);
     await command(page, 'NewButton');
     assert.equal(await editorText(page), '');
+    assert.deepEqual((await editorAids(page)).next, []);
+    await typeProgram(page, '; one\n; two\n');
+    await command(page, 'CheckButton', { message: true });
+    assert.deepEqual((await editorAids(page)).next, []);
   });
 
   pageTest('Check marks the faulty lines with their reasons; editing a line takes its mark away', async (page) => {
@@ -271,8 +276,7 @@ describe('the debugging aids', () => {
     await command(page, 'CheckButton', { message: true });
     const core = await nodeCore();
     const session = new core.Session();
-    session.check(text);
-    const faults = session.state().faults;
+    const faults = session.check(text).behind.faults;
     session.delete();
     assert.deepEqual(faults.map((f) => f.line), [2, 3]);
     let aids = await editorAids(page);
@@ -347,8 +351,8 @@ describe('the debugging aids', () => {
     const session = new core.Session();
     session.load(DivideByZero);
     session.step(DivideByZero);
-    assert.equal(await page.textContent('#StepL'), session.state().lastStep.replace(/\n\r/g, '\n'));
-    const failed = session.step(DivideByZero).failedStep;
+    assert.equal(await page.textContent('#StepL'), session.view().lastStep.replace(/\n\r/g, '\n'));
+    const failed = session.step(DivideByZero).behind.lastStep;
     session.delete();
     await page.click('#StepButton');
     await page.locator('#MessageBox[open]').waitFor();

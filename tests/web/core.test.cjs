@@ -17,7 +17,7 @@ before(async () => { core = await require(process.env.KESTRIN_CORE)(); });
 
 // The state as the page shows it: the 1024 word texts come run together.
 function endState(session) {
-  const state = session.state();
+  const state = session.view().machine;
   const memory = [];
   for (let i = 0; i < 1024; ++i) memory.push(state.memory.substr(i * 14, 14));
   return { ac: state.ac, mq: state.mq, cell: state.cell, memory };
@@ -40,7 +40,7 @@ for (const name of samples) {
         return;
       }
       assert.equal(session.run(text, []).messages.length, 1);
-      assert.equal(session.state().enabled.StepButton, false);
+      assert.equal(session.view().enabled.StepButton, false);
       assert.deepEqual(endState(session),
         { ac: expected.ac.word, mq: expected.mq.word, cell: expected.cell, memory: expected.memory });
     } finally {

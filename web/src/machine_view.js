@@ -75,28 +75,27 @@ export function createMachineView(registersGrid, memoryGrid, label, reading) {
   const bold = new Array(Rows * Columns).fill(false);
   let framed = -1;
   return {
-    // Every cell and the label from the machine's state.
-    show(state) {
-      registerCells[0].textContent = state.ac;
-      registerCells[1].textContent = state.mq;
+    // Every cell and the label from a picture's machine.
+    show(machine) {
+      registerCells[0].textContent = machine.ac;
+      registerCells[1].textContent = machine.mq;
       for (let i = 0; i < cells.length; ++i) {
-        const text = state.memory.substr(i * WordLength, WordLength);
+        const text = machine.memory.substr(i * WordLength, WordLength);
         if (text !== shown[i]) {
           cells[i].textContent = text;
           shown[i] = text;
         }
       }
-      label.textContent = state.cell;
-      // The next instruction's word, as the session names it.
-      const word = state.nextWord;
+      label.textContent = machine.cell;
+    },
+    // The frame of the next instruction's word (-1 for none), and bold for
+    // what the last command changed, the grid's own font elsewhere.
+    mark(word, changed) {
       if (word !== framed) {
         if (framed >= 0) cells[framed].classList.remove('next');
         if (word >= 0) cells[word].classList.add('next');
         framed = word;
       }
-    },
-    // Bold for what the last command changed, the grid's own font elsewhere.
-    showChanges(changed) {
       registerCells[0].classList.toggle('changed', changed.ac);
       registerCells[1].classList.toggle('changed', changed.mq);
       for (let i = 0; i < cells.length; ++i) {

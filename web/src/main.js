@@ -1,8 +1,9 @@
 // Kestrin's page: the window of the desktop drawn in the browser over the
 // same core, compiled to WebAssembly. The page only draws: every command is
-// the session's, whose reply says what to show and when to redraw; the page
-// shows it, then draws the machine, the aids and the available commands from
-// the session's state.
+// the session's, whose reply holds the picture to draw behind its messages,
+// the messages, and the picture to draw after them (session/view.h); a
+// picture gives the machine (when it is redrawn), the aids and the available
+// commands.
 import { chooseProgram, showMessage, shownText } from './dialogs.js';
 import { createEditor, editorText, programText } from './editor.js';
 import { programBytes, saveBytes } from './files.js';
@@ -35,43 +36,38 @@ async function start() {
   const unsaved = () => editor.text() !== '' && editor.text() !== savedText;
 
   const editor = createEditor(byId('TextRE'), (text) => {
+    // Called as the editor takes an edit in: what the edit took away is
+    // drawn once the edit is in.
+    const edited = session.textEdited();
+    if (edited) queueMicrotask(() => draw(edited));
     const places = core.linePlaces(text);
     return { cells: places.places.split('\n'), breakable: places.breakable };
   }, (lines, edit) => core.breakpointsAfterEdit(lines, edit));
   const view = createMachineView(byId('RegistersSG'), byId('MemorySG'), byId('CurrentL'),
     (word) => session.reading(word));
-  const showStep = (text) => { byId('StepL').textContent = shownText(text); };
 
-  // The machine, the aids and the commands, from the state after a command.
-  function redraw(state) {
-    view.show(state);
-    showStep(state.lastStep);
-    editor.setNextLine(state.nextLine);
-    for (const [id, enabled] of Object.entries(state.enabled)) toolBar.buttons[id].disabled = !enabled;
-    editor.setReadOnly(state.readOnly);
+  // A picture of the session, as it comes.
+  function draw(picture) {
+    if (picture.machine) view.show(picture.machine);
+    view.mark(picture.nextWord, picture.changed);
+    byId('StepL').textContent = shownText(picture.lastStep);
+    byId('ChangedL').textContent = picture.changes;
+    editor.setNextLine(picture.nextLine);
+    if (picture.faults) editor.setFaults(picture.faults);
+    for (const [id, enabled] of Object.entries(picture.enabled)) toolBar.buttons[id].disabled = !enabled;
+    editor.setReadOnly(picture.readOnly);
   }
 
-  // A reply of the session: redraw, then its messages one after the other;
-  // or, after a run-time error or a failed load, the messages over the view
-  // as it was and the redraw once they are closed. Check and Load mark the
-  // faulty lines they found.
-  async function show(reply, { marksFaults = false } = {}) {
-    const state = session.state();
-    if (marksFaults) editor.setFaults(state.faults);
-    if (reply.redraw && reply.redrawFirst) redraw(state);
-    // The view behind an error box stays as it was; only the last-step box
-    // tells which step failed, and why.
-    if (reply.failedStep) showStep(reply.failedStep);
+  // A reply of the session: the picture behind its messages, the messages
+  // one after the other, and the picture after them.
+  async function show(reply) {
+    if (reply.behind) draw(reply.behind);
     for (const message of reply.messages) await showMessage(message.kind, message.text);
-    if (reply.redraw && !reply.redrawFirst) redraw(state);
-    view.showChanges(state.changed);
+    if (reply.after) draw(reply.after);
   }
   // The front-end's own commands leave the machine alone; what the last step
   // changed is past.
-  const ownCommand = () => {
-    session.otherCommand();
-    view.showChanges(session.state().changed);
-  };
+  const ownCommand = () => draw(session.otherCommand());
 
   const text = () => programText(editor.text());
   // New and Open leave the keys with the editor, as on the desktop, so that
@@ -119,8 +115,8 @@ async function start() {
         await showMessage('Error', withFullStop(error.message));
       }
     },
-    check: () => show(session.check(text()), { marksFaults: true }),
-    load: () => show(session.load(text()), { marksFaults: true }),
+    check: () => show(session.check(text())),
+    load: () => show(session.load(text())),
     run: () => show(session.run(text(), editor.breakpoints())),
     step: () => show(session.step(text())),
     undo: () => show(session.undo()),
@@ -154,7 +150,7 @@ async function start() {
     event.returnValue = '';
   });
 
-  redraw(session.state());
+  draw(session.view());
   editor.view.focus();
   document.body.dataset.ready = 'true';
   performance.mark('kestrin-ready');

@@ -1,4 +1,4 @@
-#include "ui/colour_schemes.h"
+#include "ui/apply_scheme.h"
 
 #include <QLabel>
 #include <QPalette>

@@ -1,4 +1,5 @@
-// The three colour schemes of the editor and the machine view.
+// The colour schemes (session/colour_schemes.h) applied to the editor and
+// the machine view.
 #pragma once
 
 #include <QColor>

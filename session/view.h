@@ -1,0 +1,81 @@
+// The picture every front-end draws after a command: the machine view's
+// texts and the aids around them, worked out here once. A front-end draws a
+// picture as it stands and works nothing out of it; what a picture leaves
+// out (none) stays on screen as it is, so that a front-end redraws only what
+// a command changed.
+//
+//   session (a command) -> TReply { Behind, Messages, After } -> front-end:
+//   draws Behind, shows the messages one after the other, draws After.
+#pragma once
+
+#include <array>
+#include <bitset>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "machine/ias.h"
+#include "program_text/checker.h"
+#include "session/tool_bar.h"
+
+namespace kestrin {
+
+// The register grid, the memory grid and the current-cell label: "AC" and
+// "MQ" and each memory word as hexadecimal word text ("00 00 00 00 05"), and
+// the PC's cell ("000:L"). The words' texts are made when they are read, so
+// that a picture costs little to make and to pass on.
+struct TMachinePicture {
+  static constexpr std::size_t WordLength = 14;
+  std::string AC, MQ;
+  std::string Cell;
+  std::array<TWord, MemorySize> Memory{};
+
+  // The text of memory word address.
+  std::string Word(std::size_t address) const;
+  // The 1024 word texts run together, word 0 first.
+  std::string MemoryText() const;
+};
+TMachinePicture PictureOf(const TIAS& machine);
+
+// The headings of the memory grid's rows, "00" to "FF".
+std::string RowHeading(int row);
+
+// What the last Step, Undo or Run changed.
+struct TChanges {
+  bool AC = false;
+  bool MQ = false;
+  std::bitset<MemorySize> Words;
+  friend bool operator==(const TChanges&, const TChanges&) = default;
+};
+
+struct TView {
+  // Drawn anew only by the commands that can change the machine.
+  std::optional<TMachinePicture> Machine;
+  // Which tool bar items are available, by their position in ToolBar; no
+  // separator is.
+  std::bitset<ToolBar.size()> Enabled;
+  bool ReadOnly = false;
+  // The line (from 1) and the word of the next instruction: line 0 and word
+  // -1 for none, as when the text has changed since the load that placed it.
+  std::uint32_t NextLine = 0;
+  int NextWord = -1;
+  // The last step not undone, explained (lines joined by LineBreak), or the
+  // failing step while its error is shown; empty in editing mode.
+  std::string LastStep;
+  // What the last command changed, in words: "changed: M($005), AC", after a
+  // Run "37 steps; changed: M($005), AC"; empty once it is past.
+  std::string Changes;
+  TChanges Changed;
+  // The faulty lines (in order) a Check or a Load has just found, to be
+  // marked in place of the marks there were; none: the marks stay, and
+  // follow their lines as the text is edited.
+  std::optional<std::vector<TFaultyLine>> Faults;
+};
+
+// The words that the last command changed, named as the Last step box
+// names them: "M($005), M($006), AC"; past a few words, how many more.
+std::string ChangesText(const TChanges& changes);
+
+}  // namespace kestrin
