@@ -165,23 +165,24 @@ std::vector<TWrittenPlace> TSession::WrittenPlaces() const {
 TReply TSession::GoBackToStep(std::uint32_t step) {
   const std::uint32_t steps = Machine.History.Count;
   if (step == 0 || step > steps)
-    return {{{TMessageKind::Error, NoStepText(step, steps)}}, false};
+    return {std::nullopt, {{TMessageKind::Error, NoStepText(step, steps)}}, std::nullopt};
   const TValues before = Values();
   while (Machine.History.Count >= step) kestrin::Undo(Machine);
-  NoteChanges(before);
-  return {};
+  NoteChanges(before, false);
+  return Redrawn();
 }
 
 TReply TSession::GoBackToWrite(TPlace target) {
   const std::uint32_t writer = Index().LastWriter(target);
   if (writer == 0)
-    return {{{TMessageKind::Information, PlaceName(target) + " has not been written since the load."}},
-            false};
+    return {std::nullopt,
+            {{TMessageKind::Information, PlaceName(target) + " has not been written since the load."}},
+            std::nullopt};
   return GoBackToStep(writer);
 }
 
 TReply TSession::RunBack(std::span<const std::size_t> breakpointLines) {
-  if (Machine.History.Count == 0) return {};
+  if (Machine.History.Count == 0) return {std::nullopt, {}, std::nullopt};
   const TValues before = Values();
   const std::bitset<2 * MemorySize> stops = BreakpointHalves(breakpointLines);
   // As Run leaves the breakpoint it starts on, so RunBack: at least one
@@ -189,8 +190,8 @@ TReply TSession::RunBack(std::span<const std::size_t> breakpointLines) {
   do {
     kestrin::Undo(Machine);
   } while (Machine.History.Count > 0 && !stops[2u * Machine.PC + (Machine.RightHalf ? 1u : 0u)]);
-  NoteChanges(before);
-  return {};
+  NoteChanges(before, false);
+  return Redrawn();
 }
 
 std::optional<std::uint16_t> TSession::WordOfLine(std::span<const std::string> lines,

@@ -232,7 +232,7 @@ TEST(GoBack, ToAStepIsAsManyUndos) {
     const TIAS end = back.Machine;
     const TReply reply = back.GoBackToStep(step);
     EXPECT_TRUE(reply.Messages.empty());
-    EXPECT_TRUE(reply.Redraw);
+    EXPECT_TRUE(reply.Behind && reply.Behind->Machine);
     while (undone.Machine.History.Count >= step) undone.Undo();
     EXPECT_EQ(back.Machine.History.Count, step - 1);
     EXPECT_EQ(back.Machine.Memory, undone.Machine.Memory);
@@ -267,7 +267,7 @@ TEST(GoBack, ToAStepNotInTheHistorySaysSoAndChangesNothing) {
     ASSERT_EQ(reply.Messages.size(), 1u);
     EXPECT_EQ(reply.Messages[0].Text,
               "There is no step " + std::to_string(step) + ": the history holds steps 1 to 4.");
-    EXPECT_FALSE(reply.Redraw);
+    EXPECT_FALSE(reply.Behind && reply.Behind->Machine);
     EXPECT_EQ(session.Machine.History.Count, 4u);
   }
 }

@@ -391,7 +391,7 @@ TEST(Session, ChecksAreJudgedOnTheLastRunThatEnded) {
   EXPECT_EQ(verdicts[1].Line, 2U);
   EXPECT_EQ(verdicts[1].Found, "00 00 00 00 0C (12)");
   const TReply reply = session.Checks(sum);
-  EXPECT_FALSE(reply.Redraw);
+  EXPECT_FALSE(reply.Behind && reply.Behind->Machine);
   ASSERT_EQ(reply.Messages.size(), 1U);
   EXPECT_EQ(reply.Messages[0].Kind, TMessageKind::Information);
   EXPECT_EQ(reply.Messages[0].Text,

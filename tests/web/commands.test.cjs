@@ -298,8 +298,7 @@ describe('the debugging aids', () => {
     const report = await command(page, 'CheckButton', { message: true });
     const core = await nodeCore();
     const session = new core.Session();
-    session.check(text);
-    const faults = session.state().faults;
+    const faults = session.check(text).behind.faults;
     session.delete();
     assert.equal(faults.length, 4);
     assert.deepEqual((await editorAids(page)).faulty,
