@@ -151,7 +151,8 @@ class TWebSession {
 };
 
 // The tool bar, left to right, as every front-end shows it: id, hint,
-// picture, key and command of each item; a separator has no hint.
+// picture, key (with its second key, when it is a function key) and command
+// of each item; a separator has no hint.
 val ToolBarItems() {
   val items = val::array();
   for (const TToolItem& entry : ToolBar) {
@@ -161,11 +162,20 @@ val ToolBarItems() {
       item.set("hint", Text(entry.Hint));
       item.set("picture", Text(entry.Picture));
       if (!entry.Key.empty()) item.set("key", Text(entry.Key));
+      if (!SecondKeyOf(entry.Key).empty()) item.set("secondKey", Text(SecondKeyOf(entry.Key)));
       if (CommandName(entry.Command)[0] != '\0') item.set("command", std::string(CommandName(entry.Command)));
     }
     items.call<void>("push", item);
   }
   return items;
+}
+
+// The breakpoint's keys, which no tool bar item gives: { key, secondKey }.
+val BreakpointKeys() {
+  val keys = val::object();
+  keys.set("key", Text(BreakpointKey));
+  keys.set("secondKey", Text(SecondKeyOf(BreakpointKey)));
+  return keys;
 }
 
 std::string Css(const TRgb& colour) {
@@ -254,6 +264,7 @@ EMSCRIPTEN_BINDINGS(kestrin) {
       .function("state", &TWebSession::State)
       .function("reading", &TWebSession::Reading);
   function("toolBar", &kestrin::ToolBarItems);
+  function("breakpointKeys", &kestrin::BreakpointKeys);
   function("schemes", &kestrin::Schemes);
   function("linePlaces", &kestrin::LinePlaces);
   function("openedText", &kestrin::OpenedText);

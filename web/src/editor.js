@@ -197,14 +197,18 @@ class GutterLine extends GutterMarker {
   }
 }
 
+// Sets or clears the breakpoint of the line at from; false on a line that
+// may hold none.
+const toggleAt = (places) => (view, from) => {
+  const state = view.state;
+  const n = state.doc.lineAt(from).number;
+  if (state.field(places).breakable[n - 1] !== '1') return false;
+  view.dispatch({ effects: toggleBreakpoint.of(state.doc.line(n).from) });
+  return true;
+};
+
+// The gutter; F5 is the page's own key (keys.js), taken wherever the focus is.
 function programGutter(places) {
-  const toggleAt = (view, from) => {
-    const state = view.state;
-    const n = state.doc.lineAt(from).number;
-    if (state.field(places).breakable[n - 1] !== '1') return false;
-    view.dispatch({ effects: toggleBreakpoint.of(state.doc.line(n).from) });
-    return true;
-  };
   return [
     gutter({
       class: 'cm-programGutter',
@@ -219,10 +223,9 @@ function programGutter(places) {
       lineMarkerChange: (update) => update.docChanged || update.transactions.some((tr) => tr.effects.length > 0),
       initialSpacer: () => new GutterLine(0, '000:L', false, false, 3),
       domEventHandlers: {
-        mousedown: (view, block) => toggleAt(view, block.from),
+        mousedown: (view, block) => toggleAt(places)(view, block.from),
       },
     }),
-    keymap.of([{ key: 'F5', run: (view) => toggleAt(view, view.state.selection.main.head) || true, preventDefault: true }]),
   ];
 }
 
@@ -277,5 +280,40 @@ export function createEditor(parent, places) {
       return lines;
     },
     clearBreakpoints: () => view.dispatch({ effects: clearBreakpoints.of(null) }),
+
+    // For the page's aids around the editor (aids.js, storage.js, keys.js).
+    // Sets or clears the breakpoint on the cursor's line.
+    toggleBreakpoint: () => toggleAt(placed)(view, view.state.selection.main.head),
+    // Sets breakpoints on the given lines (from 1) that may hold one.
+    setBreakpoints(lines) {
+      const { doc } = view.state;
+      const { breakable } = view.state.field(placed);
+      const effects = [...new Set(lines)].filter((n) => Number.isInteger(n) && n >= 1 && n <= doc.lines && breakable[n - 1] === '1')
+        .map((n) => toggleBreakpoint.of(doc.line(n).from));
+      view.dispatch({ effects: [clearBreakpoints.of(null), ...effects] });
+    },
+    // The faulty lines as marked now, which move with the text: [{ line, reason }].
+    faults() {
+      const found = [];
+      view.state.field(faultsField).between(0, view.state.doc.length, (from, to, mark) => {
+        found.push({ line: view.state.doc.lineAt(from).number, reason: mark.reason });
+      });
+      return found;
+    },
+    // What the gutter and the highlights tell of line n (from 1): its cell,
+    // whether it holds a breakpoint, its fault's reason ('' for none) and
+    // whether it placed the next instruction.
+    lineAids(n) {
+      const { state } = view;
+      const from = state.doc.line(n).from;
+      let fault = '';
+      state.field(faultsField).between(from, from, (a, b, mark) => { fault = mark.reason; });
+      return {
+        cell: state.field(placed).cells[n - 1] || '',
+        breakpoint: holdsBreakpoint(state, from),
+        fault,
+        next: state.field(nextLineField) === n,
+      };
+    },
   };
 }

@@ -8,6 +8,9 @@ import { createEditor, editorText, programText } from './editor.js';
 import { programBytes, saveBytes } from './files.js';
 import { createMachineView } from './machine_view.js';
 import { createToolBar } from './tool_bar.js';
+// The page's own aids and commands around the window.
+import { createCellAids, createFaultList, createLineStatus } from './aids.js';
+import { startWork } from './work.js';
 
 const byId = (id) => document.getElementById(id);
 
@@ -41,6 +44,14 @@ async function start() {
   const view = createMachineView(byId('RegistersSG'), byId('MemorySG'), byId('CurrentL'),
     (word) => session.reading(word));
   const showStep = (text) => { byId('StepL').textContent = shownText(text); };
+  // The page's aids: the cells' cursors and readings, the faulty lines, the
+  // cursor's line (aids.js).
+  const aids = createCellAids({
+    registersGrid: byId('RegistersSG'), memoryGrid: byId('MemorySG'), panel: byId('ReadingL'),
+    reading: (word) => session.reading(word),
+  });
+  createFaultList(editor, byId('FaultsGB'), byId('FaultsL'));
+  createLineStatus(editor, byId('LineL'));
 
   // The machine, the aids and the commands, from the state after a command.
   function redraw(state) {
@@ -117,24 +128,32 @@ async function start() {
     information: () => show(session.information()),
   };
 
-  // One command at a time, each to its end, as on the desktop.
+  // One command at a time, each to its end, as on the desktop. A command is
+  // a name of the table above or a function (the page's own commands).
   let busy = false;
   async function run(name) {
     if (busy) return;
     busy = true;
     try {
-      await commands[name]();
+      await (typeof name === 'function' ? name() : commands[name]());
     } finally {
       busy = false;
+      aids.refresh();
     }
   }
 
   const schemes = core.schemes();
   document.head.append(schemeStyle(schemes));
   const schemeNames = schemes.schemes.map((scheme) => scheme.name);
-  const toolBar = createToolBar(byId('TopTB'), core.toolBar(), schemeNames, icons, run, (scheme) => {
+  const chooseScheme = (scheme) => {
     byId('Main_Form').className = `scheme-${scheme}`;
     toolBar.menu.check(scheme);
+    work.keepScheme(scheme);
+  };
+  const toolBar = createToolBar(byId('TopTB'), core.toolBar(), schemeNames, icons, run, chooseScheme);
+  // The work kept, links, the key list (work.js).
+  const work = startWork({
+    core, editor, toolBar, schemes: schemeNames, chooseScheme, run, ownCommand, showMessage,
   });
 
   window.addEventListener('beforeunload', (event) => {
@@ -144,6 +163,7 @@ async function start() {
   });
 
   redraw(session.state());
+  await work.open();
   editor.view.focus();
   document.body.dataset.ready = 'true';
   performance.mark('kestrin-ready');
