@@ -34,8 +34,9 @@ function gridCells(grid) {
   const rows = [];
   for (const row of table.querySelectorAll('tr')) {
     row.setAttribute('role', 'row');
+    // The blank corner heads nothing.
     for (const th of row.querySelectorAll('th'))
-      th.setAttribute('role', th.getAttribute('scope') === 'col' ? 'columnheader' : 'rowheader');
+      th.setAttribute('role', th.textContent === '' ? 'gridcell' : th.getAttribute('scope') === 'col' ? 'columnheader' : 'rowheader');
     const cells = [...row.querySelectorAll('td[data-word]')];
     for (const td of cells) td.setAttribute('role', 'gridcell');
     if (cells.length) rows.push(cells);
