@@ -23,10 +23,10 @@ export function startWork({ core, editor, toolBar, schemes, chooseScheme, run, o
   // The program of a link, as if opened from a file: the core reads its
   // bytes within the limits of a program text. It is only put into the
   // editor, never run, and the editor's undo brings back the text before.
-  async function openLink() {
+  async function openLink(address) {
     let opened;
     try {
-      opened = core.openedText(await programOfLink(location.href));
+      opened = core.openedText(await programOfLink(address));
     } catch (error) {
       opened = { error: error.message };
     }
@@ -47,9 +47,10 @@ export function startWork({ core, editor, toolBar, schemes, chooseScheme, run, o
       note('Reload the program (F12) to leave execution, then open the link again.');
       return;
     }
+    const address = location.href;
     run(async () => {
       ownCommand();
-      await openLink();
+      await openLink(address);
     });
   });
   // Once the text changes, the address no longer holds it.
@@ -80,6 +81,7 @@ export function startWork({ core, editor, toolBar, schemes, chooseScheme, run, o
     keepScheme: (name) => keeper.scheme(name),
     // When the page opens: the kept work, then the program of a link over it.
     async open() {
+      const address = location.href;
       const kept = keptWork();
       if (kept && schemes.includes(kept.scheme)) chooseScheme(kept.scheme);
       if (kept && kept.text !== '') {
@@ -87,7 +89,7 @@ export function startWork({ core, editor, toolBar, schemes, chooseScheme, run, o
         editor.setBreakpoints(kept.breakpoints);
         note("Your text from the last visit is back; the editor's undo (Ctrl+Z) takes it away.");
       }
-      if (holdsProgram(location.href)) await openLink();
+      if (holdsProgram(address)) await openLink(address);
     },
   };
 }
