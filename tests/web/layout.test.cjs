@@ -84,6 +84,12 @@ describe('every screen', () => {
       });
       assert.ok(grid.wide);
       assert.ok(Math.abs(grid.heading) < 1);
+      // The colour menu opens inside the page.
+      await page.click('#InterfaceButton');
+      const menu = await page.evaluate(() => document.getElementById('InterfaceMenu').getBoundingClientRect().right);
+      assert.ok(menu <= 320, `the menu ends at ${menu}`);
+      assert.equal(await pageWidth(page), 320);
+      await page.click('#InterfaceMenu #Simple');
       // The last part can be reached.
       await page.click('#MemorySG tbody tr:nth-child(3) td:nth-of-type(4)');
       assert.match(await page.textContent('#ReadingL'), /^Word \$302\n/);

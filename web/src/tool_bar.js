@@ -75,10 +75,12 @@ function createSchemeMenu(bar, button, schemes, onScheme) {
   button.setAttribute('aria-controls', menu.id);
 
   function open() {
-    // Under its button, in whichever row of the tool bar it stands.
-    menu.style.left = `${button.offsetLeft}px`;
-    menu.style.top = `${button.offsetTop + button.offsetHeight}px`;
+    // Under its button, in whichever row of the tool bar it stands, and
+    // inside the page on a narrow screen.
     menu.hidden = false;
+    const room = document.documentElement.clientWidth - bar.getBoundingClientRect().left - menu.offsetWidth;
+    menu.style.left = `${Math.max(0, Math.min(button.offsetLeft, room))}px`;
+    menu.style.top = `${button.offsetTop + button.offsetHeight}px`;
     button.setAttribute('aria-expanded', 'true');
     (items.find((i) => i.getAttribute('aria-checked') === 'true') || items[0]).focus();
   }
