@@ -6,6 +6,7 @@
 const assert = require('node:assert/strict');
 const { after, before, describe, test } = require('node:test');
 const fs = require('node:fs');
+const http = require('node:http');
 const path = require('node:path');
 const {
   launch, openPage, closePage, typeProgram, editorText, takeMessage, shownState, pageUrl,
@@ -115,6 +116,29 @@ describe('a shared link', () => {
       await undo(page);
       assert.equal(await editorText(page), 'JUMP M($000)');
       await closePage(page);
+    }
+  });
+
+  test('works from a static web server as from a file', async () => {
+    const server = http.createServer((request, response) => {
+      response.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' });
+      response.end(fs.readFileSync(process.env.KESTRIN_PAGE));
+    });
+    await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+    try {
+      const url = `http://127.0.0.1:${server.address().port}/kestrin.html`;
+      const first = await openPage(browser, { url, options: { permissions: ['clipboard-read', 'clipboard-write'] } });
+      await typeProgram(first, AddTwo);
+      await first.click('#LinkButton');
+      await first.waitForFunction(() => location.hash.startsWith('#program='));
+      const link = await first.evaluate(() => location.href);
+      assert.ok(link.startsWith(`${url}#program=`));
+      await closePage(first);
+      const second = await openPage(browser, { url: link });
+      assert.equal(await editorText(second), AddTwo.replace(/\n$/, ''));
+      await closePage(second);
+    } finally {
+      server.close();
     }
   });
 
