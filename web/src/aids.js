@@ -5,12 +5,18 @@
 // line; and a line under the editor that tells what the gutter and the
 // highlights tell of the cursor's line. Every text comes from the core (a
 // word's reading) or from the editor's marks; nothing is worked out here.
-import { StateEffect } from '@codemirror/state';
 import { EditorView } from '@codemirror/view';
 
+// The listeners of the editor's updates, which the editor is made with
+// (createEditor's extensions), so that none reconfigures it later.
+const listeners = [];
+export const editorUpdates = EditorView.updateListener.of((update) => {
+  for (const listener of listeners) listener(update);
+});
+
 // Runs listener(update) after every change of the editor's state.
-export function onEditorUpdate(editor, listener) {
-  editor.view.dispatch({ effects: StateEffect.appendConfig.of(EditorView.updateListener.of(listener)) });
+export function onEditorUpdate(listener) {
+  listeners.push(listener);
 }
 
 // Moves the editor's cursor to the start of line n (from 1) and gives it the focus.
@@ -32,13 +38,19 @@ function gridCells(grid) {
   table.setAttribute('role', 'presentation');
   for (const group of table.querySelectorAll('thead, tbody')) group.setAttribute('role', 'rowgroup');
   const rows = [];
-  for (const row of table.querySelectorAll('tr')) {
+  for (const row of table.rows) {
     row.setAttribute('role', 'row');
-    // The blank corner heads nothing.
-    for (const th of row.querySelectorAll('th'))
-      th.setAttribute('role', th.textContent === '' ? 'gridcell' : th.getAttribute('scope') === 'col' ? 'columnheader' : 'rowheader');
-    const cells = [...row.querySelectorAll('td[data-word]')];
-    for (const td of cells) td.setAttribute('role', 'gridcell');
+    const cells = [];
+    for (const cell of row.cells) {
+      if (cell.dataset.word !== undefined) {
+        cell.setAttribute('role', 'gridcell');
+        cells.push(cell);
+      } else {
+        // The blank corner heads nothing.
+        cell.setAttribute('role', cell.textContent === '' ? 'gridcell'
+          : cell.getAttribute('scope') === 'col' ? 'columnheader' : 'rowheader');
+      }
+    }
     if (cells.length) rows.push(cells);
   }
   return rows;
@@ -163,7 +175,7 @@ export function createFaultList(editor, box, list) {
     }));
     box.hidden = faults.length === 0;
   };
-  onEditorUpdate(editor, (update) => {
+  onEditorUpdate((update) => {
     if (update.docChanged || update.transactions.some((tr) => tr.effects.length)) draw();
   });
   draw();
@@ -183,6 +195,6 @@ export function createLineStatus(editor, status) {
     const text = parts.join(', ');
     if (status.textContent !== text) status.textContent = text;
   };
-  onEditorUpdate(editor, (update) => draw(update.state));
+  onEditorUpdate((update) => draw(update.state));
   draw(editor.view.state);
 }

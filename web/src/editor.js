@@ -229,7 +229,8 @@ function programGutter(places) {
   ];
 }
 
-export function createEditor(parent, places) {
+// more: further extensions (the page's listeners of its updates).
+export function createEditor(parent, places, more = []) {
   const readOnly = new Compartment();
   let locked = false;
   const placed = placesField(places);
@@ -242,6 +243,7 @@ export function createEditor(parent, places) {
     EditorView.lineWrapping,
     EditorView.contentAttributes.of({ 'aria-label': 'Text of program' }),
     readOnly.of(EditorState.readOnly.of(false)),
+    more,
   ];
   const view = new EditorView({ parent, state: EditorState.create({ doc: '', extensions }) });
 

@@ -9,7 +9,7 @@ import { programBytes, saveBytes } from './files.js';
 import { createMachineView } from './machine_view.js';
 import { createToolBar } from './tool_bar.js';
 // The page's own aids and commands around the window.
-import { createCellAids, createFaultList, createLineStatus } from './aids.js';
+import { createCellAids, createFaultList, createLineStatus, editorUpdates } from './aids.js';
 import { startWork } from './work.js';
 
 const byId = (id) => document.getElementById(id);
@@ -40,7 +40,7 @@ async function start() {
   const editor = createEditor(byId('TextRE'), (text) => {
     const places = core.linePlaces(text);
     return { cells: places.places.split('\n'), breakable: places.breakable };
-  });
+  }, [editorUpdates]);
   const view = createMachineView(byId('RegistersSG'), byId('MemorySG'), byId('CurrentL'),
     (word) => session.reading(word));
   const showStep = (text) => { byId('StepL').textContent = shownText(text); };

@@ -48,7 +48,7 @@ export function keepWork(editor, scheme, onFailure) {
     clearTimeout(timer);
     timer = setTimeout(write, Delay);
   };
-  onEditorUpdate(editor, (update) => {
+  onEditorUpdate((update) => {
     if (update.docChanged || update.transactions.some((tr) => tr.effects.length)) later();
   });
   document.addEventListener('visibilitychange', () => {

@@ -54,7 +54,7 @@ export function startWork({ core, editor, toolBar, schemes, chooseScheme, run, o
     });
   });
   // Once the text changes, the address no longer holds it.
-  onEditorUpdate(editor, (update) => {
+  onEditorUpdate((update) => {
     if (update.docChanged && holdsProgram(location.href)) forgetLink();
   });
 
