@@ -45,6 +45,7 @@ describe('the work kept', () => {
     await page.click('#TextRE .cm-content');
     await undo(page);
     assert.equal(await editorText(page), '');
+    assert.equal(await page.textContent('#NoteL'), '', 'the note goes with the first edit');
     // An empty editor is kept too: the next visit starts empty.
     await page.waitForTimeout(600);
     await reload(page);

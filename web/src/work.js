@@ -15,8 +15,14 @@ const byId = (id) => document.getElementById(id);
 // one at a time; ownCommand() tells the session of a command of the page's
 // own; showMessage(kind, text) shows a message box.
 export function startWork({ core, editor, toolBar, schemes, chooseScheme, run, ownCommand, showMessage }) {
-  const note = (text) => { byId('NoteL').textContent = text; };
-  const keeper = keepWork(editor, schemes[0], () => note('This browser keeps nothing of your work: save it to a file.'));
+  // A note about the text holds until the text is edited.
+  let noteOfText = false;
+  const note = (text, { ofText = true } = {}) => {
+    byId('NoteL').textContent = text;
+    noteOfText = ofText;
+  };
+  const keeper = keepWork(editor, schemes[0],
+    () => note('This browser keeps nothing of your work: save it to a file.', { ofText: false }));
 
   takeBreakpointKeys(core.breakpointKeys(), () => editor.toggleBreakpoint());
 
@@ -44,7 +50,7 @@ export function startWork({ core, editor, toolBar, schemes, chooseScheme, run, o
   window.addEventListener('hashchange', () => {
     if (!holdsProgram(location.href)) return;
     if (toolBar.buttons.OpenButton.disabled) {
-      note('Reload the program (F12) to leave execution, then open the link again.');
+      note('Leave execution (Reload program), then open the link again.');
       return;
     }
     const address = location.href;
@@ -55,7 +61,9 @@ export function startWork({ core, editor, toolBar, schemes, chooseScheme, run, o
   });
   // Once the text changes, the address no longer holds it.
   onEditorUpdate((update) => {
-    if (update.docChanged && holdsProgram(location.href)) forgetLink();
+    if (!update.docChanged) return;
+    if (holdsProgram(location.href)) forgetLink();
+    if (noteOfText) note('', { ofText: false });
   });
 
   byId('LinkButton').addEventListener('click', () => run(async () => {
