@@ -54,6 +54,18 @@ describe('the work kept', () => {
     await closePage(page);
   });
 
+  test('that the browser refuses is said once, and the page works on', async () => {
+    const page = await openPage(browser, { beforeLoad: () => {
+      Storage.prototype.setItem = () => { throw new Error('QuotaExceededError'); };
+    } });
+    await typeProgram(page, AddTwo);
+    await page.waitForFunction(() => document.getElementById('NoteL').textContent !== '');
+    assert.equal(await page.textContent('#NoteL'), 'This browser keeps nothing of your work: save it to a file.');
+    await page.click('#LoadButton');
+    assert.equal((await shownState(page)).memory[2], '00 00 00 00 19');
+    await closePage(page);
+  });
+
   test('is never lost to a sample: undo brings it back', async () => {
     const page = await openPage(browser);
     await typeProgram(page, AddTwo);
@@ -118,6 +130,24 @@ describe('a shared link', () => {
       assert.equal(await editorText(page), 'JUMP M($000)');
       await closePage(page);
     }
+  });
+
+  test('pasted into the address of the open page opens there, outside execution', async () => {
+    const link = await share(AddTwo);
+    const page = await openPage(browser);
+    await typeProgram(page, 'HALT\n');
+    await page.click('#StepButton');
+    const fragment = link.slice(link.indexOf('#'));
+    await page.evaluate((hash) => { location.hash = hash; }, fragment);
+    await page.waitForFunction(() => document.getElementById('NoteL').textContent !== '');
+    assert.equal(await page.textContent('#NoteL'), 'Leave execution (Reload program), then open the link again.');
+    assert.equal(await editorText(page), 'HALT\n');
+    await page.click('#ResetButton');
+    await page.evaluate(() => { location.hash = ''; });
+    await page.evaluate((hash) => { location.hash = hash; }, fragment);
+    await page.waitForFunction(() => location.hash === '');
+    assert.equal(await editorText(page), AddTwo.replace(/\n$/, ''));
+    await closePage(page);
   });
 
   test('works from a static web server as from a file', async () => {
