@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Makes docs/screenshot.png: the window with a small program loaded, drawn on
-# Qt's offscreen platform (no display needed), and docs/screenshot-web.png:
+# Qt's offscreen platform (no display needed), and docs/screenshot-web-*.png:
 # the browser page with the same program, drawn by headless Chromium.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -11,8 +11,11 @@ mkdir -p "$root/docs"
 QT_QPA_PLATFORM=offscreen "$build/ui/kestrin_screenshot" "$root/docs/screenshot.png"
 echo "wrote $root/docs/screenshot.png"
 
-# The page beside it, as headless Chromium draws it.
+# The page beside it, as headless Chromium draws it on a laptop, a phone and
+# a large screen.
 make -C "$root" web >/dev/null
 cmake --build "$root/build-web" --target kestrin_page_screenshot >/dev/null
-cp "$root/build-web/web/screenshot.png" "$root/docs/screenshot-web.png"
-echo "wrote $root/docs/screenshot-web.png"
+for screen in 1366x768 390x844 1920x1080; do
+  cp "$root/build-web/web/screenshot-$screen.png" "$root/docs/screenshot-web-$screen.png"
+  echo "wrote $root/docs/screenshot-web-$screen.png"
+done

@@ -59,4 +59,35 @@ constexpr std::size_t ToolIndex(std::string_view name) {
   return i;
 }
 
+// The key of the breakpoint on the editor's line, which no tool bar item
+// gives; it works wherever the focus is.
+inline constexpr std::string_view BreakpointKey = "F5";
+
+// A second key for every function key above, for keyboards that have no
+// function keys ready (most laptops, Chromebooks, Macs): Ctrl with a letter,
+// Enter or Backspace, none of them a key that browsers keep for themselves
+// or that the editor uses. On a Mac, Cmd stands for Ctrl.
+struct TSecondKey {
+  std::string_view Key;
+  std::string_view Second;
+};
+inline constexpr std::array<TSecondKey, 8> SecondKeys{{
+    {"F1", "Ctrl+I"},
+    {BreakpointKey, "Ctrl+B"},
+    {"F7", "Ctrl+K"},
+    {"F8", "Ctrl+L"},
+    {"F9", "Ctrl+Enter"},
+    {"F10", "Ctrl+Shift+Enter"},
+    {"Shift+F10", "Ctrl+Shift+Backspace"},
+    {"F12", "Ctrl+Shift+X"},
+}};
+
+// The second key of key, or empty when it has none.
+constexpr std::string_view SecondKeyOf(std::string_view key) {
+  for (const TSecondKey& entry : SecondKeys)
+    if (entry.Key == key) return entry.Second;
+  return {};
+}
+
+
 }  // namespace kestrin

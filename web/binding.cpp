@@ -126,7 +126,8 @@ class TWebSession {
 };
 
 // The tool bar, left to right, as every front-end shows it: id, hint,
-// picture, key and command of each item; a separator has no hint.
+// picture, key (with its second key, when it is a function key) and command
+// of each item; a separator has no hint.
 val ToolBarItems() {
   val items = val::array();
   for (const TToolItem& entry : ToolBar) {
@@ -137,10 +138,19 @@ val ToolBarItems() {
       item.set("picture", Text(entry.Picture));
       if (!entry.Key.empty()) item.set("key", Text(entry.Key));
       if (!entry.Page.empty()) item.set("command", Text(entry.Page));
+      if (!SecondKeyOf(entry.Key).empty()) item.set("secondKey", Text(SecondKeyOf(entry.Key)));
     }
     items.call<void>("push", item);
   }
   return items;
+}
+
+// The breakpoint's keys, which no tool bar item gives: { key, secondKey }.
+val BreakpointKeys() {
+  val keys = val::object();
+  keys.set("key", Text(BreakpointKey));
+  keys.set("secondKey", Text(SecondKeyOf(BreakpointKey)));
+  return keys;
 }
 
 std::string Css(const TRgb& colour) {
@@ -270,6 +280,7 @@ EMSCRIPTEN_BINDINGS(kestrin) {
       .function("view", &TWebSession::View)
       .function("reading", &TWebSession::Reading);
   function("toolBar", &kestrin::ToolBarItems);
+  function("breakpointKeys", &kestrin::BreakpointKeys);
   function("schemes", &kestrin::Schemes);
   function("linePlaces", &kestrin::LinePlaces);
   function("breakpointsAfterEdit", &kestrin::MovedBreakpoints);

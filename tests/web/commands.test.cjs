@@ -46,25 +46,28 @@ describe('the window', () => {
     for (const id of ['TopTB', 'TextGB', 'TextRE', 'RegistersGB', 'RegistersSG', 'CurrentGB', 'CurrentL',
       'StepGB', 'StepL', 'MemoryGB', 'MemorySG'])
       assert.equal(await page.locator(`#${id}`).count(), 1, id);
+    // Each button is named by its hint; its tooltip adds its keys.
     const items = await page.evaluate(() => [...document.getElementById('TopTB').children]
       .filter((e) => e.id !== 'InterfaceMenu')
-      .map((e) => [e.id, e.title || null, e.getAttribute('aria-keyshortcuts')]));
+      .map((e) => [e.id, e.getAttribute('aria-label'), e.title || null, e.getAttribute('aria-keyshortcuts')]));
+    const button = (id, hint, ...keys) => [id, hint, keys.length ? `${hint} (${keys.join(', ')})` : hint,
+      keys.length ? keys.join(' ').replace(/Ctrl/g, 'Control') : null];
     assert.deepEqual(items, [
-      ['NewButton', 'New text of program', 'Control+N'],
-      ['OpenButton', 'Open text of program', 'Control+O'],
-      ['SaveButton', 'Save text of program', 'Control+S'],
-      ['Sep1', null, null],
-      ['CheckButton', 'Check text of program', 'F7'],
-      ['LoadButton', 'Load text of program to memory', 'F8'],
-      ['Sep2', null, null],
-      ['RunButton', 'Execute program till the end', 'F9'],
-      ['StepButton', 'Make next step', 'F10'],
-      ['UndoButton', 'Undo last step', 'Shift+F10'],
-      ['ResetButton', 'Reload program', 'F12'],
-      ['Sep3', null, null],
-      ['InterfaceButton', 'Color settings', null],
-      ['Sep4', null, null],
-      ['InfoButton', 'Information', 'F1'],
+      button('NewButton', 'New text of program', 'Ctrl+N'),
+      button('OpenButton', 'Open text of program', 'Ctrl+O'),
+      button('SaveButton', 'Save text of program', 'Ctrl+S'),
+      ['Sep1', null, null, null],
+      button('CheckButton', 'Check text of program', 'F7', 'Ctrl+K'),
+      button('LoadButton', 'Load text of program to memory', 'F8', 'Ctrl+L'),
+      ['Sep2', null, null, null],
+      button('RunButton', 'Execute program till the end', 'F9', 'Ctrl+Enter'),
+      button('StepButton', 'Make next step', 'F10', 'Ctrl+Shift+Enter'),
+      button('UndoButton', 'Undo last step', 'Shift+F10', 'Ctrl+Shift+Backspace'),
+      button('ResetButton', 'Reload program', 'F12', 'Ctrl+Shift+X'),
+      ['Sep3', null, null, null],
+      button('InterfaceButton', 'Color settings'),
+      ['Sep4', null, null, null],
+      button('InfoButton', 'Information', 'F1', 'Ctrl+I'),
     ]);
   });
 
@@ -462,14 +465,15 @@ describe('the keys', () => {
     assert.equal((await page.textContent('#MessageTitle')), 'Information');
     await page.keyboard.press('Enter');  // OK has the focus
     await page.waitForFunction(() => !document.querySelector('#MessageBox').open);
-    // Tab from the editor leaves it (no tab characters) and reaches the tool bar.
+    // Tab from the editor leaves it (no tab characters) and reaches the grids
+    // and the tool bar, in the window's order.
     await page.click('#TextRE .cm-content');
     const reached = [];
     for (let i = 0; i < 6; ++i) {
       await page.keyboard.press('Tab');
       reached.push(await page.evaluate(() => document.activeElement.id));
     }
-    assert.deepEqual(reached, ['MemorySG', 'NewButton', 'OpenButton', 'SaveButton', 'CheckButton', 'LoadButton']);
+    assert.deepEqual(reached, ['MemorySG', 'RegistersSG', 'NewButton', 'OpenButton', 'SaveButton', 'CheckButton']);
   });
 });
 

@@ -16,10 +16,11 @@ function launch() {
   return chromium.launch({ executablePath: process.env.CHROMIUM, headless: true });
 }
 
-// A fresh page in a context of its own. Errors of the page's script fail the
-// test that caused them.
-async function openPage(browser, { beforeLoad } = {}) {
-  const context = await browser.newContext({ acceptDownloads: true, viewport: { width: 900, height: 520 } });
+// A fresh page in a context of its own (options: the browser context's, such
+// as viewport, hasTouch or colorScheme), opened at url. Errors of the page's
+// script fail the test that caused them.
+async function openPage(browser, { beforeLoad, options = {}, url = pageUrl } = {}) {
+  const context = await browser.newContext({ acceptDownloads: true, viewport: { width: 900, height: 520 }, ...options });
   const page = await context.newPage();
   page.errors = [];
   page.on('pageerror', (error) => page.errors.push(error.message));
@@ -27,7 +28,7 @@ async function openPage(browser, { beforeLoad } = {}) {
     if (message.type() === 'error') page.errors.push(message.text());
   });
   if (beforeLoad) await page.addInitScript(beforeLoad);
-  await page.goto(pageUrl);
+  await page.goto(url);
   await page.waitForSelector('body[data-ready="true"]');
   return page;
 }

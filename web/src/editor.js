@@ -235,14 +235,18 @@ class GutterLine extends GutterMarker {
   }
 }
 
+// Sets or clears the breakpoint of the line at from; false on a line that
+// may hold none.
+const toggleAt = (places) => (view, from) => {
+  const state = view.state;
+  const n = state.doc.lineAt(from).number;
+  if (state.field(places).breakable[n - 1] !== '1') return false;
+  view.dispatch({ effects: toggleBreakpoint.of(n) });
+  return true;
+};
+
+// The gutter; F5 is the page's own key (keys.js), taken wherever the focus is.
 function programGutter(places, breakpoints) {
-  const toggleAt = (view, from) => {
-    const state = view.state;
-    const n = state.doc.lineAt(from).number;
-    if (state.field(places).breakable[n - 1] !== '1') return false;
-    view.dispatch({ effects: toggleBreakpoint.of(n) });
-    return true;
-  };
   return [
     gutter({
       class: 'cm-programGutter',
@@ -257,15 +261,15 @@ function programGutter(places, breakpoints) {
       lineMarkerChange: (update) => update.docChanged || update.transactions.some((tr) => tr.effects.length > 0),
       initialSpacer: () => new GutterLine(0, '000:L', false, false, 3),
       domEventHandlers: {
-        mousedown: (view, block) => toggleAt(view, block.from),
+        mousedown: (view, block) => toggleAt(places)(view, block.from),
       },
     }),
-    keymap.of([{ key: 'F5', run: (view) => toggleAt(view, view.state.selection.main.head) || true, preventDefault: true }]),
   ];
 }
 
-// places(text) and breakpointsAfterEdit(lines, edit) are the core's.
-export function createEditor(parent, places, breakpointsAfterEdit) {
+// places(text) and breakpointsAfterEdit(lines, edit) are the core's; more:
+// further extensions (the page's listeners of its updates).
+export function createEditor(parent, places, breakpointsAfterEdit, more = []) {
   const readOnly = new Compartment();
   let locked = false;
   const placed = placesField(places);
@@ -280,6 +284,7 @@ export function createEditor(parent, places, breakpointsAfterEdit) {
     EditorView.lineWrapping,
     EditorView.contentAttributes.of({ 'aria-label': 'Text of program' }),
     readOnly.of(EditorState.readOnly.of(false)),
+    more,
   ];
   const view = new EditorView({ parent, state: EditorState.create({ doc: '', extensions }) });
 
@@ -312,5 +317,40 @@ export function createEditor(parent, places, breakpointsAfterEdit) {
     // The lines (from 1) that hold a breakpoint, in order.
     breakpoints: () => [...view.state.field(breakpointLines)],
     clearBreakpoints: () => view.dispatch({ effects: clearBreakpoints.of(null) }),
+
+    // For the page's aids around the editor (aids.js, storage.js, keys.js).
+    // Sets or clears the breakpoint on the cursor's line.
+    toggleBreakpoint: () => toggleAt(placed)(view, view.state.selection.main.head),
+    // Sets breakpoints on the given lines (from 1) that may hold one.
+    setBreakpoints(lines) {
+      const { doc } = view.state;
+      const { breakable } = view.state.field(placed);
+      const effects = [...new Set(lines)].filter((n) => Number.isInteger(n) && n >= 1 && n <= doc.lines && breakable[n - 1] === '1')
+        .map((n) => toggleBreakpoint.of(n));
+      view.dispatch({ effects: [clearBreakpoints.of(null), ...effects] });
+    },
+    // The faulty lines as marked now, which move with the text: [{ line, reason }].
+    faults() {
+      const found = [];
+      view.state.field(faultsField).between(0, view.state.doc.length, (from, to, mark) => {
+        found.push({ line: view.state.doc.lineAt(from).number, reason: mark.reason });
+      });
+      return found;
+    },
+    // What the gutter and the highlights tell of line n (from 1): its cell,
+    // whether it holds a breakpoint, its fault's reason ('' for none) and
+    // whether it placed the next instruction.
+    lineAids(n) {
+      const { state } = view;
+      const from = state.doc.line(n).from;
+      let fault = '';
+      state.field(faultsField).between(from, from, (a, b, mark) => { fault = mark.reason; });
+      return {
+        cell: state.field(placed).cells[n - 1] || '',
+        breakpoint: state.field(breakpointLines).includes(n),
+        fault,
+        next: state.field(nextLineField) === n,
+      };
+    },
   };
 }

@@ -9,6 +9,9 @@ import { createEditor, editorText, programText } from './editor.js';
 import { programBytes, saveBytes } from './files.js';
 import { createMachineView } from './machine_view.js';
 import { createToolBar } from './tool_bar.js';
+// The page's own aids and commands around the window.
+import { createCellAids, createFaultList, createLineStatus, editorUpdates } from './aids.js';
+import { startWork } from './work.js';
 
 const byId = (id) => document.getElementById(id);
 
@@ -42,9 +45,17 @@ async function start() {
     if (edited) queueMicrotask(() => draw(edited));
     const places = core.linePlaces(text);
     return { cells: places.places.split('\n'), breakable: places.breakable };
-  }, (lines, edit) => core.breakpointsAfterEdit(lines, edit));
+  }, (lines, edit) => core.breakpointsAfterEdit(lines, edit), [editorUpdates]);
   const view = createMachineView(byId('RegistersSG'), byId('MemorySG'), byId('CurrentL'),
     (word) => session.reading(word));
+  // The page's aids: the cells' cursors and readings, the faulty lines, the
+  // cursor's line (aids.js).
+  const aids = createCellAids({
+    registersGrid: byId('RegistersSG'), memoryGrid: byId('MemorySG'), panel: byId('ReadingL'),
+    reading: (word) => session.reading(word),
+  });
+  createFaultList(editor, byId('FaultsGB'), byId('FaultsL'));
+  createLineStatus(editor, byId('LineL'));
 
   // A picture of the session, as it comes.
   function draw(picture) {
@@ -124,24 +135,32 @@ async function start() {
     information: () => show(session.information()),
   };
 
-  // One command at a time, each to its end, as on the desktop.
+  // One command at a time, each to its end, as on the desktop. A command is
+  // a name of the table above or a function (the page's own commands).
   let busy = false;
   async function run(name) {
     if (busy) return;
     busy = true;
     try {
-      await commands[name]();
+      await (typeof name === 'function' ? name() : commands[name]());
     } finally {
       busy = false;
+      aids.refresh();
     }
   }
 
   const schemes = core.schemes();
   document.head.append(schemeStyle(schemes));
   const schemeNames = schemes.schemes.map((scheme) => scheme.name);
-  const toolBar = createToolBar(byId('TopTB'), core.toolBar(), schemeNames, icons, run, (scheme) => {
+  const chooseScheme = (scheme) => {
     byId('Main_Form').className = `scheme-${scheme}`;
     toolBar.menu.check(scheme);
+    work.keepScheme(scheme);
+  };
+  const toolBar = createToolBar(byId('TopTB'), core.toolBar(), schemeNames, icons, run, chooseScheme);
+  // The work kept, links, the key list (work.js).
+  const work = startWork({
+    core, editor, toolBar, schemes: schemeNames, chooseScheme, run, ownCommand, showMessage,
   });
 
   window.addEventListener('beforeunload', (event) => {
@@ -151,6 +170,7 @@ async function start() {
   });
 
   draw(session.view());
+  await work.open();
   editor.view.focus();
   document.body.dataset.ready = 'true';
   performance.mark('kestrin-ready');

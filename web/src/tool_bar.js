@@ -1,12 +1,4 @@
-// "Ctrl+N" as the key event that gives it; Cmd counts as Ctrl on a Mac.
-function matches(key, event) {
-  const parts = key.split('+');
-  const name = parts.pop();
-  const ctrl = parts.includes('Ctrl');
-  const shift = parts.includes('Shift');
-  if ((event.ctrlKey || event.metaKey) !== ctrl || event.shiftKey !== shift || event.altKey) return false;
-  return event.key.length === 1 ? event.key.toUpperCase() === name : event.key === name;
-}
+import { ariaKeys, hintWithKeys, keysOf, matches } from './keys.js';
 
 // Makes the buttons and the colour menu inside the tool bar element, from
 // the core's table of the tool bar (items: id, hint, picture, key and
@@ -28,9 +20,10 @@ export function createToolBar(bar, items, schemes, pictures, onCommand, onScheme
     const button = document.createElement('button');
     button.type = 'button';
     button.id = item.id;
-    button.title = item.hint;
+    // The hint names the keys too (keys.js); the button's name is the hint.
+    button.title = hintWithKeys(item);
     button.setAttribute('aria-label', item.hint);
-    if (item.key) button.setAttribute('aria-keyshortcuts', item.key.replace('Ctrl', 'Control'));
+    if (item.key) button.setAttribute('aria-keyshortcuts', ariaKeys(item));
     button.innerHTML = pictures[item.picture];
     // The pictures are decoration: the label says what the button does.
     button.firstElementChild.setAttribute('aria-hidden', 'true');
@@ -43,7 +36,7 @@ export function createToolBar(bar, items, schemes, pictures, onCommand, onScheme
   // The keys work wherever the focus is, the editor included, and do
   // nothing while their button is disabled or a dialog is open.
   document.addEventListener('keydown', (event) => {
-    const item = items.find((i) => i.key && matches(i.key, event));
+    const item = items.find((i) => keysOf(i).some((key) => matches(key, event)));
     if (!item) return;
     event.preventDefault();
     event.stopPropagation();
@@ -82,8 +75,12 @@ function createSchemeMenu(bar, button, schemes, onScheme) {
   button.setAttribute('aria-controls', menu.id);
 
   function open() {
-    menu.style.left = `${button.offsetLeft}px`;
+    // Under its button, in whichever row of the tool bar it stands, and
+    // inside the page on a narrow screen.
     menu.hidden = false;
+    const room = document.documentElement.clientWidth - bar.getBoundingClientRect().left - menu.offsetWidth;
+    menu.style.left = `${Math.max(0, Math.min(button.offsetLeft, room))}px`;
+    menu.style.top = `${button.offsetTop + button.offsetHeight}px`;
     button.setAttribute('aria-expanded', 'true');
     (items.find((i) => i.getAttribute('aria-checked') === 'true') || items[0]).focus();
   }

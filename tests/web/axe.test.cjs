@@ -1,0 +1,67 @@
+// axe-core's accessibility rules over the page in its main states: editing,
+// faulty lines marked, execution, each dialog open and each colour scheme,
+// on a light and a dark system setting, on a laptop and a phone. axe-core's
+// source is run inside the page, as a script of the test.
+'use strict';
+const assert = require('node:assert/strict');
+const { after, before, test } = require('node:test');
+const fs = require('node:fs');
+const { launch, openPage, closePage, typeProgram, takeMessage } = require('./page.cjs');
+
+const axeSource = fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
+const Faulty = 'LOAD M($002)\nFOO\n$12\nHALT\n$00 00 00 00 19\n';
+
+let browser;
+before(async () => { browser = await launch(); });
+after(async () => { await browser.close(); });
+
+// Each violation as its rule, its impact and where.
+async function violations(page, state) {
+  const result = await page.evaluate(() => axe.run(document, { resultTypes: ['violations'] }));
+  return result.violations.map((v) => `${state}: ${v.id} (${v.impact}) at ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+}
+
+const Settings = [
+  ['light', { viewport: { width: 1366, height: 768 }, colorScheme: 'light' }],
+  ['dark', { viewport: { width: 1366, height: 768 }, colorScheme: 'dark' }],
+  ['a phone', { viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true }],
+];
+for (const [name, options] of Settings) {
+  test(`axe-core finds no violation in any state of the page (${name})`, async () => {
+    const page = await openPage(browser, { options });
+    await page.evaluate(axeSource);
+    const found = [];
+    const check = async (state) => found.push(...await violations(page, state));
+    await check('an empty editor');
+
+    await typeProgram(page, Faulty);
+    await page.click('#CheckButton');
+    await page.locator('#MessageBox[open]').waitFor();
+    await check('the message box');
+    await takeMessage(page);
+    await check('faulty lines marked');
+    for (const scheme of ['Simple', 'Hardcore', 'Classic']) {
+      await page.click('#InterfaceButton');
+      await check(`the colour menu open on ${scheme}`);
+      await page.click(`#InterfaceMenu #${scheme}`);
+      await check(`the ${scheme} scheme`);
+    }
+    await page.click('#OpenButton');
+    await check('the open dialog');
+    await page.click('#FileODCancel');
+    await page.click('#KeysButton');
+    await check('the key list');
+    await page.click('#KeysDOK');
+
+    await page.click('#LoadButton');
+    await page.click('#StepButton');
+    await page.click('#MemorySG tbody tr:nth-child(2) td:nth-of-type(1)');
+    for (const scheme of ['Simple', 'Hardcore', 'Classic']) {
+      await page.click('#InterfaceButton');
+      await page.click(`#InterfaceMenu #${scheme}`);
+      await check(`execution in the ${scheme} scheme`);
+    }
+    assert.deepEqual(found, []);
+    await closePage(page);
+  });
+}

@@ -1,0 +1,200 @@
+// The aids of the page beyond the window's tooltips, for the keyboard, touch
+// and screen readers alike: a cell cursor in each grid (click, tap or the
+// arrow keys) whose cell's readings stand in a panel of their own; the list
+// of faulty lines with their reasons, each taking the editor's cursor to its
+// line; and a line under the editor that tells what the gutter and the
+// highlights tell of the cursor's line. Every text comes from the core (a
+// word's reading) or from the editor's marks; nothing is worked out here.
+import { EditorView } from '@codemirror/view';
+
+// The listeners of the editor's updates, which the editor is made with
+// (createEditor's extensions), so that none reconfigures it later.
+const listeners = [];
+export const editorUpdates = EditorView.updateListener.of((update) => {
+  for (const listener of listeners) listener(update);
+});
+
+// Runs listener(update) after every change of the editor's state.
+export function onEditorUpdate(listener) {
+  listeners.push(listener);
+}
+
+// Moves the editor's cursor to the start of line n (from 1) and gives it the focus.
+export function goToLine(editor, n) {
+  const { view } = editor;
+  if (n < 1 || n > view.state.doc.lines) return;
+  const from = view.state.doc.line(n).from;
+  view.dispatch({ selection: { anchor: from }, effects: EditorView.scrollIntoView(from, { y: 'center' }) });
+  view.focus();
+}
+
+// The grid's cells as rows of columns, with the grid roles that let a screen
+// reader walk it; the container keeps the focus and names the cell under the
+// cursor as its active descendant.
+function gridCells(grid) {
+  grid.setAttribute('role', 'grid');
+  grid.setAttribute('aria-readonly', 'true');
+  const table = grid.querySelector('table');
+  table.setAttribute('role', 'presentation');
+  for (const group of table.querySelectorAll('thead, tbody')) group.setAttribute('role', 'rowgroup');
+  const rows = [];
+  for (const row of table.rows) {
+    row.setAttribute('role', 'row');
+    const cells = [];
+    for (const cell of row.cells) {
+      if (cell.dataset.word !== undefined) {
+        cell.setAttribute('role', 'gridcell');
+        cells.push(cell);
+      } else {
+        // The blank corner heads nothing.
+        cell.setAttribute('role', cell.textContent === '' ? 'gridcell'
+          : cell.getAttribute('scope') === 'col' ? 'columnheader' : 'rowheader');
+      }
+    }
+    if (cells.length) rows.push(cells);
+  }
+  return rows;
+}
+
+// One grid's cursor. choose(cell) is told of every cell it moves to.
+function cellCursor(grid, choose) {
+  const rows = gridCells(grid);
+  const cursorId = `${grid.id}Cursor`;
+  let row = 0;
+  let column = 0;
+  let at = null;
+  const put = (r, c, { scroll = true } = {}) => {
+    row = Math.max(0, Math.min(rows.length - 1, r));
+    column = Math.max(0, Math.min(rows[row].length - 1, c));
+    const cell = rows[row][column];
+    if (at && at !== cell) {
+      at.classList.remove('cursor');
+      at.removeAttribute('id');
+      at.removeAttribute('aria-selected');
+      at.removeAttribute('aria-label');
+      at.removeAttribute('aria-describedby');
+    }
+    at = cell;
+    cell.id = cursorId;
+    cell.classList.add('cursor');
+    cell.setAttribute('aria-selected', 'true');
+    grid.setAttribute('aria-activedescendant', cursorId);
+    if (scroll) cell.scrollIntoView({ block: 'nearest', inline: 'nearest' });
+    choose(cell);
+  };
+  grid.addEventListener('keydown', (event) => {
+    if (event.altKey) return;
+    // A page: the rows the grid shows, less the heading.
+    const page = Math.max(1, Math.floor(grid.clientHeight / (rows[0][0].offsetHeight || 20)) - 2);
+    const ctrl = event.ctrlKey || event.metaKey;
+    const moves = {
+      ArrowUp: [row - 1, column], ArrowDown: [row + 1, column],
+      ArrowLeft: [row, column - 1], ArrowRight: [row, column + 1],
+      PageUp: [row - page, column], PageDown: [row + page, column],
+      Home: ctrl ? [0, 0] : [row, 0], End: ctrl ? [rows.length - 1, Infinity] : [row, Infinity],
+    };
+    if (!(event.key in moves) || (ctrl && !['Home', 'End'].includes(event.key)) || event.shiftKey) return;
+    event.preventDefault();
+    put(...moves[event.key]);
+  });
+  grid.addEventListener('click', (event) => {
+    const cell = event.target.closest('td[data-word]');
+    if (!cell) return;
+    const r = rows.findIndex((cells) => cells.includes(cell));
+    put(r, rows[r].indexOf(cell), { scroll: false });
+    grid.focus({ preventScroll: true });
+  });
+  grid.tabIndex = 0;
+  put(0, 0, { scroll: false });
+  return { cell: () => at, show: () => choose(at) };
+}
+
+// The cursors of both grids and the panel with the readings of the cell
+// chosen last; reading(word) is the core's. refresh() after every command,
+// since the cell's value, the next instruction and what changed move on.
+export function createCellAids({ registersGrid, memoryGrid, panel, reading }) {
+  let chosen = null;
+  const shownReading = (cell) => reading(Number(cell.dataset.word)).replace(/\n\r/g, '\n');
+  // The cell's name for a screen reader: its reading's first line, its
+  // value, and what the view marks on it.
+  const describe = (cell, text) => {
+    const marks = [];
+    if (cell.classList.contains('next')) marks.push('next instruction');
+    if (cell.classList.contains('changed')) marks.push('changed');
+    cell.setAttribute('aria-label', [`${text.split('\n')[0]}: ${cell.textContent}`, ...marks].join(', '));
+    cell.setAttribute('aria-describedby', panel.id);
+  };
+  const choose = (cell) => {
+    chosen?.classList.remove('chosen');
+    cell.classList.add('chosen');
+    chosen = cell;
+    const text = shownReading(cell);
+    panel.textContent = text;
+    describe(cell, text);
+  };
+  // Each cursor starts on its first cell; the memory's is chosen.
+  const cursors = [cellCursor(registersGrid, choose), cellCursor(memoryGrid, choose)];
+
+  let next = null;
+  return {
+    refresh() {
+      // The next instruction's word, as the view frames it.
+      const framed = memoryGrid.querySelector('td.next');
+      if (framed !== next) {
+        next?.removeAttribute('aria-current');
+        framed?.setAttribute('aria-current', 'step');
+        next = framed;
+      }
+      for (const cursor of cursors) {
+        const cell = cursor.cell();
+        if (cell === chosen) choose(cell);
+        else describe(cell, shownReading(cell));
+      }
+    },
+  };
+}
+
+// The faulty lines as the editor marks them, listed with their reasons in
+// the list element (hidden, with its box, while there are none); choosing
+// one takes the editor's cursor to its line.
+export function createFaultList(editor, box, list) {
+  let shown = '[]';
+  const draw = () => {
+    const faults = editor.faults();
+    const text = JSON.stringify(faults);
+    if (text === shown) return;
+    shown = text;
+    list.replaceChildren(...faults.map(({ line, reason }) => {
+      const item = document.createElement('li');
+      const button = document.createElement('button');
+      button.type = 'button';
+      button.textContent = `Line ${line}: ${reason}`;
+      button.addEventListener('click', () => goToLine(editor, line));
+      item.append(button);
+      return item;
+    }));
+    box.hidden = faults.length === 0;
+  };
+  onEditorUpdate((update) => {
+    if (update.docChanged || update.transactions.some((tr) => tr.effects.length)) draw();
+  });
+  draw();
+}
+
+// The line under the editor: the cursor's line, its cell, and whether it
+// holds a breakpoint, placed the next instruction or is faulty, and why.
+export function createLineStatus(editor, status) {
+  const draw = (state) => {
+    const n = state.doc.lineAt(state.selection.main.head).number;
+    const aids = editor.lineAids(n);
+    const parts = [`Line ${n}`];
+    if (aids.cell) parts.push(`cell ${aids.cell}`);
+    if (aids.breakpoint) parts.push('breakpoint');
+    if (aids.next) parts.push('next instruction');
+    if (aids.fault) parts.push(`faulty: ${aids.fault}`);
+    const text = parts.join(', ');
+    if (status.textContent !== text) status.textContent = text;
+  };
+  onEditorUpdate((update) => draw(update.state));
+  draw(editor.view.state);
+}

@@ -1,0 +1,68 @@
+// The page's keys: every key of the tool bar and the breakpoint's, each with
+// its second key where it has one (the core's table), work wherever the focus
+// is; and the list of them that the Keys button shows. Keys are written as
+// the core writes them ("Ctrl+Shift+Enter"); on a Mac Cmd does what Ctrl
+// does, and the page names it so.
+
+export const onMac = /Mac|iPhone|iPad/.test(navigator.userAgentData?.platform || navigator.platform || '');
+
+// The keys of an item of the core's table ({ key, secondKey }), first key first.
+export const keysOf = (item) => [item.key, item.secondKey].filter(Boolean);
+
+// "Ctrl+N" as the key event that gives it; Cmd counts as Ctrl.
+export function matches(key, event) {
+  const parts = key.split('+');
+  const name = parts.pop();
+  const ctrl = parts.includes('Ctrl');
+  const shift = parts.includes('Shift');
+  if ((event.ctrlKey || event.metaKey) !== ctrl || event.shiftKey !== shift || event.altKey) return false;
+  return event.key.length === 1 ? event.key.toUpperCase() === name : event.key === name;
+}
+
+// A key as it reads on this computer: "Cmd+Enter" on a Mac.
+export const shownKey = (key) => (onMac ? key.replace('Ctrl', 'Cmd') : key);
+
+// The hint of a button with its keys: "Execute program till the end (F9, Ctrl+Enter)".
+export function hintWithKeys(item) {
+  const keys = keysOf(item).map(shownKey);
+  return keys.length ? `${item.hint} (${keys.join(', ')})` : item.hint;
+}
+
+// The keys in the words of aria-keyshortcuts: "F9 Control+Enter".
+export const ariaKeys = (item) =>
+  keysOf(item).map((key) => key.replace('Ctrl', onMac ? 'Meta' : 'Control')).join(' ');
+
+// Takes the breakpoint's keys wherever the focus is: toggle() sets or clears
+// the breakpoint on the editor's line. Nothing happens while a dialog is
+// open, but the browser never gets the key (F5 would reload the page).
+export function takeBreakpointKeys(keys, toggle) {
+  document.addEventListener('keydown', (event) => {
+    if (!keysOf(keys).some((key) => matches(key, event))) return;
+    event.preventDefault();
+    event.stopPropagation();
+    if (!document.querySelector('dialog[open]')) toggle();
+  }, true);
+}
+
+// Fills the list of keys (a table of what each does and its keys) from the
+// core's tool bar table, in tool bar order, and the breakpoint's keys.
+export function fillKeyList(table, items, breakpoint) {
+  const rows = [
+    ...items.filter((item) => item.key).map((item) => [item.hint, keysOf(item)]),
+    ['Set or clear the breakpoint on the line of the cursor', keysOf(breakpoint)],
+  ];
+  const body = document.createElement('tbody');
+  for (const [what, keys] of rows) {
+    const row = body.insertRow();
+    row.insertCell().textContent = what;
+    const cell = row.insertCell();
+    keys.forEach((key, i) => {
+      if (i > 0) cell.append(' or ');
+      const kbd = document.createElement('kbd');
+      kbd.textContent = shownKey(key);
+      cell.append(kbd);
+    });
+  }
+  table.tBodies[0]?.remove();
+  table.append(body);
+}

@@ -1,0 +1,73 @@
+// The student's work kept in the browser's storage (per page origin): the
+// editor's text, its breakpoints and the colour scheme, written a moment
+// after each change and at once when the page is hidden or left, so that a
+// reload, a closed tab or a discarded one loses nothing. Saving to a file is
+// a matter of its own (files.js).
+import { onEditorUpdate } from './aids.js';
+
+const Key = 'kestrin.work';
+const Delay = 400;  // milliseconds after the last change
+
+// The work kept by an earlier visit: { text, breakpoints, scheme }, or null
+// when there is none (or the browser keeps nothing).
+export function keptWork() {
+  try {
+    const work = JSON.parse(localStorage.getItem(Key));
+    if (!work || typeof work.text !== 'string') return null;
+    return {
+      text: work.text,
+      breakpoints: Array.isArray(work.breakpoints) ? work.breakpoints.filter(Number.isInteger) : [],
+      scheme: typeof work.scheme === 'string' ? work.scheme : '',
+    };
+  } catch {
+    return null;
+  }
+}
+
+// Keeps the editor's work from now on, with the scheme given by scheme(name).
+// onFailure(reason) is told once when the browser refuses to keep it (no
+// storage, or full).
+export function keepWork(editor, scheme, onFailure) {
+  let kept = localStorageText();
+  let timer = 0;
+  let failed = false;
+  const write = () => {
+    clearTimeout(timer);
+    timer = 0;
+    const text = JSON.stringify({ text: editor.text(), breakpoints: editor.breakpoints(), scheme });
+    if (text === kept) return;
+    try {
+      localStorage.setItem(Key, text);
+      kept = text;
+    } catch (error) {
+      if (!failed) onFailure(error.message);
+      failed = true;
+    }
+  };
+  const later = () => {
+    clearTimeout(timer);
+    timer = setTimeout(write, Delay);
+  };
+  onEditorUpdate((update) => {
+    if (update.docChanged || update.transactions.some((tr) => tr.effects.length)) later();
+  });
+  document.addEventListener('visibilitychange', () => {
+    if (document.visibilityState === 'hidden') write();
+  });
+  window.addEventListener('pagehide', write);
+  return {
+    scheme(name) {
+      scheme = name;
+      later();
+    },
+    flush: write,
+  };
+}
+
+function localStorageText() {
+  try {
+    return localStorage.getItem(Key);
+  } catch {
+    return null;
+  }
+}

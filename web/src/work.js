@@ -1,0 +1,103 @@
+// The page's own commands and notes around the window: the work kept from an
+// earlier visit comes back, a link's program opens, Copy link makes a link
+// of the text, Keys lists every key; the breakpoint's keys work wherever the
+// focus is. The notes line (NoteL) says what happened.
+import { editorText, programText } from './editor.js';
+import { fillKeyList, takeBreakpointKeys } from './keys.js';
+import { forgetLink, holdsProgram, linkOf, programOfLink, shareLink } from './share.js';
+import { keepWork, keptWork } from './storage.js';
+import { onEditorUpdate } from './aids.js';
+
+const byId = (id) => document.getElementById(id);
+
+// core: the page's core; editor; schemes: the names of the colour schemes;
+// chooseScheme(name) chooses one; toolBar: its buttons; run(command) runs a function as a command,
+// one at a time; ownCommand() tells the session of a command of the page's
+// own; showMessage(kind, text) shows a message box.
+export function startWork({ core, editor, toolBar, schemes, chooseScheme, run, ownCommand, showMessage }) {
+  // A note about the text holds until the text is edited.
+  let noteOfText = false;
+  const note = (text, { ofText = true } = {}) => {
+    byId('NoteL').textContent = text;
+    noteOfText = ofText;
+  };
+  const keeper = keepWork(editor, schemes[0],
+    () => note('This browser keeps nothing of your work: save it to a file.', { ofText: false }));
+
+  takeBreakpointKeys(core.breakpointKeys(), () => editor.toggleBreakpoint());
+
+  // The program of a link, as if opened from a file: the core reads its
+  // bytes within the limits of a program text. It is only put into the
+  // editor, never run, and the editor's undo brings back the text before.
+  async function openLink(address) {
+    let opened;
+    try {
+      opened = core.openedText(await programOfLink(address));
+    } catch (error) {
+      opened = { error: error.message };
+    }
+    if (opened.error !== undefined) {
+      await showMessage('Error', `Cannot open the program of the link: ${opened.error.replace(/\.$/, '')}.`);
+      return;
+    }
+    const before = editor.text();
+    editor.setText(editorText(opened.text));
+    forgetLink();
+    note(before === '' || before === editor.text() ? 'The program of the link is in the editor.'
+      : "The program of the link is in the editor; the editor's undo (Ctrl+Z) brings back your text.");
+  }
+  // A link pasted into the address of the open page changes only its fragment.
+  window.addEventListener('hashchange', () => {
+    if (!holdsProgram(location.href)) return;
+    if (toolBar.buttons.OpenButton.disabled) {
+      note('Leave execution (Reload program), then open the link again.');
+      return;
+    }
+    const address = location.href;
+    run(async () => {
+      ownCommand();
+      await openLink(address);
+    });
+  });
+  // Once the text changes, the address no longer holds it.
+  onEditorUpdate((update) => {
+    if (!update.docChanged) return;
+    if (holdsProgram(location.href)) forgetLink();
+    if (noteOfText) note('', { ofText: false });
+  });
+
+  byId('LinkButton').addEventListener('click', () => run(async () => {
+    ownCommand();
+    const link = await linkOf(programText(editor.text()));
+    const copied = await shareLink(link);
+    note(copied ? `The link to this program (${link.length} characters) is in the address bar and copied.`
+      : `The link to this program (${link.length} characters) is in the address bar; copy it from there.`);
+  }));
+
+  const keys = byId('KeysD');
+  fillKeyList(byId('KeysList'), core.toolBar(), core.breakpointKeys());
+  byId('KeysButton').addEventListener('click', () => {
+    const before = document.activeElement;
+    keys.showModal();
+    byId('KeysDOK').focus();
+    keys.addEventListener('close', () => before?.focus(), { once: true });
+  });
+  byId('KeysDOK').addEventListener('click', () => keys.close());
+
+  return {
+    // The scheme chosen, to be kept.
+    keepScheme: (name) => keeper.scheme(name),
+    // When the page opens: the kept work, then the program of a link over it.
+    async open() {
+      const address = location.href;
+      const kept = keptWork();
+      if (kept && schemes.includes(kept.scheme)) chooseScheme(kept.scheme);
+      if (kept && kept.text !== '') {
+        editor.setText(kept.text);
+        editor.setBreakpoints(kept.breakpoints);
+        note("Your text from the last visit is back; the editor's undo (Ctrl+Z) takes it away.");
+      }
+      if (holdsProgram(address)) await openLink(address);
+    },
+  };
+}
