@@ -38,8 +38,9 @@ TEST(ToolBarKeys, NoTwoCommandsShareAKey) {
   std::set<std::string_view> seen;
   for (const std::string_view key : FirstKeys()) {
     EXPECT_TRUE(seen.insert(key).second) << key;
-    if (const std::string_view second = SecondKeyOf(key); !second.empty())
+    if (const std::string_view second = SecondKeyOf(key); !second.empty()) {
       EXPECT_TRUE(seen.insert(second).second) << second;
+    }
   }
   // Every second key belongs to a key in use.
   for (const TSecondKey& entry : SecondKeys) EXPECT_TRUE(seen.count(entry.Key)) << entry.Key;

@@ -95,8 +95,8 @@ describe('the faulty lines', () => {
     assert.equal(await page.isVisible('#FaultsGB'), false);
     await typeProgram(page, Faulty);
     await command(page, 'CheckButton', { message: true });
-    const s = await session([['check', Faulty]]);
-    const faults = s.state().faults;
+    const s = await session([]);
+    const faults = s.check(Faulty).behind.faults;
     s.delete();
     const listed = () => page.$$eval('#FaultsL button', (buttons) => buttons.map((b) => b.textContent));
     assert.deepEqual(await listed(), faults.map((f) => `Line ${f.line}: ${f.reason}`));
