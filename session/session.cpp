@@ -1,6 +1,7 @@
 #include "session/session.h"
 
 #include <exception>
+#include <limits>
 
 #include "machine/cell_text.h"
 #include "machine/loop_finder.h"
@@ -130,29 +131,41 @@ TReply TSession::Load(std::span<const std::string> lines) {
 
 TReply TSession::Run(std::span<const std::string> lines,
                      std::span<const std::size_t> breakpointLines) {
-  const TValues before = Values();
+  return *RunPart(lines, breakpointLines, std::numeric_limits<std::size_t>::max(), true);
+}
+
+std::optional<TReply> TSession::RunPart(std::span<const std::string> lines,
+                                        std::span<const std::size_t> breakpointLines,
+                                        std::size_t steps, bool first) {
+  if (first) RunStart = Values();
   ErrorCode error = NoError;
   std::uint32_t breakpoint = 0;
-  if (breakpointLines.empty()) {
+  bool spent = false;
+  if (breakpointLines.empty() && steps == std::numeric_limits<std::size_t>::max()) {
     kestrin::Run(Machine, error);
   } else {
     std::bitset<2 * MemorySize> stops;
-    for (std::size_t h = 0; h < stops.size(); ++h)
+    for (std::size_t h = 0; h < stops.size() && !breakpointLines.empty(); ++h)
       for (const std::size_t line : breakpointLines)
         if (Origins.Lines[h] != 0 && Origins.Lines[h] == line) stops[h] = true;
     // The instruction Run starts on is executed even under a breakpoint, so
     // that Run goes on from a stop.
-    for (bool first = true; error == NoError && CanStep(Machine); first = false) {
+    for (std::size_t done = 0; error == NoError && CanStep(Machine); ++done, first = false) {
       const std::size_t h = 2u * Machine.PC + (Machine.RightHalf ? 1u : 0u);
       if (!first && stops[h]) {
         breakpoint = Origins.Lines[h];
+        break;
+      }
+      if (done == steps) {
+        spent = true;
         break;
       }
       kestrin::Step(Machine, error);
     }
   }
   TReply reply;
-  if (!AfterSteps(error, before, lines, reply)) return reply;
+  if (!AfterSteps(error, RunStart, lines, reply)) return reply;
+  if (spent) return std::nullopt;
   if (breakpoint != 0) {
     reply.Messages.push_back(InformationBox(BreakpointText(breakpoint, Machine)));
   } else {

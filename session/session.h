@@ -78,6 +78,16 @@ struct TSession {
   // instruction placed by one of breakpointLines (from 1), except the one it
   // starts on.
   TReply Run(std::span<const std::string> lines, std::span<const std::size_t> breakpointLines = {});
+  // Run in parts, for a front-end that shows the run as it goes: each part
+  // performs at most steps steps exactly as Run does, from where the part
+  // before stopped; first marks the part that starts the run (whose first
+  // instruction is executed even under a breakpoint). Once the run stops
+  // (the end, a breakpoint, a run-time error, the step limit) it gives Run's
+  // reply; while the run can go on, none. What the run changed counts from
+  // its first part.
+  std::optional<TReply> RunPart(std::span<const std::string> lines,
+                                std::span<const std::size_t> breakpointLines, std::size_t steps,
+                                bool first);
   TReply Step(std::span<const std::string> lines);
   TReply Undo();
   TReply Reload(std::span<const std::string> lines);
@@ -119,6 +129,8 @@ struct TSession {
   // when the history is full, and nothing while the program can go on.
   void EndMessage(TReply& reply) const;
 
+  // The values when the last run began, for what its parts changed.
+  TValues RunStart{};
   // The machine as the last load left it, history aside: every run since
   // then started from it, so replaying it tells whether the state repeated.
   TIAS Loaded;
