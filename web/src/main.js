@@ -8,6 +8,8 @@ import { createEditor, editorText, programText } from './editor.js';
 import { programBytes, saveBytes } from './files.js';
 import { createMachineView } from './machine_view.js';
 import { createToolBar } from './tool_bar.js';
+import { createCyclePanel } from './cycle_panel.js';
+import { createWatchedRun } from './watched_run.js';
 
 const byId = (id) => document.getElementById(id);
 
@@ -42,13 +44,16 @@ async function start() {
     (word) => session.reading(word));
   const showStep = (text) => { byId('StepL').textContent = shownText(text); };
 
-  // The machine, the aids and the commands, from the state after a command.
-  function redraw(state) {
+  // The machine, the aids and the commands, from the state after a command;
+  // the cycle of the last step unless told otherwise.
+  function redraw(state, withCycle = true) {
     view.show(state);
     showStep(state.lastStep);
     editor.setNextLine(state.nextLine);
     for (const [id, enabled] of Object.entries(state.enabled)) toolBar.buttons[id].disabled = !enabled;
     editor.setReadOnly(state.readOnly);
+    if (withCycle) cyclePanel.show(session.cycle());
+    watched.update();
   }
 
   // A reply of the session: redraw, then its messages one after the other;
@@ -62,6 +67,7 @@ async function start() {
     // The view behind an error box stays as it was; only the last-step box
     // tells which step failed, and why.
     if (reply.failedStep) showStep(reply.failedStep);
+    if (reply.failedCycle) cyclePanel.show(reply.failedCycle);
     for (const message of reply.messages) await showMessage(message.kind, message.text);
     if (reply.redraw && !reply.redrawFirst) redraw(state);
     view.showChanges(state.changed);
@@ -119,15 +125,20 @@ async function start() {
 
   // One command at a time, each to its end, as on the desktop.
   let busy = false;
-  async function run(name) {
+  async function exclusive(work) {
     if (busy) return;
     busy = true;
     try {
-      await commands[name]();
+      await work();
     } finally {
       busy = false;
     }
   }
+  // A tool bar command ends a watched run where it stands first.
+  const run = (name) => {
+    watched.stop();
+    return exclusive(commands[name]);
+  };
 
   const schemes = core.schemes();
   document.head.append(schemeStyle(schemes));
@@ -135,6 +146,20 @@ async function start() {
   const toolBar = createToolBar(byId('TopTB'), core.toolBar(), schemeNames, icons, run, (scheme) => {
     byId('Main_Form').className = `scheme-${scheme}`;
     toolBar.menu.check(scheme);
+  });
+
+  // The cycle panel and the watched run (cycle_panel.js, watched_run.js).
+  const cyclePanel = createCyclePanel(byId('CycleView'), core.cycleRegisterNames());
+  const watched = createWatchedRun(byId('WatchControls'), {
+    session, panel: cyclePanel,
+    args: () => ({ text: text(), breakpoints: editor.breakpoints() }),
+    draw: (withCycle) => {
+      const state = session.state();
+      redraw(state, withCycle);
+      view.showChanges(state.changed);
+    },
+    finish: (reply) => exclusive(() => show(reply)),
+    enabled: () => !toolBar.buttons.RunButton.disabled,
   });
 
   window.addEventListener('beforeunload', (event) => {
