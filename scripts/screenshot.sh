@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes docs/screenshot.png: the window with a small program loaded, drawn on
 # Qt's offscreen platform (no display needed), and docs/screenshot-web.png:
-# the browser page with the same program, drawn by headless Chromium.
+# the browser page with the same program, drawn by headless Chromium, and
+# docs/screenshot-cycle.png: the page's cycle panel.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build-screenshot}
@@ -14,4 +15,5 @@ echo "wrote $root/docs/screenshot.png"
 # The page beside it, as headless Chromium draws it; make web takes it.
 make -C "$root" web >/dev/null
 cp "$root/build-web/web/screenshot.png" "$root/docs/screenshot-web.png"
-echo "wrote $root/docs/screenshot-web.png"
+cp "$root/build-web/web/screenshot-cycle.png" "$root/docs/screenshot-cycle.png"
+echo "wrote $root/docs/screenshot-web.png and $root/docs/screenshot-cycle.png"

@@ -21,8 +21,9 @@ const Wires = {
   'MAR-MBR': 'M140 64H216', 'IBR-MBR': 'M140 78H200V150H216', 'IR-MBR': 'M140 82H196V184H344V172',
   'IBR-IR': 'M296 155H304', 'IBR-MAR': 'M256 138V88', 'MAR-PC': 'M296 71H304',
 };
-// A word that goes from AC to memory goes through MBR.
-const Routes = { 'AC>M(MAR)': ['AC-MBR', 'M(MAR)-MBR'] };
+// A word that goes from AC to memory goes through MBR; MAR, read for MBR,
+// addresses memory.
+const Routes = { 'AC>M(MAR)': ['AC-MBR', 'M(MAR)-MBR'], 'MAR>MBR': ['MAR-M(MAR)'] };
 const route = (from, to) => Routes[`${from}>${to}`] || [[from, to].sort().join('-')];
 
 function svg(tag, attributes, parent) {
@@ -71,7 +72,7 @@ export function createCyclePanel(container, registerNames) {
     svg('rect', { x, y, width, height, rx: 3 }, group);
     const memory = name === 'M(MAR)';
     svg('text', { class: 'name', x: x + 4, y: y + (memory ? 17 : 12) }, group).textContent = memory ? 'Main memory' : name;
-    values[name] = svg('text', { class: 'value', x: x + width - 4, y: y + (memory ? 17 : 29) }, group);
+    values[name] = svg('text', { class: 'value', x: x + width - 3, y: y + (memory ? 17 : 29) }, group);
     boxes[name] = group;
   }
 
