@@ -126,6 +126,18 @@ describe('the cycle panel', () => {
     assert.deepEqual((await panel(page)).list, []);
   });
 
+  pageTest('says where this machine is not the IAS', async (page) => {
+    const multiply = 'LOAD MQ,M($001)\nMUL M($001)\n$00 00 00 00 03\n';
+    await typeProgram(page, multiply);
+    await command(page, 'LoadButton');
+    await command(page, 'StepButton');
+    assert.equal((await panel(page)).notes, '');
+    await command(page, 'StepButton');
+    const { cycle } = await coreSession(multiply, ['load', 'step', 'step']);
+    assert.equal(cycle.notes.length, 1);
+    assert.equal((await panel(page)).notes, cycle.notes[0]);
+  });
+
   pageTest('shows the failing step while its error box is up', async (page) => {
     await typeProgram(page, DivideByZero);
     await command(page, 'LoadButton');
