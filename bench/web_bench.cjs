@@ -118,12 +118,16 @@ async function watchedRun(browser) {
     if (await page.textContent('#WatchButton') === 'Pause') await page.click('#WatchButton');
     const frames = await page.evaluate(() => window.kestrinFrames);
     const work = frames.map(([, ms]) => ms);
+    // The frame that ends the run also opens its message box, as Run's click.
+    const ended = await page.locator('#MessageBox[open]').count() > 0;
+    const last = ended ? work.pop() : undefined;
     const gaps = frames.slice(1).map(([time], i) => time - frames[i][0]);
     const steps = await page.evaluate(() => document.getElementById('StepL').textContent);
     console.log(`Watched run, ${name.padEnd(19)} ${String(frames.length).padStart(4)} frames: work median ` +
       `${median(work).toFixed(2)} ms, longest ${Math.max(...work).toFixed(2)} ms; ` +
       `between frames median ${median(gaps).toFixed(1)} ms, longest ${Math.max(...gaps).toFixed(1)} ms, ` +
-      `${gaps.filter((g) => g > 17).length} over 17 ms` + (steps ? '' : ' (no step shown)'));
+      `${gaps.filter((g) => g > 17).length} over 17 ms` + (steps ? '' : ' (no step shown)') +
+      (ended ? `; the last, with the message box, ${last.toFixed(2)} ms` : ''));
   }
   await page.close();
 }
