@@ -121,9 +121,8 @@ export function createCyclePanel(container, registerNames) {
   next.addEventListener('click', () => panel.move(1));
 
   const panel = {
-    // A cycle as the core's text, "" for none; shown at its end, or at the
-    // transfer given.
-    show(text, position) {
+    // A cycle as the core's text, "" for none; shown at its end.
+    show(text) {
       cycle = parse(text);
       heading.textContent = !cycle ? 'No step yet' :
         `${cycle.instruction} at ${cycle.cell}` + (cycle.error ? `: ${cycle.error}` : '');
@@ -131,7 +130,7 @@ export function createCyclePanel(container, registerNames) {
       items = cycle ? cycle.transfers.map((t) => html('li', { textContent: `${t.phase}: ${t.line}` }, list)) : [];
       notes.replaceChildren();
       if (cycle) for (const note of cycle.notes) html('p', { textContent: note }, notes);
-      panel.at(position ?? items.length);
+      panel.at(items.length);
     },
     at(position) {
       at = Math.max(0, Math.min(position, items.length));

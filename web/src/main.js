@@ -160,6 +160,7 @@ async function start() {
     },
     finish: (reply) => exclusive(() => show(reply)),
     enabled: () => !toolBar.buttons.RunButton.disabled,
+    busy: () => busy,
   });
 
   window.addEventListener('beforeunload', (event) => {

@@ -25,8 +25,9 @@ const CycleTransfers = 2;
 // page's session. args() gives the program text and the breakpoints;
 // draw(withCycle) draws the machine after a part; finish(reply) shows the
 // reply of the part that stopped the run (under the page's one-command
-// lock); enabled() tells whether Run may start; panel is the cycle panel.
-export function createWatchedRun(controls, { session, args, draw, finish, enabled, panel }) {
+// lock); enabled() tells whether Run may start, busy() whether a command
+// is still at work; panel is the cycle panel.
+export function createWatchedRun(controls, { session, args, draw, finish, enabled, busy, panel }) {
   const button = Object.assign(document.createElement('button'),
     { id: 'WatchButton', type: 'button', title: 'Watch the program run (Shift+F9)' });
   button.setAttribute('aria-keyshortcuts', 'Shift+F9');
@@ -64,8 +65,10 @@ export function createWatchedRun(controls, { session, args, draw, finish, enable
           panel.at(1 + Math.floor(((now - stepAt) * count / 1000) * panel.count));
         return true;
       }
+      // One step at each interval; a run that fell behind starts anew.
+      const interval = 1000 / count;
       steps = 1;
-      due = Math.max(due + 1000 / count, now);
+      due = now - due > interval ? now + interval : due + interval;
     }
     const { text, breakpoints } = args();
     const reply = session.runPart(text, breakpoints, steps, first);
@@ -104,7 +107,7 @@ export function createWatchedRun(controls, { session, args, draw, finish, enable
         update();
         return;
       }
-      if (state === 'idle' && !enabled()) return;
+      if (state === 'idle' && (!enabled() || busy())) return;
       state = 'running';
       update();
       due = 0;
