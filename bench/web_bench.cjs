@@ -2,7 +2,9 @@
 // opens it: how soon it is ready to type in, and how long a command takes
 // from the click to the redrawn view (the page's work and the browser's
 // style and layout; painting comes after). Reports the median and the
-// slowest of several repetitions; it checks no limit.
+// slowest of several repetitions; it checks no limit. The watched run is
+// measured frame by frame: the work of each animation frame (its part of
+// the run, the redraw, style and layout) and the time between frames.
 //
 //   KESTRIN_PAGE=.../kestrin.html CHROMIUM=/usr/bin/chromium NODE_PATH=... node web_bench.cjs
 'use strict';
@@ -80,7 +82,54 @@ async function main() {
   for (let i = 0; i < Repetitions; ++i) step.push(await timeClick(page, 'StepButton'));
   report('Step in a full memory, and the redraw of the view', step);
 
+  await watchedRun(browser);
   await browser.close();
+}
+
+// Every animation frame's callbacks timed, style and layout included, with
+// the frame's timestamp.
+function timeFrames() {
+  window.kestrinFrames = [];
+  const request = window.requestAnimationFrame.bind(window);
+  window.requestAnimationFrame = (callback) => request((time) => {
+    const start = performance.now();
+    callback(time);
+    document.body.getBoundingClientRect();
+    window.kestrinFrames.push([time, performance.now() - start]);
+  });
+}
+
+// The watched run of an endless loop in a full memory at each speed of one
+// or more steps a frame, and at 30 steps a second (the cycle panel drawn
+// each step): for two seconds, or to the step limit.
+async function watchedRun(browser) {
+  const page = await browser.newPage();
+  await page.addInitScript(timeFrames);
+  await page.goto(pageUrl);
+  await page.waitForSelector('body[data-ready="true"]');
+  for (const [position, name] of [[4, '30 steps a second'], [5, '1 step a frame'], [6, '10 steps a frame'],
+    [7, '100 steps a frame'], [8, '1000 steps a frame']]) {
+    await setText(page, fullMemory(position).replace(/^.*\n/, 'JUMP M($000,0:19)\n'));
+    await page.click('#LoadButton');
+    await page.locator('#WatchSpeed').fill(String(position));
+    await page.evaluate(() => { window.kestrinFrames = []; });
+    await page.click('#WatchButton');
+    await Promise.race([page.locator('#MessageBox[open]').waitFor(), page.waitForTimeout(2000)]);
+    if (await page.textContent('#WatchButton') === 'Pause') await page.click('#WatchButton');
+    const frames = await page.evaluate(() => window.kestrinFrames);
+    const work = frames.map(([, ms]) => ms);
+    // The frame that ends the run also opens its message box, as Run's click.
+    const ended = await page.locator('#MessageBox[open]').count() > 0;
+    const last = ended ? work.pop() : undefined;
+    const gaps = frames.slice(1).map(([time], i) => time - frames[i][0]);
+    const steps = await page.evaluate(() => document.getElementById('StepL').textContent);
+    console.log(`Watched run, ${name.padEnd(19)} ${String(frames.length).padStart(4)} frames: work median ` +
+      `${median(work).toFixed(2)} ms, longest ${Math.max(...work).toFixed(2)} ms; ` +
+      `between frames median ${median(gaps).toFixed(1)} ms, longest ${Math.max(...gaps).toFixed(1)} ms, ` +
+      `${gaps.filter((g) => g > 17).length} over 17 ms` + (steps ? '' : ' (no step shown)') +
+      (ended ? `; the last, with the message box, ${last.toFixed(2)} ms` : ''));
+  }
+  await page.close();
 }
 
 main().catch((error) => {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes docs/screenshot.png: the window with a small program loaded, drawn on
 # Qt's offscreen platform (no display needed), and docs/screenshot-web-*.png:
-# the browser page with the same program, drawn by headless Chromium.
+# the browser page with the same program, drawn by headless Chromium, and
+# docs/screenshot-cycle.png: the page's cycle panel.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build-screenshot}
@@ -19,3 +20,5 @@ for screen in 1366x768 390x844 1920x1080; do
   cp "$root/build-web/web/screenshot-$screen.png" "$root/docs/screenshot-web-$screen.png"
   echo "wrote $root/docs/screenshot-web-$screen.png"
 done
+cp "$root/build-web/web/screenshot-cycle.png" "$root/docs/screenshot-cycle.png"
+echo "wrote $root/docs/screenshot-cycle.png"

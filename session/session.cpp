@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bitset>
 #include <exception>
+#include <limits>
 
 #include "machine/cell_text.h"
 #include "machine/instructions.h"
@@ -235,27 +236,40 @@ TReply TSession::Load(std::span<const std::string> lines) {
 }
 
 TReply TSession::Run(const TProgramLines& lines, std::span<const std::size_t> breakpointLines) {
-  const TValues before = Values();
+  return *RunPart(lines, breakpointLines, std::numeric_limits<std::size_t>::max(), true);
+}
+
+std::optional<TReply> TSession::RunPart(const TProgramLines& lines,
+                                        std::span<const std::size_t> breakpointLines,
+                                        std::size_t steps, bool first) {
+  if (first) RunStart = Values();
   const TView beforeView = View(false);
   ErrorCode error = NoError;
   std::uint32_t breakpoint = 0;
-  if (breakpointLines.empty() || Edited) {
+  bool spent = false;
+  if (Edited) breakpointLines = {};
+  if (breakpointLines.empty() && steps == std::numeric_limits<std::size_t>::max()) {
     kestrin::Run(Machine, error);
   } else {
     const std::bitset<2 * MemorySize> stops = BreakpointHalves(breakpointLines);
     // The instruction Run starts on is executed even under a breakpoint, so
     // that Run goes on from a stop.
-    for (bool first = true; error == NoError && CanStep(Machine); first = false) {
+    for (std::size_t done = 0; error == NoError && CanStep(Machine); ++done, first = false) {
       const std::size_t h = 2u * Machine.PC + (Machine.RightHalf ? 1u : 0u);
       if (!first && stops[h]) {
         breakpoint = Origins.Lines[h];
+        break;
+      }
+      if (done == steps) {
+        spent = true;
         break;
       }
       kestrin::Step(Machine, error);
     }
   }
   TReply reply;
-  if (!AfterSteps(error, before, lines, reply, beforeView, true)) return reply;
+  if (!AfterSteps(error, RunStart, lines, reply, beforeView, true)) return reply;
+  if (spent) return std::nullopt;
   if (breakpoint != 0) {
     reply.Messages.push_back(InformationBox(BreakpointText(breakpoint, Machine)));
   } else {

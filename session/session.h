@@ -109,6 +109,16 @@ struct TSession {
   // starts on. The breakpoints stand on lines of the text as it is now, so
   // they count only while the text is the one loaded.
   TReply Run(const TProgramLines& lines, std::span<const std::size_t> breakpointLines = {});
+  // Run in parts, for a front-end that shows the run as it goes: each part
+  // performs at most steps steps exactly as Run does, from where the part
+  // before stopped; first marks the part that starts the run (whose first
+  // instruction is executed even under a breakpoint). Once the run stops
+  // (the end, a breakpoint, a run-time error, the step limit) it gives Run's
+  // reply; while the run can go on, none (View() is the picture then). What
+  // the run changed counts from its first part.
+  std::optional<TReply> RunPart(const TProgramLines& lines,
+                                std::span<const std::size_t> breakpointLines, std::size_t steps,
+                                bool first);
   TReply Step(const TProgramLines& lines);
   TReply Undo();
   TReply Reload(std::span<const std::string> lines);
@@ -204,6 +214,8 @@ struct TSession {
   // with a run-time error (before the reload) or at the full history.
   void NoteEnd(ErrorCode error);
 
+  // The values when the last run began, for what its parts changed.
+  TValues RunStart{};
   // The machine as the last load left it, history aside: every run since
   // then started from it, so replaying it tells whether the state repeated.
   TIAS Loaded;

@@ -11,12 +11,14 @@
 #include <emscripten/val.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "program_text/text_file.h"
 #include "session/colour_schemes.h"
+#include "session/cycle_view.h"
 #include "session/session.h"
 #include "session/tool_bar.h"
 #include "session/view.h"
@@ -33,6 +35,8 @@ std::vector<std::string> Lines(std::string_view text) {
     lines.emplace_back(text.substr(start, end - start));
   return lines;
 }
+
+std::string CycleText(const std::optional<TCycleView>& cycle);
 
 std::string Text(std::string_view text) { return std::string(text); }
 
@@ -96,6 +100,7 @@ val ToJs(const TReply& reply) {
   js.set("behind", ToJs(reply.Behind));
   js.set("messages", messages);
   js.set("after", ToJs(reply.After));
+  js.set("failedCycle", CycleText(reply.FailedCycle));
   return js;
 }
 
@@ -117,6 +122,9 @@ class TWebSession {
   val TextEdited() { return ToJs(Session.TextEdited()); }
   // The whole picture as it stands, as the page draws it when it opens.
   val View() const { return ToJs(Session.View()); }
+  // The watched run and the cycle panel (their block at the end).
+  val RunPart(const std::string& text, const val& breakpoints, unsigned steps, bool first);
+  std::string Cycle() const { return CycleText(LastCycle(Session)); }
   // Every reading of a word, for its tooltip: word 0 to 1023 of memory, or
   // "AC" and "MQ" as 1024 and 1025.
   std::string Reading(unsigned word) const { return Session.Reading(static_cast<int>(word)); }
@@ -260,6 +268,58 @@ val OpenedText(const std::string& bytes) {
   return js;
 }
 
+// --- The watched run and the cycle panel ---------------------------------
+
+// A part of a watched run: at most steps steps as Run performs them; Run's
+// reply once the run stops, null while it can go on.
+val TWebSession::RunPart(const std::string& text, const val& breakpoints, unsigned steps, bool first) {
+  std::vector<std::size_t> lines;
+  for (const unsigned line : emscripten::vecFromJSArray<unsigned>(breakpoints)) lines.push_back(line);
+  const std::optional<TReply> reply = Session.RunPart(Lines(text), lines, steps, first);
+  return reply ? ToJs(*reply) : val::null();
+}
+
+// Texts joined by a separator, none of which holds it.
+template <typename Texts>
+void Join(std::string& out, const Texts& texts, char separator) {
+  for (std::size_t i = 0; i < std::size(texts); ++i) {
+    if (i > 0) out += separator;
+    out += texts[i];
+  }
+}
+
+// The cycle of a step as one text, every text as the core made it, which
+// cycle_panel.js takes apart: lines joined by "\n", fields by "\t". The
+// first line: instruction, cell, error; the second: the notes; the third:
+// the seven registers before the step; then a line a transfer: phase,
+// text, written, the registers read (joined by ","), value, line, and the
+// seven registers after it. "" for none.
+std::string CycleText(const std::optional<TCycleView>& cycle) {
+  if (!cycle) return {};
+  std::string text;
+  ((((text += cycle->Instruction) += '\t') += cycle->Cell) += '\t') += cycle->Error;
+  text += '\n';
+  Join(text, cycle->Notes, '\t');
+  text += '\n';
+  Join(text, cycle->Before, '\t');
+  for (const TCycleTransferView& t : cycle->Transfers) {
+    (((((text += '\n') += t.Phase) += '\t') += t.Text) += '\t') += t.Written;
+    text += '\t';
+    Join(text, t.Read, ',');
+    (((((text += '\t') += t.Value) += '\t') += t.Line) += '\t');
+    Join(text, t.Registers, '\t');
+  }
+  return text;
+}
+
+// PC, IR, IBR, MAR, MBR, AC and MQ, joined by "\t": the order of a cycle's
+// register texts.
+std::string CycleRegisters() {
+  std::string text;
+  Join(text, CycleRegisterNames(), '\t');
+  return text;
+}
+
 }  // namespace
 }  // namespace kestrin
 
@@ -278,7 +338,10 @@ EMSCRIPTEN_BINDINGS(kestrin) {
       .function("otherCommand", &TWebSession::OtherCommand)
       .function("textEdited", &TWebSession::TextEdited)
       .function("view", &TWebSession::View)
-      .function("reading", &TWebSession::Reading);
+      .function("reading", &TWebSession::Reading)
+      .function("runPart", &TWebSession::RunPart)
+      .function("cycle", &TWebSession::Cycle);
+  function("cycleRegisterNames", &kestrin::CycleRegisters);
   function("toolBar", &kestrin::ToolBarItems);
   function("breakpointKeys", &kestrin::BreakpointKeys);
   function("schemes", &kestrin::Schemes);

@@ -7,7 +7,8 @@
 //   node screenshot.cjs PAGE.html OUT_DIR CHROMIUM
 //
 // writes screenshot-1366x768.png, screenshot-390x844.png and
-// screenshot-1920x1080.png into OUT_DIR.
+// screenshot-1920x1080.png into OUT_DIR, and screenshot-cycle.png: the
+// cycle panel on the laptop, with the second step's read of its operand lit.
 'use strict';
 const path = require('node:path');
 const { pathToFileURL } = require('node:url');
@@ -18,7 +19,7 @@ const Program = '; Adds two numbers\nLOAD M($002)\nADD M($003)\nSTOR M($004)\nHA
 const Screens = [[1366, 768], [390, 844], [1920, 1080]];
 
 async function main() {
-  const [page, out, executablePath] = process.argv.slice(2);
+  const [page, out, executablePath, cycleOut] = process.argv.slice(2);
   const browser = await chromium.launch({ executablePath });
   try {
     for (const [width, height] of Screens) {
@@ -35,6 +36,11 @@ async function main() {
       await tab.evaluate(() => window.scrollTo(0, 0));
       await tab.mouse.move(0, 0);
       await tab.screenshot({ path: path.join(out, `screenshot-${width}x${height}.png`) });
+      if (width === Screens[0][0]) {
+        for (let i = 0; i < 2; ++i) await tab.click('#CyclePrevious');
+        await tab.mouse.move(0, 0);
+        await tab.locator('#CycleGB').screenshot({ path: path.join(out, 'screenshot-cycle.png') });
+      }
       await context.close();
     }
   } finally {

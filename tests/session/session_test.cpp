@@ -192,6 +192,61 @@ TEST(Session, RunStopsAtBreakpointsButNotOnTheInstructionItStartsOn) {
   EXPECT_EQ(session.Machine.Memory[4], (TWord{{0x80, 0, 0, 0, 1}}));  // 2 - 1 - 1 - 1
 }
 
+// A run in parts of any size ends as one Run: the same messages, the same
+// history (so Undo goes back step by step), what it changed counted from
+// its start; the parts before the stop give nothing.
+TEST(Session, ARunInPartsStopsWhereRunStopsWithTheSameReplyAndHistory) {
+  const Lines countdown{"LOAD M($004)", "SUB M($005)", "STOR M($004)", "JUMP+ M($000,0:19)",
+                        "HALT", "$00 00 00 00 00", "$00 00 00 00 02", "$00 00 00 00 01"};
+  const Lines endless{"JUMP M($000,0:19)"};
+  struct TCase {
+    const char* Name;
+    const Lines& Text;
+    std::vector<std::size_t> Breakpoints;
+  };
+  const TCase cases[] = {
+      {"the end", countdown, {}},
+      {"a breakpoint", countdown, {3}},
+      {"a breakpoint on the first instruction, passed at the start", countdown, {1}},
+      {"a run-time error", Divide, {}},
+      {"the step limit", endless, {}},
+  };
+  for (const TCase& c : cases) {
+    for (const std::size_t partSize : {1u, 3u, 1000u}) {
+      SCOPED_TRACE(std::string(c.Name) + ", parts of " + std::to_string(partSize));
+      TSession whole;
+      whole.Load(c.Text);
+      const TReply expected = whole.Run(c.Text, c.Breakpoints);
+      TSession parts;
+      parts.Load(c.Text);
+      std::optional<TReply> reply;
+      std::size_t count = 0;
+      for (bool first = true; !reply; first = false, ++count) {
+        reply = parts.RunPart(c.Text, c.Breakpoints, partSize, first);
+        if (!reply) {
+          EXPECT_EQ(parts.Machine.History.Count, (count + 1) * partSize);
+        }
+      }
+      EXPECT_EQ(reply->Messages, expected.Messages);
+      EXPECT_EQ(reply->RedrawFirst, expected.RedrawFirst);
+      EXPECT_EQ(reply->FailedCycle.has_value(), expected.FailedCycle.has_value());
+      EXPECT_EQ(parts.Machine.History.Count, whole.Machine.History.Count);
+      EXPECT_EQ(parts.Machine.Memory, whole.Machine.Memory);
+      EXPECT_EQ(CellText(parts.Machine.PC, parts.Machine.RightHalf),
+                CellText(whole.Machine.PC, whole.Machine.RightHalf));
+      EXPECT_EQ(parts.Changed.AC, whole.Changed.AC);
+      EXPECT_EQ(parts.Changed.Words, whole.Changed.Words);
+      if (parts.Machine.History.Count > 0) {
+        parts.Undo();
+        whole.Undo();
+        EXPECT_EQ(parts.Machine.AC, whole.Machine.AC);
+        EXPECT_EQ(CellText(parts.Machine.PC, parts.Machine.RightHalf),
+                  CellText(whole.Machine.PC, whole.Machine.RightHalf));
+      }
+    }
+  }
+}
+
 TEST(Session, KnowsTheLineOfTheNextInstructionAndWhatAStepChanged) {
   TSession session;
   EXPECT_EQ(session.NextLine(), 0u);  // nothing loaded

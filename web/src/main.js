@@ -12,6 +12,8 @@ import { createToolBar } from './tool_bar.js';
 // The page's own aids and commands around the window.
 import { createCellAids, createFaultList, createLineStatus, editorUpdates } from './aids.js';
 import { startWork } from './work.js';
+import { createCyclePanel } from './cycle_panel.js';
+import { createWatchedRun } from './watched_run.js';
 
 const byId = (id) => document.getElementById(id);
 
@@ -57,8 +59,9 @@ async function start() {
   createFaultList(editor, byId('FaultsGB'), byId('FaultsL'));
   createLineStatus(editor, byId('LineL'));
 
-  // A picture of the session, as it comes.
-  function draw(picture) {
+  // A picture of the session, as it comes; the cycle of the last step
+  // unless told otherwise.
+  function draw(picture, withCycle = true) {
     if (picture.machine) view.show(picture.machine);
     view.mark(picture.nextWord, picture.changed);
     byId('StepL').textContent = shownText(picture.lastStep);
@@ -67,12 +70,16 @@ async function start() {
     if (picture.faults) editor.setFaults(picture.faults);
     for (const [id, enabled] of Object.entries(picture.enabled)) toolBar.buttons[id].disabled = !enabled;
     editor.setReadOnly(picture.readOnly);
+    if (withCycle) cyclePanel.show(session.cycle());
+    watched.update();
   }
 
   // A reply of the session: the picture behind its messages, the messages
-  // one after the other, and the picture after them.
+  // one after the other, and the picture after them. Behind a run-time
+  // error's message the cycle panel shows the step that failed.
   async function show(reply) {
     if (reply.behind) draw(reply.behind);
+    if (reply.failedCycle) cyclePanel.show(reply.failedCycle);
     for (const message of reply.messages) await showMessage(message.kind, message.text);
     if (reply.after) draw(reply.after);
   }
@@ -135,19 +142,24 @@ async function start() {
     information: () => show(session.information()),
   };
 
-  // One command at a time, each to its end, as on the desktop. A command is
-  // a name of the table above or a function (the page's own commands).
+  // One command at a time, each to its end, as on the desktop.
   let busy = false;
-  async function run(name) {
+  async function exclusive(task) {
     if (busy) return;
     busy = true;
     try {
-      await (typeof name === 'function' ? name() : commands[name]());
+      await task();
     } finally {
       busy = false;
       aids.refresh();
     }
   }
+  // A command is a name of the table above or a function (the page's own
+  // commands); it ends a watched run where it stands first.
+  const run = (name) => {
+    watched.stop();
+    return exclusive(typeof name === 'function' ? name : commands[name]);
+  };
 
   const schemes = core.schemes();
   document.head.append(schemeStyle(schemes));
@@ -161,6 +173,17 @@ async function start() {
   // The work kept, links, the key list (work.js).
   const work = startWork({
     core, editor, toolBar, schemes: schemeNames, chooseScheme, run, ownCommand, showMessage,
+  });
+
+  // The cycle panel and the watched run (cycle_panel.js, watched_run.js).
+  const cyclePanel = createCyclePanel(byId('CycleView'), core.cycleRegisterNames());
+  const watched = createWatchedRun(byId('WatchControls'), {
+    session, panel: cyclePanel,
+    args: () => ({ text: text(), breakpoints: editor.breakpoints() }),
+    draw: (withCycle) => draw(session.view(), withCycle),
+    finish: (reply) => exclusive(() => show(reply)),
+    enabled: () => !toolBar.buttons.RunButton.disabled,
+    busy: () => busy,
   });
 
   window.addEventListener('beforeunload', (event) => {

@@ -1,0 +1,247 @@
+// The cycle panel and the watched run, driven in Chromium: the registers of
+// the last step as the core gives them, phase by phase and back, a watched
+// run to the end, to a breakpoint, to a run-time error and to the step
+// limit with Run's messages and history, and axe-core over the panel.
+'use strict';
+const assert = require('node:assert/strict');
+const { after, before, describe, test } = require('node:test');
+const fs = require('node:fs');
+const {
+  launch, openPage, closePage, typeProgram, takeMessage, command, shownState, nodeCore,
+} = require('./page.cjs');
+
+const AddTwo = 'LOAD M($002)\nADD M($003)\nSTOR M($004)\nHALT\n$00 00 00 00 19\n$00 00 00 00 11\n';
+// 000 LOAD M($004) | SUB M($005), 001 STOR M($004) | JUMP+ M($000,0:19), 002 HALT.
+const Countdown = 'LOAD M($004)\nSUB M($005)\nSTOR M($004)\nJUMP+ M($000,0:19)\nHALT\n' +
+  '$00 00 00 00 00\n$00 00 00 00 02\n$00 00 00 00 01\n';
+const DivideByZero = 'LOAD M($002)\nDIV M($003)\n$00 00 00 00 0C\n$00 00 00 00 00\n';
+const Endless = 'JUMP M($000,0:19)\n';
+const Names = ['PC', 'IR', 'IBR', 'MAR', 'MBR', 'AC', 'MQ'];
+const Fastest = 8;  // the slider's last position: 1000 steps a frame
+
+let browser;
+before(async () => { browser = await launch(); });
+after(async () => { await browser.close(); });
+
+function pageTest(name, body) {
+  test(name, async () => {
+    const page = await openPage(browser);
+    await body(page);
+    await closePage(page);
+  });
+}
+
+// What the core says after the same commands, through the page's binding
+// built for Node: the session's replies and its cycle text, taken apart.
+async function coreSession(text, commands) {
+  const core = await nodeCore();
+  const session = new core.Session();
+  const replies = commands.map((name) =>
+    (name === 'run' ? session.run(text, []) : name === 'undo' ? session.undo() : session[name](text)));
+  const [head = '', notes, before = '', ...transfers] = session.cycle().split('\n');
+  const cycle = {
+    head: head.split('\t'), notes: notes ? notes.split('\t') : [], before: before.split('\t'),
+    transfers: transfers.map((line) => {
+      const [phase, , written, , , shown, ...registers] = line.split('\t');
+      return { phase, written, line: shown, registers };
+    }),
+  };
+  const state = session.state();
+  session.delete();
+  return { replies, cycle, state };
+}
+
+// What the panel shows: its heading, each register's value, which one is
+// written and which transfer of the list is current.
+const panel = (page) => page.evaluate(() => ({
+  heading: document.getElementById('CycleStep').textContent,
+  registers: Object.fromEntries([...document.querySelectorAll('#CycleSVG .box')]
+    .map((box) => [box.dataset.register, box.querySelector('.value').textContent])),
+  written: [...document.querySelectorAll('#CycleSVG .box.written')].map((box) => box.dataset.register),
+  lit: document.querySelectorAll('#CycleSVG .wire.lit').length,
+  list: [...document.querySelectorAll('#CycleList li')].map((li) => li.textContent),
+  current: [...document.querySelectorAll('#CycleList li')].findIndex((li) => li.getAttribute('aria-current') === 'step'),
+  where: document.getElementById('CyclePhase').textContent,
+  notes: document.getElementById('CycleNotes').textContent,
+}));
+const registersOf = (texts) => Object.fromEntries(Names.map((name, i) => [name, texts[i]]));
+
+async function watch(page, speed) {
+  await page.locator('#WatchSpeed').fill(String(speed));
+  await page.click('#WatchButton');
+}
+
+describe('the cycle panel', () => {
+  pageTest('shows the last step\'s registers as the core says, phase by phase forward and back', async (page) => {
+    assert.equal((await panel(page)).heading, 'No step yet');
+    await typeProgram(page, AddTwo);
+    await command(page, 'LoadButton');
+    await command(page, 'StepButton');
+    const { cycle } = await coreSession(AddTwo, ['load', 'step']);
+    const count = cycle.transfers.length;
+    assert.equal(count, 8);
+
+    let shown = await panel(page);
+    assert.equal(shown.heading, `${cycle.head[0]} at ${cycle.head[1]}`);
+    assert.equal(shown.heading, 'LOAD M($002) at 000:L');
+    assert.deepEqual(shown.list, cycle.transfers.map((t) => `${t.phase}: ${t.line}`));
+    // At the end of the step, as the machine stands after it.
+    assert.equal(shown.current, count - 1);
+    assert.deepEqual({ ...shown.registers, 'M(MAR)': undefined }, { ...registersOf(cycle.transfers[count - 1].registers), 'M(MAR)': undefined });
+    assert.equal(shown.registers.AC, '00 00 00 00 19');
+
+    // Back to before the step, one transfer at a time, with the button and
+    // the key; each shows the registers after it and lights what it wrote.
+    for (let at = count - 1; at >= 0; --at) {
+      if (at % 2) await page.click('#CyclePrevious');
+      else await page.keyboard.press('Shift+F2');
+      shown = await panel(page);
+      assert.equal(shown.current, at - 1, `at ${at}`);
+      const registers = at === 0 ? cycle.before : cycle.transfers[at - 1].registers;
+      for (const name of Names) assert.equal(shown.registers[name], registers[Names.indexOf(name)], `${name} at ${at}`);
+      if (at > 0) {
+        assert.deepEqual(shown.written, [cycle.transfers[at - 1].written], `at ${at}`);
+        assert.equal(shown.where, `${cycle.transfers[at - 1].phase}, transfer ${at} of ${count}`);
+      }
+    }
+    assert.equal(shown.where, 'Before the step');
+    assert.ok(await page.isDisabled('#CyclePrevious'));
+    // The fetch's read of memory lights PC's path, then memory's.
+    await page.keyboard.press('F2');
+    shown = await panel(page);
+    assert.deepEqual([shown.written, shown.lit, shown.registers.MAR], [['MAR'], 1, '$000']);
+    await page.click('#CycleNext');
+    shown = await panel(page);
+    assert.deepEqual([shown.written, shown.registers['M(MAR)'], shown.registers.MBR], [['MBR'], '01 00 20 50 03', '01 00 20 50 03']);
+    for (let at = 2; at < count; ++at) await page.keyboard.press('F2');
+    assert.equal((await panel(page)).current, count - 1);
+    assert.ok(await page.isDisabled('#CycleNext'));
+
+    // Undo shows the step before; the undo of the first step, none.
+    await command(page, 'StepButton');
+    assert.equal((await panel(page)).heading, 'ADD M($003) at 000:R');
+    await command(page, 'UndoButton');
+    assert.deepEqual((await panel(page)).list, cycle.transfers.map((t) => `${t.phase}: ${t.line}`));
+    await command(page, 'UndoButton');
+    assert.deepEqual((await panel(page)).list, []);
+  });
+
+  pageTest('says where this machine is not the IAS', async (page) => {
+    const multiply = 'LOAD MQ,M($001)\nMUL M($001)\n$00 00 00 00 03\n';
+    await typeProgram(page, multiply);
+    await command(page, 'LoadButton');
+    await command(page, 'StepButton');
+    assert.equal((await panel(page)).notes, '');
+    await command(page, 'StepButton');
+    const { cycle } = await coreSession(multiply, ['load', 'step', 'step']);
+    assert.equal(cycle.notes.length, 1);
+    assert.equal((await panel(page)).notes, cycle.notes[0]);
+  });
+
+  pageTest('shows the failing step while its error box is up', async (page) => {
+    await typeProgram(page, DivideByZero);
+    await command(page, 'LoadButton');
+    await command(page, 'StepButton');
+    await page.click('#StepButton');
+    await page.locator('#MessageBox[open]').waitFor();
+    const shown = await panel(page);
+    assert.equal(shown.heading, 'DIV M($003) at 000:R: DIVISION_BY_ZERO');
+    assert.equal(shown.list.at(-1), 'End: MBR is zero: the step fails');
+    await takeMessage(page);
+    assert.equal((await panel(page)).heading, 'No step yet');  // reloaded
+  });
+});
+
+describe('the watched run', () => {
+  pageTest('ends as Run ends, with its message and history, so that Undo goes back a step', async (page) => {
+    await typeProgram(page, AddTwo);
+    await command(page, 'LoadButton');
+    await watch(page, 5);  // one step a frame
+    assert.deepEqual(await takeMessage(page), { title: 'Information', text: 'Program was successfully executed' });
+    const { state } = await coreSession(AddTwo, ['load', 'run']);
+    let shown = await shownState(page);
+    assert.equal(shown.cell, state.cell);
+    assert.equal(shown.memory[4], '00 00 00 00 2A');
+    assert.equal(await page.textContent('#WatchButton'), 'Watch run');
+    assert.ok(await page.isDisabled('#WatchButton'));
+    assert.equal((await panel(page)).heading, 'HALT at 001:R');
+    const undone = await coreSession(AddTwo, ['load', 'run', 'undo']);
+    await command(page, 'UndoButton');
+    shown = await shownState(page);
+    assert.deepEqual([shown.cell, shown.ac, shown.memory[4]], [undone.state.cell, undone.state.ac, '00 00 00 00 2A']);
+    assert.equal((await panel(page)).heading, 'STOR M($004) at 001:L');
+  });
+
+  pageTest('stops at a breakpoint, not on the one it starts on, and at a run-time error', async (page) => {
+    await typeProgram(page, Countdown);
+    await page.locator('#TextRE .cm-gutterLine').nth(2).click();  // STOR M($004)
+    await command(page, 'LoadButton');
+    const stop = { title: 'Information', text: 'Execution stopped at the breakpoint on the line 3, before the cell $001:L.' };
+    await watch(page, 4);  // 30 steps a second
+    assert.deepEqual(await takeMessage(page), stop);
+    assert.equal((await shownState(page)).cell, '001:L');
+    await watch(page, Fastest);
+    assert.deepEqual(await takeMessage(page), stop);
+    assert.equal((await shownState(page)).memory[4], '00 00 00 00 01');
+
+    await command(page, 'ResetButton');
+    await typeProgram(page, DivideByZero);
+    await command(page, 'LoadButton');
+    await watch(page, Fastest);
+    await page.locator('#MessageBox[open]').waitFor();
+    assert.match((await panel(page)).heading, /DIVISION_BY_ZERO$/);
+    const message = await takeMessage(page);
+    const { replies } = await coreSession(DivideByZero, ['load', 'run']);
+    assert.deepEqual(message, { title: 'Error', text: replies[1].messages[0].text.replace(/\n\r/g, '\n') });
+  });
+
+  pageTest('pauses and goes on, ends where a tool bar command comes, and stops at the step limit', async (page) => {
+    await typeProgram(page, Endless);
+    await command(page, 'LoadButton');
+    await watch(page, 6);  // ten steps a frame
+    await page.waitForFunction(() => document.querySelector('#StepL').textContent !== '');
+    await page.click('#WatchButton');
+    assert.equal(await page.textContent('#WatchButton'), 'Continue');
+    const steps = await page.evaluate(() => document.querySelector('#UndoButton').disabled);
+    assert.equal(steps, false);
+    await page.keyboard.press('Shift+F9');
+    assert.equal(await page.textContent('#WatchButton'), 'Pause');
+    // Step ends the watched run, then steps.
+    await command(page, 'StepButton');
+    assert.equal(await page.textContent('#WatchButton'), 'Watch run');
+    await watch(page, Fastest);
+    const message = await takeMessage(page);
+    const { replies } = await coreSession(Endless, ['load', 'run']);
+    assert.deepEqual(message, { title: 'Information', text: replies[1].messages[0].text.replace(/\n\r/g, '\n') });
+    assert.match(message.text, /^Execution stopped after 65535 steps/);
+    assert.ok(await page.isDisabled('#RunButton'));
+  });
+});
+
+test('axe-core finds no violation with the cycle panel shown and a run watched', async () => {
+  const axeSource = fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
+  const page = await openPage(browser);
+  await page.evaluate(axeSource);
+  const violations = async (state) => (await page.evaluate(() => axe.run(
+    '#CycleGB', { resultTypes: ['violations'] }))).violations
+    .map((v) => `${state}: ${v.id} (${v.impact}) at ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+  const found = [...await violations('no step')];
+  await typeProgram(page, AddTwo);
+  await command(page, 'LoadButton');
+  await command(page, 'StepButton');
+  await page.click('#CyclePrevious');
+  found.push(...await violations('a step, a transfer lit'));
+  for (const scheme of ['Simple', 'Hardcore']) {
+    await page.click('#InterfaceButton');
+    await page.click(`#${scheme}`);
+    found.push(...await violations(scheme));
+  }
+  await command(page, 'ResetButton');
+  await typeProgram(page, Endless);
+  await command(page, 'LoadButton');
+  await watch(page, 0);
+  found.push(...await violations('a run watched'));
+  await page.click('#WatchButton');
+  assert.deepEqual(found, []);
+  await closePage(page);
+});

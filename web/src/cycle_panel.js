@@ -1,0 +1,151 @@
+// The cycle panel: the IAS's registers as the textbook draws them (main
+// memory; the arithmetic-logic unit with AC, MQ and MBR; the program control
+// unit with MAR, PC, IBR and IR) and the paths between them, in SVG, with the
+// register transfers of the last step lit one at a time. Every text is the
+// core's (session.cycle(), a reply's failedCycle); the panel only chooses
+// which transfer is lit. The transfers are also an ordered list, the one
+// lit marked aria-current, for screen readers.
+const Svg = 'http://www.w3.org/2000/svg';
+
+// Where each box stands: x, y, width (all 34 high); the registers in the
+// order of the core's register texts come from names.
+const Boxes = {
+  'M(MAR)': [8, 4, 384, 26],
+  MBR: [52, 54, 88], AC: [8, 138, 88], MQ: [102, 138, 88],
+  MAR: [216, 54, 80], PC: [304, 54, 80], IBR: [216, 138, 80], IR: [304, 138, 80],
+};
+// The paths between two boxes, as SVG path data.
+const Wires = {
+  'M(MAR)-MBR': 'M96 30V54', 'MAR-M(MAR)': 'M256 54V30',
+  'AC-MBR': 'M70 88V138', 'MBR-MQ': 'M122 88V138', 'AC-MQ': 'M96 155H102',
+  'MAR-MBR': 'M140 64H216', 'IBR-MBR': 'M140 78H200V150H216', 'IR-MBR': 'M140 82H196V184H344V172',
+  'IBR-IR': 'M296 155H304', 'IBR-MAR': 'M256 138V88', 'MAR-PC': 'M296 71H304',
+};
+// A word that goes from AC to memory goes through MBR; MAR, read for MBR,
+// addresses memory.
+const Routes = { 'AC>M(MAR)': ['AC-MBR', 'M(MAR)-MBR'], 'MAR>MBR': ['MAR-M(MAR)'] };
+const route = (from, to) => Routes[`${from}>${to}`] || [[from, to].sort().join('-')];
+
+function svg(tag, attributes, parent) {
+  const e = document.createElementNS(Svg, tag);
+  for (const [name, value] of Object.entries(attributes)) e.setAttribute(name, value);
+  parent.append(e);
+  return e;
+}
+// The core's text of a cycle (binding.cpp, CycleText) taken apart; null
+// for none.
+function parse(text) {
+  if (!text) return null;
+  const [head, notes, before, ...transfers] = text.split('\n');
+  const [instruction, cell, error] = head.split('\t');
+  return {
+    instruction, cell, error,
+    notes: notes ? notes.split('\t') : [],
+    before: before.split('\t'),
+    transfers: transfers.map((line) => {
+      const [phase, text, written, read, value, shown, ...registers] = line.split('\t');
+      return { phase, text, written, read: read ? read.split(',') : [], value, line: shown, registers };
+    }),
+  };
+}
+
+const html = (tag, attributes, parent) => parent.appendChild(Object.assign(document.createElement(tag), attributes));
+
+// Builds the panel inside container; names are the core's register names
+// (PC, IR, IBR, MAR, MBR, AC, MQ, joined by tabs), in the order of a
+// cycle's texts.
+export function createCyclePanel(container, registerNames) {
+  const names = registerNames.split('\t');
+  const heading = html('p', { id: 'CycleStep' }, container);
+  const picture = svg('svg', { id: 'CycleSVG', viewBox: '0 0 400 210', role: 'img',
+    'aria-label': 'The registers of the IAS computer and the paths between them' }, container);
+  svg('rect', { class: 'unit', x: 4, y: 42, width: 190, height: 164 }, picture);
+  svg('rect', { class: 'unit', x: 206, y: 42, width: 190, height: 164 }, picture);
+  svg('text', { class: 'caption', x: 99, y: 202 }, picture).textContent = 'Arithmetic-logic unit';
+  svg('text', { class: 'caption', x: 301, y: 202 }, picture).textContent = 'Program control unit';
+  const wires = {};
+  for (const [id, d] of Object.entries(Wires)) wires[id] = svg('path', { class: 'wire', d }, picture);
+  const boxes = {};
+  const values = {};
+  for (const [name, [x, y, width, height = 34]] of Object.entries(Boxes)) {
+    const group = svg('g', { class: 'box', 'data-register': name }, picture);
+    svg('rect', { x, y, width, height, rx: 3 }, group);
+    const memory = name === 'M(MAR)';
+    svg('text', { class: 'name', x: x + 4, y: y + (memory ? 17 : 12) }, group).textContent = memory ? 'Main memory' : name;
+    values[name] = svg('text', { class: 'value', x: x + width - 3, y: y + (memory ? 17 : 29) }, group);
+    boxes[name] = group;
+  }
+
+  const controls = html('div', { id: 'CycleControls' }, container);
+  const previous = html('button', { id: 'CyclePrevious', type: 'button', textContent: 'Previous phase',
+    title: 'Previous phase (Shift+F2)' }, controls);
+  const next = html('button', { id: 'CycleNext', type: 'button', textContent: 'Next phase',
+    title: 'Next phase (F2)' }, controls);
+  previous.setAttribute('aria-keyshortcuts', 'Shift+F2');
+  next.setAttribute('aria-keyshortcuts', 'F2');
+  const where = html('span', { id: 'CyclePhase' }, controls);
+  const list = html('ol', { id: 'CycleList' }, container);
+  list.setAttribute('aria-label', 'Register transfers of the step');
+  const notes = html('div', { id: 'CycleNotes' }, container);
+
+  let cycle = null;
+  let at = 0;  // 0: before the step; k: after transfer k, which is lit
+  let items = [];
+
+  function light() {
+    const transfer = cycle && at > 0 ? cycle.transfers[at - 1] : null;
+    const registers = !cycle ? [] : transfer ? transfer.registers : cycle.before;
+    names.forEach((name, i) => { values[name].textContent = registers[i] || ''; });
+    // M(MAR) shows the word that went to or from memory, while it goes.
+    const moved = transfer && (transfer.written === 'M(MAR)' || transfer.read.includes('M(MAR)'));
+    values['M(MAR)'].textContent = moved ? transfer.value : '';
+    for (const [name, box] of Object.entries(boxes)) {
+      box.classList.toggle('written', !!transfer && transfer.written === name);
+      box.classList.toggle('read', !!transfer && transfer.read.includes(name));
+    }
+    const lit = new Set();
+    if (transfer && transfer.written)
+      for (const from of transfer.read) for (const id of route(from, transfer.written)) lit.add(id);
+    for (const [id, wire] of Object.entries(wires)) wire.classList.toggle('lit', lit.has(id));
+    items.forEach((item, i) => {
+      if (i === at - 1) item.setAttribute('aria-current', 'step');
+      else item.removeAttribute('aria-current');
+    });
+    const count = cycle ? cycle.transfers.length : 0;
+    where.textContent = !cycle ? '' : transfer ? `${transfer.phase}, transfer ${at} of ${count}` : 'Before the step';
+    previous.disabled = !cycle || at === 0;
+    next.disabled = !cycle || at === count;
+  }
+
+  previous.addEventListener('click', () => panel.move(-1));
+  next.addEventListener('click', () => panel.move(1));
+
+  const panel = {
+    // A cycle as the core's text, "" for none; shown at its end.
+    show(text) {
+      cycle = parse(text);
+      heading.textContent = !cycle ? 'No step yet' :
+        `${cycle.instruction} at ${cycle.cell}` + (cycle.error ? `: ${cycle.error}` : '');
+      list.replaceChildren();
+      items = cycle ? cycle.transfers.map((t) => html('li', { textContent: `${t.phase}: ${t.line}` }, list)) : [];
+      notes.replaceChildren();
+      if (cycle) for (const note of cycle.notes) html('p', { textContent: note }, notes);
+      panel.at(items.length);
+    },
+    at(position) {
+      at = Math.max(0, Math.min(position, items.length));
+      light();
+    },
+    move(by) { panel.at(at + by); },
+    get count() { return items.length; },
+  };
+  panel.show('');
+
+  // F2 and Shift+F2 wherever the focus is, but not under a dialog.
+  document.addEventListener('keydown', (event) => {
+    if (event.key !== 'F2' || event.ctrlKey || event.altKey || event.metaKey) return;
+    event.preventDefault();
+    if (!document.querySelector('dialog[open]')) panel.move(event.shiftKey ? -1 : 1);
+  }, true);
+  return panel;
+}
