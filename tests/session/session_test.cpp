@@ -228,7 +228,10 @@ TEST(Session, ARunInPartsStopsWhereRunStopsWithTheSameReplyAndHistory) {
         }
       }
       EXPECT_EQ(reply->Messages, expected.Messages);
-      EXPECT_EQ(reply->RedrawFirst, expected.RedrawFirst);
+      EXPECT_EQ(reply->After.has_value(), expected.After.has_value());
+      // What the run changed, as the picture drawn at its end names it.
+      const auto changes = [](const TReply& r) { return r.After ? r.After->Changes : r.Behind->Changes; };
+      EXPECT_EQ(changes(*reply), changes(expected));
       EXPECT_EQ(reply->FailedCycle.has_value(), expected.FailedCycle.has_value());
       EXPECT_EQ(parts.Machine.History.Count, whole.Machine.History.Count);
       EXPECT_EQ(parts.Machine.Memory, whole.Machine.Memory);

@@ -46,7 +46,7 @@ async function coreSession(text, commands) {
       return { phase, written, line: shown, registers };
     }),
   };
-  const state = session.state();
+  const state = session.view().machine;
   session.delete();
   return { replies, cycle, state };
 }
