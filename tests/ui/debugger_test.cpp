@@ -218,7 +218,9 @@ TEST_F(DebuggerTest, AnInstructionThatTheProgramRewroteStillShowsItsLine) {
   EXPECT_EQ(HighlightedLines(), std::set<int>{3});
   EXPECT_EQ(Word(1).toolTip(),
             "Word $001\nHex: 01 00 5F F0 00\nDecimal: 4301254656\n"
-            "Instructions: LOAD M($005) | HALT\nPlaced by line 3 (left) and line 4 (right)");
+            "Instructions: LOAD M($005) | HALT\nPlaced by line 3 (left) and line 4 (right)\n"
+            "Last written at step 2 by STOR M($001,8:19) at 000:R (line 2): LOAD M($000) | HALT → "
+            "LOAD M($005) | HALT");
   EXPECT_EQ(StepText(), "STOR M($001,8:19) at 000:R\nleft address of M($001) := $005");
 }
 
@@ -564,22 +566,47 @@ TEST_F(DebuggerTest, NoLineIsHighlightedFromTheLoadOfAnotherText) {
   EXPECT_EQ(HighlightedLines(), std::set<int>{});  // comments: no instruction placed
 }
 
+// In execution mode the last line tells which step last wrote the word.
 TEST_F(DebuggerTest, TooltipsGiveEveryReadingOfAWord) {
   Type({"LOAD M($001)", "ADD M($002)", "$8000000005", "$0000000007"});
-  Click({"LoadButton", "StepButton"});
+  Click("LoadButton");
+  EXPECT_EQ(Register(0).toolTip(),
+            "AC\nHex: 00 00 00 00 00\nDecimal: 0\n"
+            "Instructions: opcode $00 address $000 | opcode $00 address $000")
+      << "no history: no last write";
+  Click("StepButton");
   EXPECT_EQ(Word(1).toolTip(),
             "Word $001\nHex: 80 00 00 00 05\nDecimal: -5\n"
-            "Instructions: opcode $80 address $000 | opcode $00 address $005\nPlaced by line 3");
+            "Instructions: opcode $80 address $000 | opcode $00 address $005\nPlaced by line 3\n"
+            "Not written since the load");
   EXPECT_EQ(Word(0).toolTip(),
             "Word $000\nHex: 01 00 10 50 02\nDecimal: 4296036354\n"
-            "Instructions: LOAD M($001) | ADD M($002)\nPlaced by line 1 (left) and line 2 (right)");
+            "Instructions: LOAD M($001) | ADD M($002)\nPlaced by line 1 (left) and line 2 (right)\n"
+            "Not written since the load");
   EXPECT_EQ(Word(0x3FF).toolTip(),
             "Word $3FF\nHex: 00 00 00 00 00\nDecimal: 0\n"
-            "Instructions: opcode $00 address $000 | opcode $00 address $000");
+            "Instructions: opcode $00 address $000 | opcode $00 address $000\n"
+            "Not written since the load");
   EXPECT_EQ(Register(0).toolTip(),
             "AC\nHex: 80 00 00 00 05\nDecimal: -5\n"
-            "Instructions: opcode $80 address $000 | opcode $00 address $005");
+            "Instructions: opcode $80 address $000 | opcode $00 address $005\n"
+            "Last written at step 1 by LOAD M($001) at 000:L (line 1): 0 → -5");
+  EXPECT_EQ(Register(1).toolTip(),
+            "MQ\nHex: 00 00 00 00 00\nDecimal: 0\n"
+            "Instructions: opcode $00 address $000 | opcode $00 address $000\n"
+            "Not written since the load");
   EXPECT_EQ(Register(0).text(), "80 00 00 00 05");
+  // Once the text is edited its lines are not the loaded ones: none named.
+  Click("StepButton");
+  Click("UndoButton");
+  Click("UndoButton");
+  Editor().moveCursor(QTextCursor::End);
+  Editor().insertPlainText(QStringLiteral("\n; edited"));
+  Click("StepButton");
+  EXPECT_EQ(Register(0).toolTip(),
+            "AC\nHex: 80 00 00 00 05\nDecimal: -5\n"
+            "Instructions: opcode $80 address $000 | opcode $00 address $005\n"
+            "Last written at step 1 by LOAD M($001) at 000:L: 0 → -5");
 }
 
 // One instruction of each kind after the step that executes it.
