@@ -263,8 +263,7 @@ TReply TSession::ChainBox(TPlace target) {
     const std::string_view key = KeyOf(target == PlaceAC   ? THistoryAid::ACOrigin
                                        : target == PlaceMQ ? THistoryAid::MQOrigin
                                                            : THistoryAid::LineOrigin);
-    ((text += LineBreak) += "Steps before these made it too: ") += std::string(key) +
-                                                                    " again shows them.";
+    (text += LineBreak) += "Steps before these made it too: " + std::string(key) + " again shows them.";
   }
   return InformationReply(std::move(text));
 }
