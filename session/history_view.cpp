@@ -1,7 +1,10 @@
 // The history's answers and the commands that go back, of TSession.
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "machine/cell_text.h"
+#include "machine/errors.h"
 #include "machine/readings.h"
 #include "session/session.h"
 
@@ -45,6 +48,22 @@ std::string Where(const TValueLink& link) {
   return text;
 }
 
+constexpr std::string_view EmptyHistoryText = "The history is empty: no step has been taken since the load.";
+
+TReply InformationReply(std::string text) {
+  return {std::nullopt, {{TMessageKind::Information, std::move(text)}}, std::nullopt};
+}
+
+std::string NotWrittenText(TPlace target) {
+  return PlaceName(target) + " has not been written since the load.";
+}
+
+std::string_view KeyOf(THistoryAid aid) {
+  for (const THistoryKey& key : HistoryKeys)
+    if (key.Aid == aid) return key.Key;
+  return {};
+}
+
 std::string NoStepText(std::uint32_t step, std::uint32_t steps) {
   std::string text = "There is no step " + std::to_string(step) + ": ";
   if (steps == 0) return text + "no step has been executed since the load.";
@@ -65,10 +84,14 @@ TValueLink TSession::Link(std::uint32_t step) const {
   const auto asInstructions = [&](TPlace target) {
     return target < MemorySize && (addressStore || PlacedAsInstructions(Origins, target));
   };
+  // Lines belong to the text that was loaded; none once it is edited.
+  const auto lineOf = [&](std::uint16_t word, bool rightHalf) {
+    return Edited ? 0u : Origins.LineOf(word, rightHalf);
+  };
   TValueLink link{step,
                   CellText(detail.PC, detail.RightHalf),
                   WrittenForm(detail.Opcode, detail.Address),
-                  Origins.LineOf(detail.PC, detail.RightHalf),
+                  lineOf(detail.PC, detail.RightHalf),
                   {},
                   {},
                   {}};
@@ -90,7 +113,7 @@ TValueLink TSession::Link(std::uint32_t step) const {
   for (const TValueRead& read : detail.Read) {
     TReadItem item{read.Target, PlaceName(read.Target), read.Value,
                    ValueText(read.Value, asInstructions(read.Target)), read.Writer, 0, {}};
-    if (read.Writer == 0 && read.Target < MemorySize) item.Line = Origins.LineOf(read.Target, false);
+    if (read.Writer == 0 && read.Target < MemorySize) item.Line = lineOf(read.Target, false);
     const std::string source = read.Writer != 0 ? "step " + std::to_string(read.Writer)
                                : item.Line != 0 ? "as loaded by line " + std::to_string(item.Line)
                                                 : "as loaded";
@@ -174,17 +197,17 @@ TReply TSession::GoBackToStep(std::uint32_t step) {
 
 TReply TSession::GoBackToWrite(TPlace target) {
   const std::uint32_t writer = Index().LastWriter(target);
-  if (writer == 0)
-    return {std::nullopt,
-            {{TMessageKind::Information, PlaceName(target) + " has not been written since the load."}},
-            std::nullopt};
+  if (writer == 0) return InformationReply(NotWrittenText(target));
   return GoBackToStep(writer);
 }
 
 TReply TSession::RunBack(std::span<const std::size_t> breakpointLines) {
   if (Machine.History.Count == 0) return {std::nullopt, {}, std::nullopt};
   const TValues before = Values();
-  const std::bitset<2 * MemorySize> stops = BreakpointHalves(breakpointLines);
+  // The breakpoints stand on the text as it is now, as for Run: once it
+  // differs from the one loaded, none stops the way back.
+  const std::bitset<2 * MemorySize> stops =
+      Edited ? std::bitset<2 * MemorySize>{} : BreakpointHalves(breakpointLines);
   // As Run leaves the breakpoint it starts on, so RunBack: at least one
   // step goes back before a breakpoint can stop it.
   do {
@@ -192,6 +215,73 @@ TReply TSession::RunBack(std::span<const std::size_t> breakpointLines) {
   } while (Machine.History.Count > 0 && !stops[2u * Machine.PC + (Machine.RightHalf ? 1u : 0u)]);
   NoteChanges(before, false);
   return Redrawn();
+}
+
+TReply TSession::HistoryKey(THistoryAid aid, std::span<const std::string> lines,
+                            std::size_t cursorLine, std::span<const std::size_t> breakpointLines) {
+  if (Machine.History.Count == 0) return InformationReply(std::string(EmptyHistoryText));
+  switch (aid) {
+    case THistoryAid::LineOrigin:
+    case THistoryAid::BackToLineWrite: {
+      const std::optional<std::uint16_t> word = WordOfLine(lines, cursorLine);
+      if (!word)
+        return InformationReply("Line " + std::to_string(cursorLine) +
+                                " places no word: put the cursor on a line of an instruction or a "
+                                "data word.");
+      return aid == THistoryAid::LineOrigin ? ChainBox(*word) : GoBackToWrite(*word);
+    }
+    case THistoryAid::ACOrigin: return ChainBox(PlaceAC);
+    case THistoryAid::MQOrigin: return ChainBox(PlaceMQ);
+    case THistoryAid::BackToACWrite: return GoBackToWrite(PlaceAC);
+    case THistoryAid::BackToMQWrite: return GoBackToWrite(PlaceMQ);
+    case THistoryAid::RunBack: return RunBack(breakpointLines);
+    case THistoryAid::Written: return WrittenBox();
+  }
+  return {};
+}
+
+TReply TSession::ChainBox(TPlace target) {
+  if (Machine.History.Count == 0) return InformationReply(std::string(EmptyHistoryText));
+  const std::optional<TValueLink> last = LastWrite(target);
+  if (!last) return InformationReply(NotWrittenText(target));
+  const std::uint64_t generation = Index().Generation();
+  if (Trace.BoxTarget != target || Trace.BoxGeneration != generation) {
+    Trace.BoxTarget = target;
+    Trace.BoxGeneration = generation;
+    Trace.BoxNext = 0;
+  }
+  const TChainPage page = Chain(target, Trace.BoxNext, ChainBoxLinks);
+  Trace.BoxNext = page.More ? page.First + page.Links.size() : 0;
+
+  std::string value;
+  for (const TWriteItem& item : last->Wrote)
+    if (item.Target == target) value = item.AfterText;
+  std::string text = "Where the value of " + PlaceName(target) + ", " + value + ", came from" +
+                     (page.First == 0 ? ", newest step first:" : ", continued:");
+  for (const TValueLink& link : page.Links) (text += LineBreak) += link.Text;
+  if (page.More) {
+    const std::string_view key = KeyOf(target == PlaceAC   ? THistoryAid::ACOrigin
+                                       : target == PlaceMQ ? THistoryAid::MQOrigin
+                                                           : THistoryAid::LineOrigin);
+    (text += LineBreak) += "Steps before these made it too: " + std::string(key) + " again shows them.";
+  }
+  return InformationReply(std::move(text));
+}
+
+TReply TSession::WrittenBox() const {
+  const std::uint32_t steps = Machine.History.Count;
+  if (steps == 0) return InformationReply(std::string(EmptyHistoryText));
+  const std::vector<TWrittenPlace> places = WrittenPlaces();
+  std::string text = "Since the load, " + std::to_string(steps) + (steps == 1 ? " step" : " steps") +
+                     (places.empty() ? " wrote nothing." : " wrote:");
+  std::string rewritten;
+  for (const TWrittenPlace& place : places) {
+    (text += LineBreak) += place.Text;
+    if (place.Instructions) (rewritten += rewritten.empty() ? "" : ", ") += place.Name;
+  }
+  if (!rewritten.empty())
+    ((text += LineBreak) += "The program rewrote its own instructions: ") += rewritten + ".";
+  return InformationReply(std::move(text));
 }
 
 std::optional<std::uint16_t> TSession::WordOfLine(std::span<const std::string> lines,

@@ -14,6 +14,9 @@
 //                    Step 1: LOAD M($002) at 000:L (line 2): AC 0 → 5,
 //                      from M($002) 5 (as loaded by line 6)
 //
+// The front-ends offer these by keys that no tool bar command uses, the same
+// keys in each (HistoryKeys); TSession::HistoryKey does what each says.
+//
 // Steps are numbered from 1, the first step after the load. Values read as
 // signed decimal numbers, except words that the load placed as
 // instructions and the words of the address-field stores, which read as
@@ -21,8 +24,10 @@
 #pragma once
 
 #include <cstddef>
+#include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "machine/history_index.h"
@@ -85,6 +90,43 @@ struct TWrittenPlace {
   std::string Text;
 };
 
+// What the history's keys ask for. The editor's line is the cursor's, and
+// its word the one the line places (an instruction line names the word of
+// its half, a data line its word).
+enum class THistoryAid : std::uint8_t {
+  LineOrigin,  // where the value of the line's word came from: its chain
+  ACOrigin,
+  MQOrigin,
+  BackToLineWrite,  // back to the step that last wrote the line's word
+  BackToACWrite,
+  BackToMQWrite,
+  RunBack,  // back to the previous stop at a breakpoint, or to the load
+  Written,  // every place the run wrote
+};
+
+// One key of the history: the aid, the name of the window's action, and
+// the key, as "Alt+W". With Shift, the keys of a place go back to its write,
+// as Shift+F10 undoes F10 and Shift+F9 runs back what F9 runs.
+struct THistoryKey {
+  THistoryAid Aid;
+  std::string_view Name;
+  std::string_view Key;
+};
+
+inline constexpr std::array<THistoryKey, 8> HistoryKeys{{
+    {THistoryAid::LineOrigin, "LineOriginAction", "Alt+W"},
+    {THistoryAid::ACOrigin, "ACOriginAction", "Alt+A"},
+    {THistoryAid::MQOrigin, "MQOriginAction", "Alt+M"},
+    {THistoryAid::BackToLineWrite, "BackToLineWriteAction", "Alt+Shift+W"},
+    {THistoryAid::BackToACWrite, "BackToACWriteAction", "Alt+Shift+A"},
+    {THistoryAid::BackToMQWrite, "BackToMQWriteAction", "Alt+Shift+M"},
+    {THistoryAid::RunBack, "RunBackAction", "Shift+F9"},
+    {THistoryAid::Written, "WrittenAction", "Alt+H"},
+}};
+
+// The links of a chain that one Information box shows.
+inline constexpr std::size_t ChainBoxLinks = 10;
+
 // The index and the chain being read, kept by the session beside the
 // machine and brought up to date when asked.
 struct THistoryCache {
@@ -92,6 +134,10 @@ struct THistoryCache {
   TChainWalk Walk;
   TPlace WalkTarget = 0;
   std::uint64_t WalkGeneration = ~std::uint64_t{0};
+  // The chain the last box showed, and where its next box begins.
+  TPlace BoxTarget = 0;
+  std::uint64_t BoxGeneration = ~std::uint64_t{0};
+  std::size_t BoxNext = 0;
 };
 
 }  // namespace kestrin

@@ -117,13 +117,21 @@ std::optional<TView> TSession::TextEdited() {
 }
 
 std::string TSession::Reading(int word) const {
-  if (word == MemorySize) return WordReading("AC", Machine.AC);
-  if (word == MemorySize + 1) return WordReading("MQ", Machine.MQ);
-  if (word < 0 || word > MemorySize) return {};
-  const auto address = static_cast<std::uint16_t>(word);
-  if (Edited) return WordReading(WordName(address), Machine.Memory[address]);
-  return WordReading(WordName(address), Machine.Memory[address], Origins.LineOf(address, false),
-                     Origins.LineOf(address, true));
+  if (word < 0 || word >= static_cast<int>(PlaceCount)) return {};
+  const auto place = static_cast<TPlace>(word);
+  std::string text;
+  if (place == PlaceAC) {
+    text = WordReading("AC", Machine.AC);
+  } else if (place == PlaceMQ) {
+    text = WordReading("MQ", Machine.MQ);
+  } else if (Edited) {
+    text = WordReading(WordName(place), Machine.Memory[place]);
+  } else {
+    text = WordReading(WordName(place), Machine.Memory[place], Origins.LineOf(place, false),
+                       Origins.LineOf(place, true));
+  }
+  if (const std::string last = LastWriteText(place); !last.empty()) (text += LineBreak) += last;
+  return text;
 }
 
 bool TSession::LoadInto(std::span<const std::string> lines, std::vector<TMessage>& messages) {

@@ -143,7 +143,8 @@ struct TSession {
   TView View(bool withMachine = true) const;
   // Every reading of a word, for its tooltip (lines joined by LineBreak):
   // memory word 0 to 1023, or AC and MQ as 1024 and 1025; empty for any
-  // other. The lines that placed it only while the text is the one loaded.
+  // other. The lines that placed it only while the text is the one loaded;
+  // in execution mode, last, the step that last wrote it (LastWriteText).
   std::string Reading(int word) const;
 
   // Whether the tool bar item named name is available; no separator is.
@@ -181,6 +182,18 @@ struct TSession {
   // Run backwards: Undo until the next instruction is one placed by one of
   // breakpointLines, except the one it starts on, or the history is empty.
   TReply RunBack(std::span<const std::size_t> breakpointLines);
+  // What one of the history's keys does (HistoryKeys), for the editor's
+  // lines, the cursor's line (from 1) and the breakpoints Run would stop at.
+  // In editing mode each says that the history is empty.
+  TReply HistoryKey(THistoryAid aid, std::span<const std::string> lines, std::size_t cursorLine,
+                    std::span<const std::size_t> breakpointLines);
+  // The chain that made target's value, in an Information box of
+  // ChainBoxLinks links: asked again for the same place while the history
+  // stays as it is, the box goes on with the next links, and after the last
+  // starts again. It changes nothing else.
+  TReply ChainBox(TPlace target);
+  // WrittenPlaces in an Information box; it changes nothing.
+  TReply WrittenBox() const;
 
  private:
   // The values a command may change, to tell afterwards which it changed.

@@ -181,6 +181,20 @@ TMain_Form::TMain_Form(QWidget* parent) : QWidget(parent) {
   checks->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
   connect(checks, &QAction::triggered, this, [this] { Show(Session.Checks(ProgramLines())); });
   addAction(checks);
+  // The history's keys, none a tool bar item either: where a value came
+  // from, back to the step that wrote it, Run backwards, what the run wrote.
+  for (const THistoryKey& key : HistoryKeys) {
+    auto* action = new QAction(this);
+    action->setObjectName(ToQString(key.Name));
+    action->setShortcut(QKeySequence(ToQString(key.Key), QKeySequence::PortableText));
+    connect(action, &QAction::triggered, this, [this, aid = key.Aid] {
+      Guarded([this, aid] {
+        Show(Session.HistoryKey(aid, ProgramLines(), static_cast<std::size_t>(TextRE->CursorLine()),
+                                BreakpointLines()));
+      });
+    });
+    addAction(action);
+  }
   connect(TextRE->document(), &QTextDocument::contentsChanged, this, [this] { TextEdited(); });
   Reading = [this](int word) { return Session.Reading(word); };
   ReadTooltipsFrom(*RegistersSG, *MemorySG, Reading);
@@ -350,11 +364,13 @@ void TMain_Form::SaveButtonClick() {
 void TMain_Form::CheckButtonClick() { Show(Session.Check(ProgramLines())); }
 void TMain_Form::LoadButtonClick() { Show(Session.Load(ProgramLines())); }
 
-void TMain_Form::RunButtonClick() {
-  std::vector<std::size_t> breakpoints;
-  for (const int line : TextRE->Breakpoints()) breakpoints.push_back(static_cast<std::size_t>(line));
-  Show(Session.Run(LazyLines(), breakpoints));
+std::vector<std::size_t> TMain_Form::BreakpointLines() const {
+  std::vector<std::size_t> lines;
+  for (const int line : TextRE->Breakpoints()) lines.push_back(static_cast<std::size_t>(line));
+  return lines;
 }
+
+void TMain_Form::RunButtonClick() { Show(Session.Run(LazyLines(), BreakpointLines())); }
 
 void TMain_Form::StepButtonClick() { Show(Session.Step(LazyLines())); }
 void TMain_Form::UndoButtonClick() { Show(Session.Undo()); }

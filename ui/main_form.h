@@ -8,8 +8,9 @@
 //
 // The debugger's aids are where the view leaves room: the editor's gutter
 // (ui/program_editor.h) with breakpoints, the next instruction's line and
-// the faulty lines in the editor, the cells' tooltips, and the "Last step"
-// box right of "Current cell" with what the last command changed. The
+// the faulty lines in the editor, the cells' tooltips, the "Last step"
+// box right of "Current cell" with what the last command changed, and keys
+// that no tool bar command uses (F5, Ctrl+E, the history's keys). The
 // machine view itself marks nothing.
 #pragma once
 
@@ -85,6 +86,8 @@ class TMain_Form : public QWidget {
   std::vector<std::string> ProgramLines() const;
   // The editor's lines, read only if the command needs them.
   kestrin::TProgramLines LazyLines() const;
+  // The lines (from 1) that hold a breakpoint.
+  std::vector<std::size_t> BreakpointLines() const;
   // Shows what a command of the session gave back, in its order.
   void Show(const kestrin::TReply& reply);
   // Draws a picture of the session: the machine view if it holds one, the

@@ -327,6 +327,12 @@ TEST(GoBack, RunBackStopsAtEachBreakpointRunStoppedAt) {
   session.RunBack({});
   EXPECT_EQ(session.Machine.History.Count, 0u);
   EXPECT_EQ(session.Machine.PC, 0u);
+  // Once the text is edited its breakpoints stand on other lines than the
+  // loaded ones: as Run forwards, RunBack stops at none of them.
+  session.TextEdited();
+  session.Run(text);
+  session.RunBack(std::vector<std::size_t>{38});
+  EXPECT_EQ(session.Machine.History.Count, 0u);
 }
 
 TEST(WrittenPlaces, ShowASelfModifyingProgramRewritingItsInstructions) {

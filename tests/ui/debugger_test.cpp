@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QToolBar>
 #include <QToolTip>
 #include <functional>
 #include <set>
@@ -218,7 +219,9 @@ TEST_F(DebuggerTest, AnInstructionThatTheProgramRewroteStillShowsItsLine) {
   EXPECT_EQ(HighlightedLines(), std::set<int>{3});
   EXPECT_EQ(Word(1).toolTip(),
             "Word $001\nHex: 01 00 5F F0 00\nDecimal: 4301254656\n"
-            "Instructions: LOAD M($005) | HALT\nPlaced by line 3 (left) and line 4 (right)");
+            "Instructions: LOAD M($005) | HALT\nPlaced by line 3 (left) and line 4 (right)\n"
+            "Last written at step 2 by STOR M($001,8:19) at 000:R (line 2): LOAD M($000) | HALT → "
+            "LOAD M($005) | HALT");
   EXPECT_EQ(StepText(), "STOR M($001,8:19) at 000:R\nleft address of M($001) := $005");
 }
 
@@ -564,22 +567,47 @@ TEST_F(DebuggerTest, NoLineIsHighlightedFromTheLoadOfAnotherText) {
   EXPECT_EQ(HighlightedLines(), std::set<int>{});  // comments: no instruction placed
 }
 
+// In execution mode the last line tells which step last wrote the word.
 TEST_F(DebuggerTest, TooltipsGiveEveryReadingOfAWord) {
   Type({"LOAD M($001)", "ADD M($002)", "$8000000005", "$0000000007"});
-  Click({"LoadButton", "StepButton"});
+  Click("LoadButton");
+  EXPECT_EQ(Register(0).toolTip(),
+            "AC\nHex: 00 00 00 00 00\nDecimal: 0\n"
+            "Instructions: opcode $00 address $000 | opcode $00 address $000")
+      << "no history: no last write";
+  Click("StepButton");
   EXPECT_EQ(Word(1).toolTip(),
             "Word $001\nHex: 80 00 00 00 05\nDecimal: -5\n"
-            "Instructions: opcode $80 address $000 | opcode $00 address $005\nPlaced by line 3");
+            "Instructions: opcode $80 address $000 | opcode $00 address $005\nPlaced by line 3\n"
+            "Not written since the load");
   EXPECT_EQ(Word(0).toolTip(),
             "Word $000\nHex: 01 00 10 50 02\nDecimal: 4296036354\n"
-            "Instructions: LOAD M($001) | ADD M($002)\nPlaced by line 1 (left) and line 2 (right)");
+            "Instructions: LOAD M($001) | ADD M($002)\nPlaced by line 1 (left) and line 2 (right)\n"
+            "Not written since the load");
   EXPECT_EQ(Word(0x3FF).toolTip(),
             "Word $3FF\nHex: 00 00 00 00 00\nDecimal: 0\n"
-            "Instructions: opcode $00 address $000 | opcode $00 address $000");
+            "Instructions: opcode $00 address $000 | opcode $00 address $000\n"
+            "Not written since the load");
   EXPECT_EQ(Register(0).toolTip(),
             "AC\nHex: 80 00 00 00 05\nDecimal: -5\n"
-            "Instructions: opcode $80 address $000 | opcode $00 address $005");
+            "Instructions: opcode $80 address $000 | opcode $00 address $005\n"
+            "Last written at step 1 by LOAD M($001) at 000:L (line 1): 0 → -5");
+  EXPECT_EQ(Register(1).toolTip(),
+            "MQ\nHex: 00 00 00 00 00\nDecimal: 0\n"
+            "Instructions: opcode $00 address $000 | opcode $00 address $000\n"
+            "Not written since the load");
   EXPECT_EQ(Register(0).text(), "80 00 00 00 05");
+  // Once the text is edited its lines are not the loaded ones: none named.
+  Click("StepButton");
+  Click("UndoButton");
+  Click("UndoButton");
+  Editor().moveCursor(QTextCursor::End);
+  Editor().insertPlainText(QStringLiteral("\n; edited"));
+  Click("StepButton");
+  EXPECT_EQ(Register(0).toolTip(),
+            "AC\nHex: 80 00 00 00 05\nDecimal: -5\n"
+            "Instructions: opcode $80 address $000 | opcode $00 address $005\n"
+            "Last written at step 1 by LOAD M($001) at 000:L: 0 → -5");
 }
 
 // One instruction of each kind after the step that executes it.
@@ -673,6 +701,188 @@ TEST_F(DebuggerTest, CtrlEShowsTheChecksOfTheText) {
                                      "line 2: AC = 13 - FAILED, found 00 00 00 00 0C (12)"}});
   EXPECT_EQ(ViewTexts(), view);  // the command changes nothing
   EXPECT_FALSE(Editor().toPlainText().contains(QChar(0x05)));  // no control character typed
+}
+
+// The history's keys, pressed in the editor with the cursor on a line.
+class HistoryKeysTest : public DebuggerTest {
+ protected:
+  std::vector<TBox> PressOnLine(int line, const char* key) {
+    Editor().setTextCursor(QTextCursor(Editor().document()->findBlockByNumber(line - 1)));
+    return Press(key);
+  }
+  std::vector<TBox> Press(const char* key) {
+    return Answering([this, key] {
+      QApplication::setActiveWindow(Form.get());
+      ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+      QTest::keySequence(&Editor(), QKeySequence(QString::fromLatin1(key)));
+    });
+  }
+  QString Info(std::initializer_list<const char*> lines) {
+    QStringList joined;
+    for (const char* line : lines) joined << QString::fromUtf8(line);
+    return joined.join(QLatin1Char('\n'));
+  }
+};
+
+// 000 LOAD M($002) | ADD M($003), 001 STOR M($004) | HALT, then 5, 7, 0.
+const QStringList Sum{"LOAD M($002)", "ADD M($003)", "STOR M($004)", "HALT",
+                      "$0000000005",  "$0000000007", "$0000000000", "; the end"};
+
+TEST_F(HistoryKeysTest, EachKeyIsItsOwnAndNoneIsOnTheToolBar) {
+  std::set<QString> keys;
+  int actions = 0;
+  // The window's keys: the tool bar's and those of the window itself.
+  for (const QAction* action : Form->actions() + Part<QToolBar>("TopTB").actions()) {
+    if (action->shortcut().isEmpty()) continue;
+    ++actions;
+    EXPECT_TRUE(keys.insert(action->shortcut().toString()).second) << action->objectName().toStdString();
+  }
+  EXPECT_EQ(actions, 10 + 2 + 8) << "the tool bar's ten, F5 and Ctrl+E, the history's eight";
+  EXPECT_EQ(Part<QToolBar>("TopTB").actions().size(), 15);
+  const char* names[] = {"LineOriginAction",    "ACOriginAction",      "MQOriginAction",
+                         "BackToLineWriteAction", "BackToACWriteAction", "BackToMQWriteAction",
+                         "RunBackAction",       "WrittenAction"};
+  const char* shortcuts[] = {"Alt+W", "Alt+A", "Alt+M", "Alt+Shift+W", "Alt+Shift+A", "Alt+Shift+M",
+                             "Shift+F9", "Alt+H"};
+  for (std::size_t i = 0; i < std::size(names); ++i)
+    EXPECT_EQ(Action(names[i]).shortcut(), QKeySequence(QString::fromLatin1(shortcuts[i]))) << names[i];
+}
+
+// Alt+W for the word of the cursor's line, Alt+A and Alt+M for the
+// registers: an Information box, and nothing else changes.
+TEST_F(HistoryKeysTest, AltWAltAAltMTellWhereAValueCameFrom) {
+  Type(Sum);
+  Click("LoadButton");
+  const QString empty = "The history is empty: no step has been taken since the load.";
+  for (const char* key : {"Alt+W", "Alt+A", "Alt+M", "Alt+H", "Alt+Shift+W", "Shift+F9"})
+    ExpectBoxes(PressOnLine(7, key), {{false, empty}});
+  Click("RunButton");
+  const QStringList view = ViewTexts();
+  const QString step = StepText();
+  ExpectBoxes(PressOnLine(7, "Alt+W"),
+              {{false, Info({"Where the value of M($004), 12, came from, newest step first:",
+                             "Step 3: STOR M($004) at 001:L (line 3): M($004) 0 → 12, from AC 12 (step 2)",
+                             "Step 2: ADD M($003) at 000:R (line 2): AC 5 → 12, from AC 5 (step 1) and "
+                             "M($003) 7 (as loaded by line 6)",
+                             "Step 1: LOAD M($002) at 000:L (line 1): AC 0 → 5, from M($002) 5 (as loaded "
+                             "by line 5)"})}});
+  ExpectBoxes(PressOnLine(2, "Alt+W"), {{false, "M($000) has not been written since the load."}});
+  ExpectBoxes(PressOnLine(8, "Alt+W"),
+              {{false, "Line 8 places no word: put the cursor on a line of an instruction or a data word."}});
+  ExpectBoxes(Press("Alt+A"),
+              {{false, Info({"Where the value of AC, 12, came from, newest step first:",
+                             "Step 2: ADD M($003) at 000:R (line 2): AC 5 → 12, from AC 5 (step 1) and "
+                             "M($003) 7 (as loaded by line 6)",
+                             "Step 1: LOAD M($002) at 000:L (line 1): AC 0 → 5, from M($002) 5 (as loaded "
+                             "by line 5)"})}});
+  ExpectBoxes(Press("Alt+M"), {{false, "MQ has not been written since the load."}});
+  EXPECT_EQ(ViewTexts(), view);
+  EXPECT_EQ(StepText(), step);
+  EXPECT_EQ(Form->Machine().History.Count, 4u);
+}
+
+// A chain longer than a box: the same key again shows the next links, and
+// after the last the first again.
+TEST_F(HistoryKeysTest, TheSameKeyAgainShowsTheChainsNextLinks) {
+  QStringList text{"LOAD M($007)"};
+  for (int i = 0; i < 11; ++i) text << "ADD M($007)";
+  text << "STOR M($008)" << "HALT" << "$0000000001" << "$0000000000";
+  Type(text);
+  Click({"LoadButton", "RunButton"});
+  const std::vector<TBox> first = Press("Alt+A");
+  ASSERT_EQ(first.size(), 1u);
+  QStringList lines = first[0].Text.split(QLatin1Char('\n'));
+  ASSERT_EQ(lines.size(), 12);
+  EXPECT_EQ(lines[0], "Where the value of AC, 12, came from, newest step first:");
+  EXPECT_EQ(lines[1], "Step 12: ADD M($007) at 005:R (line 12): AC 11 → 12, from AC 11 (step 11) and "
+                      "M($007) 1 (as loaded by line 15)");
+  EXPECT_TRUE(lines[10].startsWith("Step 3: ")) << lines[10].toStdString();
+  EXPECT_EQ(lines[11], "Steps before these made it too: Alt+A again shows them.");
+  ExpectBoxes(Press("Alt+A"),
+              {{false, Info({"Where the value of AC, 12, came from, continued:",
+                             "Step 2: ADD M($007) at 000:R (line 2): AC 1 → 2, from AC 1 (step 1) and "
+                             "M($007) 1 (as loaded by line 15)",
+                             "Step 1: LOAD M($007) at 000:L (line 1): AC 0 → 1, from M($007) 1 (as loaded "
+                             "by line 15)"})}});
+  const std::vector<TBox> again = Press("Alt+A");
+  ASSERT_EQ(again.size(), 1u);
+  EXPECT_EQ(again[0].Text, first[0].Text);
+  // Another place in between starts its own chain; back to AC, from the top.
+  Press("Alt+A");
+  Press("Alt+M");
+  const std::vector<TBox> top = Press("Alt+A");
+  ASSERT_EQ(top.size(), 1u);
+  EXPECT_EQ(top[0].Text, first[0].Text);
+}
+
+// Alt+Shift+W goes back to the state before the step that wrote the cursor
+// line's word, as Undo after Undo: Step and Run go on from there.
+TEST_F(HistoryKeysTest, AltShiftWGoesBackToTheStepThatWroteTheWord) {
+  Type(Sum);
+  Click({"LoadButton", "RunButton"});
+  EXPECT_TRUE(PressOnLine(7, "Alt+Shift+W").empty());
+  EXPECT_EQ(Form->Machine().History.Count, 2u);
+  EXPECT_EQ(Label().text(), "001:L");
+  EXPECT_EQ(HighlightedLines(), std::set<int>{3});
+  EXPECT_EQ(MemoryCell(4), "00 00 00 00 00");
+  EXPECT_EQ(StepText(), "ADD M($003) at 000:R\nAC 5 + 7 = 12");
+  EXPECT_EQ(Part<QLabel>("ChangedL").text(), "changed: M($004)");
+  ExpectMode(false, true);
+  // The same view as after as many Undos.
+  const QStringList back = ViewTexts();
+  Click({"StepButton", "UndoButton"});
+  EXPECT_EQ(ViewTexts(), back);
+  Click("StepButton");
+  EXPECT_EQ(MemoryCell(4), "00 00 00 00 0C");
+
+  EXPECT_TRUE(Press("Alt+Shift+A").empty());
+  EXPECT_EQ(Label().text(), "000:R");
+  EXPECT_EQ(StepText(), "LOAD M($002) at 000:L\nAC := 5");
+  ExpectBoxes(Press("Alt+Shift+M"), {{false, "MQ has not been written since the load."}});
+  EXPECT_EQ(Form->Machine().History.Count, 1u);
+  EXPECT_TRUE(Press("Alt+Shift+A").empty());
+  ExpectMode(true, true);  // back at the load
+  ExpectBoxes(Click("RunButton"), {{false, "Program was successfully executed"}});
+}
+
+// Shift+F9 runs backwards to each stop that Run made at the breakpoints,
+// and at last to the load.
+TEST_F(HistoryKeysTest, ShiftF9RunsBackToThePreviousBreakpointStop) {
+  Type(CountingLoop);
+  ClickGutter(2);
+  ClickGutter(4);
+  Click("LoadButton");
+  std::vector<QString> stops;
+  while (Click("RunButton").at(0).Text.startsWith("Execution stopped"))
+    stops.push_back(Label().text() + QString::number(Form->Machine().History.Count));
+  ASSERT_EQ(stops.size(), 6u);
+  for (auto stop = stops.rbegin(); stop != stops.rend(); ++stop) {
+    EXPECT_TRUE(Press("Shift+F9").empty());
+    EXPECT_EQ(Label().text() + QString::number(Form->Machine().History.Count), *stop);
+    EXPECT_EQ(HighlightedLines(), std::set<int>{Label().text() == "000:R" ? 2 : 4});
+  }
+  EXPECT_TRUE(Press("Shift+F9").empty());
+  EXPECT_EQ(Label().text(), "000:L");
+  ExpectMode(true, true);
+  // Run forwards again stops where it stopped first.
+  const std::vector<TBox> shown = Click("RunButton");
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].Text, "Execution stopped at the breakpoint on the line 2, before the cell $000:R.");
+}
+
+TEST_F(HistoryKeysTest, AltHShowsWhatTheRunWrote) {
+  Type({"LOAD M($002)", "STOR M($001,8:19)", "LOAD M($000)", "HALT", "$0000000005"});
+  Click({"LoadButton", "StepButton"});
+  ExpectBoxes(Press("Alt+H"), {{false, Info({"Since the load, 1 step wrote:",
+                                             "AC: written once, last at step 1: 0 → 5"})}});
+  Click("RunButton");
+  const QStringList view = ViewTexts();
+  ExpectBoxes(Press("Alt+H"),
+              {{false, Info({"Since the load, 4 steps wrote:", "AC: written 2 times, last at step 3: 0 → 0",
+                             "M($001), instructions: written once, last at step 2: LOAD M($000) | HALT → "
+                             "LOAD M($005) | HALT",
+                             "The program rewrote its own instructions: M($001)."})}});
+  EXPECT_EQ(ViewTexts(), view);
 }
 
 }  // namespace
