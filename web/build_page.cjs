@@ -4,19 +4,23 @@
 // network for anything.
 //
 //   node build_page.cjs --core kestrin_core_web.js --wasm kestrin_core_web.wasm
-//                       --samples DIR --icons DIR --out FILE
+//                       --samples DIR --icons DIR --zopfli PROGRAM --out FILE
 //
-// esbuild and the editor come from the folders in NODE_PATH.
+// esbuild and the editor come from the folders in NODE_PATH. The page must
+// stay within its size, whole and gzip-compressed; a page over it fails the
+// build and is not written.
 'use strict';
 const fs = require('fs');
-const zlib = require('zlib');
 const path = require('path');
+const { execFileSync } = require('child_process');
 const esbuild = require('esbuild');
+
+const budget = { bytes: 400000, gzipped: 150000 };
 
 function options(argv) {
   const given = {};
   for (let i = 2; i + 1 < argv.length; i += 2) given[argv[i].replace(/^--/, '')] = argv[i + 1];
-  for (const name of ['core', 'wasm', 'samples', 'icons', 'out'])
+  for (const name of ['core', 'wasm', 'samples', 'icons', 'zopfli', 'out'])
     if (!given[name]) throw new Error(`build_page: --${name} is missing`);
   return given;
 }
@@ -65,10 +69,19 @@ async function main() {
   for (const [name, svg] of Object.entries(readFolder(given.icons, '.svg')))
     icons[name.replace(/\.svg$/, '')] = svg.trim();
   // The WebAssembly and the samples are large and needed only once the page
-  // stands, so they come gzip-compressed; the page inflates them.
-  const packed = (bytes) => zlib.gzipSync(bytes, { level: 9 }).toString('base64');
-  const samples = packed(Buffer.from(JSON.stringify(readFolder(given.samples, '.txt'))));
-  const wasm = packed(fs.readFileSync(given.wasm));
+  // stands, so they come gzip-compressed; the page inflates them. Zopfli
+  // writes gzip that is a few percent smaller than zlib's best.
+  const packed = (file) => execFileSync(given.zopfli, ['-c', '--i15', file]).toString('base64');
+  // Zopfli reads a file: the samples are written beside the page for it.
+  const samplesFile = given.out + '.samples.json';
+  let samples;
+  try {
+    fs.writeFileSync(samplesFile, JSON.stringify(readFolder(given.samples, '.txt')));
+    samples = packed(samplesFile);
+  } finally {
+    fs.rmSync(samplesFile, { force: true });
+  }
+  const wasm = packed(given.wasm);
 
   // Replaced as functions, so that "$" in the inlined text stays as it is.
   const page = fs.readFileSync(path.join(src, 'page.html'), 'utf8')
@@ -80,6 +93,14 @@ async function main() {
     .replace('<!-- core -->', () => `<script>${scriptSafe(core)}</script>`)
     .replace('<!-- script -->', () => `<script>${scriptSafe(script)}</script>`);
   if (/<!-- (style|data|core|script) -->/.test(page)) throw new Error('build_page: a placeholder is left');
+
+  // Measured as gzip -9 measures it.
+  const size = { bytes: Buffer.byteLength(page), gzipped: execFileSync('gzip', ['-9c'], { input: page }).length };
+  console.log(`${path.basename(given.out)}: ${size.bytes} bytes, ${size.gzipped} gzip-compressed ` +
+    `(at most ${budget.bytes} and ${budget.gzipped})`);
+  if (size.bytes > budget.bytes || size.gzipped > budget.gzipped)
+    throw new Error(`build_page: the page is larger than its budget of ${budget.bytes} bytes ` +
+      `and ${budget.gzipped} gzip-compressed`);
 
   // Written beside and renamed, so that a failed build leaves no half page.
   fs.writeFileSync(given.out + '.part', page);
