@@ -10,11 +10,12 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
-#include <cstdio>
+#include <cctype>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "machine/word.h"
 #include "program_text/text_file.h"
 #include "session/colour_schemes.h"
 #include "session/session.h"
@@ -144,8 +145,8 @@ val ToolBarItems() {
 }
 
 std::string Css(const TRgb& colour) {
-  char text[8];
-  std::snprintf(text, sizeof text, "#%02x%02x%02x", colour.Red, colour.Green, colour.Blue);
+  std::string text = "#" + HexText((colour.Red << 16) | (colour.Green << 8) | colour.Blue, 6);
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return text;
 }
 
