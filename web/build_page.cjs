@@ -71,10 +71,10 @@ async function main() {
     icons[name.replace(/\.svg$/, '')] = svg.trim();
   // The scripts, the WebAssembly and the samples come LZMA-compressed
   // (src/unpack.js unpacks them); each is unpacked here with the page's own
-  // unpacker before it goes in.
-  const unpacker = fs.readFileSync(path.join(src, 'unpack.js'), 'utf8');
+  // decoder before it goes in.
+  const decoder = fs.readFileSync(path.join(src, 'lzma.js'), 'utf8');
   const context = vm.createContext({});
-  vm.runInContext(`${unpacker.replace(/\n\/\/ The page's scripts[^]*$/, '')}\nthis.lzmaUnpack = lzmaUnpack;`, context);
+  vm.runInContext(`${decoder}\nthis.lzmaUnpack = lzmaUnpack;`, context);
   const packed = (bytes) => {
     const lzma = execFileSync(given.xz, ['--format=lzma', '-9e', '-c'], { input: bytes, maxBuffer: 1 << 30 });
     if (!Buffer.from(context.lzmaUnpack(new Uint8Array(lzma))).equals(bytes))
@@ -85,7 +85,8 @@ async function main() {
   const wasm = packed(fs.readFileSync(given.wasm));
   const scripts = packed(Buffer.from(core + script));
   const lengths = JSON.stringify([core.length, script.length]);
-  const unpack = esbuild.transformSync(unpacker, { minify: true, legalComments: 'none' }).code;
+  const unpack = esbuild.transformSync(decoder + fs.readFileSync(path.join(src, 'unpack.js'), 'utf8'),
+    { minify: true, legalComments: 'none' }).code;
 
   // Replaced as functions, so that "$" in the inlined text stays as it is.
   const page = fs.readFileSync(path.join(src, 'page.html'), 'utf8')
