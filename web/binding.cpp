@@ -10,12 +10,11 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
-#include <cctype>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "machine/word.h"
 #include "program_text/text_file.h"
 #include "session/colour_schemes.h"
 #include "session/session.h"
@@ -145,8 +144,12 @@ val ToolBarItems() {
 }
 
 std::string Css(const TRgb& colour) {
-  std::string text = "#" + HexText((colour.Red << 16) | (colour.Green << 8) | colour.Blue, 6);
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  static constexpr char digits[] = "0123456789abcdef";
+  std::string text = "#";
+  for (const std::uint8_t part : {colour.Red, colour.Green, colour.Blue}) {
+    text += digits[part / 16];
+    text += digits[part % 16];
+  }
   return text;
 }
 
