@@ -1,14 +1,11 @@
 #include "machine/cell_text.h"
 
-#include <cstdio>
+#include "machine/word.h"
 
 namespace kestrin {
 
 std::string CellText(std::uint16_t pc, bool rightHalf) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%03X:%c", static_cast<unsigned>(pc),
-                rightHalf ? 'R' : 'L');
-  return text;
+  return HexText(pc, 3) + (rightHalf ? ":R" : ":L");
 }
 
 std::string RuntimeErrorMessage(ErrorCode error, std::uint16_t pc, bool rightHalf) {

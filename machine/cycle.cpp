@@ -1,7 +1,6 @@
 #include "machine/cycle.h"
 
 #include <array>
-#include <cstdio>
 
 #include "machine/cell_text.h"
 #include "machine/instructions.h"
@@ -420,11 +419,7 @@ TCycle StepCycle(const TIAS& machine, std::size_t step) {
 std::string RegisterText(const TRegisters& registers, TRegister r) {
   const bool known = (registers.Known & Bit(r)) != 0;
   // "$" and the value in that many hexadecimal digits.
-  const auto hex = [](unsigned value, int digits) {
-    char text[12];
-    std::snprintf(text, sizeof text, "$%0*X", digits, value);
-    return std::string(text);
-  };
+  const auto hex = [](unsigned value, int digits) { return "$" + HexText(value, digits); };
   switch (r) {
     case TRegister::PC:
       return CellText(registers.PC, registers.RightHalf);

@@ -1,7 +1,6 @@
 #include "machine/instructions.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace kestrin {
 const TInstruction* FindByForm(std::string_view form) {
@@ -11,9 +10,7 @@ const TInstruction* FindByForm(std::string_view form) {
 }
 
 std::string AddressText(std::uint16_t address) {
-  char text[8];
-  std::snprintf(text, sizeof text, "$%03X", static_cast<unsigned>(address & 0xFFF));
-  return text;
+  return "$" + HexText(address & 0xFFF, 3);
 }
 
 std::string WrittenForm(std::uint8_t opcode, std::uint16_t address) {

@@ -23,6 +23,16 @@ std::string ByteToHex(std::uint8_t b) {
           HexDigit(static_cast<std::uint8_t>(b % 16))};
 }
 
+std::string HexText(std::uint32_t value, int digits) {
+  std::string text;
+  do {
+    text.insert(text.begin(), HexDigit(static_cast<std::uint8_t>(value % 16)));
+    value /= 16;
+    --digits;
+  } while (value != 0 || digits > 0);
+  return text;
+}
+
 std::string ToHexText(const TWord& word) {
   std::string text;
   text.reserve(15);

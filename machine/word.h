@@ -62,6 +62,9 @@ std::uint8_t HexDigitValue(char c);
 // Reads the first two characters; a shorter text reads the missing ones as "0".
 std::uint8_t HexPairToByte(std::string_view pair);
 std::string ByteToHex(std::uint8_t b);
+// The value in upper-case hexadecimal: at least one digit and at least that
+// many (leading zeros), more where the value needs them.
+std::string HexText(std::uint32_t value, int digits);
 // "XX XX XX XX XX", always 14 characters.
 std::string ToHexText(const TWord& word);
 // Bytes 1 to 5 from characters 2 to 11 (character 1, the "$", is never read).

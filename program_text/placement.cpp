@@ -1,6 +1,7 @@
 #include "program_text/placement.h"
 
-#include <cstdio>
+#include "machine/cell_text.h"
+#include "machine/word.h"
 
 namespace kestrin {
 
@@ -41,14 +42,8 @@ std::vector<TLinePlace> PlaceLines(std::span<const std::string> lines) {
 
 std::string PlaceText(const TLinePlace& place) {
   if (place.Kind == TPlaceKind::None || place.Word >= MemorySize) return {};
-  char text[8];
-  if (place.Kind == TPlaceKind::Word) {
-    std::snprintf(text, sizeof text, "%03X", static_cast<unsigned>(place.Word));
-  } else {
-    std::snprintf(text, sizeof text, "%03X:%c", static_cast<unsigned>(place.Word),
-                  place.Kind == TPlaceKind::Right ? 'R' : 'L');
-  }
-  return text;
+  if (place.Kind == TPlaceKind::Word) return HexText(place.Word, 3);
+  return CellText(place.Word, place.Kind == TPlaceKind::Right);
 }
 
 TOverflow FindOverflow(std::span<const TLinePlace> places) {

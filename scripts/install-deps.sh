@@ -33,7 +33,7 @@ add_group() {
       command -v npm >/dev/null || lean_packages+=(npm) ;;
     web)
       add_group node
-      packages+=(build-essential cmake make)
+      packages+=(build-essential cmake make xz-utils)
       lean_packages+=(emscripten) ;;
     browser)
       lean_packages+=(chromium) ;;

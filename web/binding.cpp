@@ -10,7 +10,7 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
-#include <cstdio>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -162,8 +162,12 @@ val BreakpointKeys() {
 }
 
 std::string Css(const TRgb& colour) {
-  char text[8];
-  std::snprintf(text, sizeof text, "#%02x%02x%02x", colour.Red, colour.Green, colour.Blue);
+  static constexpr char digits[] = "0123456789abcdef";
+  std::string text = "#";
+  for (const std::uint8_t part : {colour.Red, colour.Green, colour.Blue}) {
+    text += digits[part / 16];
+    text += digits[part % 16];
+  }
   return text;
 }
 

@@ -110,6 +110,19 @@ TEST(HexDigits, ByteToHexAndBackForEveryByte) {
   }
 }
 
+// What printf's "%0*X" writes: at least that many digits, more where the
+// value needs them.
+TEST(HexDigits, HexTextPadsToTheDigitsAndNeverCuts) {
+  const struct {
+    std::uint32_t value;
+    int digits;
+    const char* expected;
+  } cases[] = {{0, 3, "000"}, {0xA, 3, "00A"}, {0x3FF, 3, "3FF"}, {0xFFF, 3, "FFF"},
+               {0x1000, 3, "1000"}, {0, 0, "0"}, {0xAB, 0, "AB"}, {0xFF, 2, "FF"},
+               {0x12345, 5, "12345"}, {0xC0FFEE, 6, "C0FFEE"}, {0xFFFFFFFF, 8, "FFFFFFFF"}};
+  for (const auto& c : cases) EXPECT_EQ(HexText(c.value, c.digits), c.expected) << c.expected;
+}
+
 TEST(HexText, RoundTripsThroughTheDataLineForm) {
   for (const TWord& word : test::Operands(5000)) {
     const std::string text = ToHexText(word);

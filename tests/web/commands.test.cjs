@@ -99,11 +99,11 @@ describe('the window', () => {
 test('a browser that cannot run the core gets the reason in an error box', async () => {
   const context = await browser.newContext();
   const page = await context.newPage();
-  await page.addInitScript(() => { delete window.DecompressionStream; });
+  await page.addInitScript(() => { delete window.WebAssembly; });
   await page.goto(pageUrl);
   await page.locator('#MessageBox[open]').waitFor();
   assert.equal(await page.textContent('#MessageTitle'), 'Error');
-  assert.match(await page.textContent('#MessageText'), /^Kestrin cannot start in this browser: .*DecompressionStream/);
+  assert.match(await page.textContent('#MessageText'), /^Kestrin cannot start in this browser: .*WebAssembly/);
   await context.close();
 });
 

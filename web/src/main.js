@@ -17,11 +17,10 @@ import { createWatchedRun } from './watched_run.js';
 
 const byId = (id) => document.getElementById(id);
 
-// The bytes that the page carries gzip-compressed in base64 (build_page.cjs).
+// The bytes that the page carries packed in base64 (build_page.cjs), as
+// src/unpack.js unpacks them.
 async function inflate(id) {
-  const packed = Uint8Array.from(atob(byId(id).textContent), (c) => c.charCodeAt(0));
-  const stream = new Blob([packed]).stream().pipeThrough(new DecompressionStream('gzip'));
-  return new Uint8Array(await new Response(stream).arrayBuffer());
+  return KestrinUnpack(id);
 }
 
 const withFullStop = (message) => (message.endsWith('.') ? message : message + '.');
@@ -214,8 +213,8 @@ function schemeStyle({ schemes, gridLines }) {
   return style;
 }
 
-// A browser that cannot run the core (no WebAssembly, or too old to inflate
-// the page's parts) gets the reason instead of a window that does nothing.
+// A browser that cannot run the core (no WebAssembly, or one too old for
+// its exceptions) gets the reason instead of a window that does nothing.
 start().catch((error) => {
   document.body.dataset.ready = 'false';
   showMessage('Error', `Kestrin cannot start in this browser: ${error.message || error}.`);
