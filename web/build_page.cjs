@@ -112,12 +112,6 @@ async function main() {
   fs.writeFileSync(given.out + '.part', page);
   fs.renameSync(given.out + '.part', given.out);
 
-  // The page's size, which is kept within 400 KB, and 150 KB gzip-compressed.
-  const kb = (bytes) => Math.round(bytes / 1024);
-  const size = Buffer.byteLength(page);
-  const compressed = zlib.gzipSync(page, { level: 9 }).length;
-  const over = size > 400 * 1024 || compressed > 150 * 1024 ? ' (over 400 KB or 150 KB compressed)' : '';
-  console.log(`kestrin.html: ${kb(size)} KB, ${kb(compressed)} KB gzip-compressed${over}`);
 }
 
 main().catch((error) => {
