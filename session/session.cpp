@@ -336,7 +336,7 @@ std::vector<TCheckVerdict> TSession::CheckVerdicts(std::span<const std::string> 
     if (!line.Expectation) {
       verdict.State = TCheckState::Unreadable;
       verdict.Why = line.Problem;
-    } else if (LastEnd) {
+    } else if (LastEnd && !Edited) {
       const TVerdict judged = Judge(*line.Expectation, end);
       verdict.State = judged.Holds ? TCheckState::Held : TCheckState::Failed;
       if (!judged.Holds) verdict.Found = judged.Found.Text;
@@ -350,7 +350,7 @@ TReply TSession::Checks(std::span<const std::string> lines) const {
   std::string text;
   if (verdicts.empty()) {
     text = "The text has no \"; expect\" lines to check.";
-  } else if (!LastEnd) {
+  } else if (!LastEnd || Edited) {
     text = "The program has not run to an end yet: load it and run it, then the checks of its "
            "\"; expect\" lines are shown here.";
   } else {

@@ -124,7 +124,8 @@ struct TSession {
   TReply Reload(std::span<const std::string> lines);
   TReply Information();
   // The text's "; expect" checks with their verdicts on the last run that
-  // came to an end since the load, in an Information box; it changes
+  // came to an end since the load (none once the text differs from the one
+  // loaded), in an Information box; it changes
   // nothing. The verdicts alone are CheckVerdicts.
   TReply Checks(std::span<const std::string> lines) const;
   std::vector<TCheckVerdict> CheckVerdicts(std::span<const std::string> lines) const;

@@ -465,6 +465,14 @@ TEST(Session, ChecksAreJudgedOnTheLastRunThatEnded) {
   // A reload starts afresh.
   session.Reload(sum);
   EXPECT_EQ(session.CheckVerdicts(sum)[0].State, TCheckState::NotRun);
+  // So does a text other than the one that ran, back in editing mode.
+  session.Run(sum);
+  while (session.ReadOnly()) session.Undo();
+  EXPECT_EQ(session.CheckVerdicts(sum)[0].State, TCheckState::Held);
+  session.TextEdited();
+  EXPECT_EQ(states(session.CheckVerdicts(sum)), (std::vector{TCheckState::NotRun, TCheckState::NotRun,
+                                                             TCheckState::NotRun, TCheckState::Unreadable}));
+  EXPECT_EQ(session.Checks(sum).Messages[0].Text.rfind("The program has not run to an end yet", 0), 0U);
 
   // A run-time error ends the run, though the text is loaded again after it.
   Lines divide = Divide;
