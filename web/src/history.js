@@ -20,10 +20,9 @@ export const HistoryKeys = [
   { id: 'WrittenButton', hint: 'Who changed what', key: 'Alt+C' },
 ];
 
-// session: the page's; command(reply) runs a command of the page that
-// gives that reply (a function) and shows it; breakpoints() the lines that
-// hold one.
-export function createHistory({ session, command, breakpoints }) {
+// session: the page's; run(task) runs a command of the page, show(reply)
+// shows a reply; breakpoints() gives the lines that hold one.
+export function createHistory({ session, run, show: showReply, breakpoints }) {
   const [runBack, writeBack, stepInput, written] = HistoryKeys.map((item) => {
     const element = byId(item.id);
     element.title = hintWithKeys(item);
@@ -36,6 +35,8 @@ export function createHistory({ session, command, breakpoints }) {
   const more = byId('ChainMoreButton');
   let place = 0;
 
+  // A command of the session's, whose reply is shown.
+  const command = (reply) => run(() => showReply(reply()));
   const back = (step) => command(() => session.goBackToStep(step));
   // Links first to first + Page - 1 of the chain, after those shown.
   function addLinks(first) {
@@ -79,7 +80,7 @@ export function createHistory({ session, command, breakpoints }) {
   });
 
   const dialog = byId('WrittenD');
-  written.addEventListener('click', () => command(async () => {
+  written.addEventListener('click', () => run(async () => {
     const places = session.writtenPlaces();
     byId('WrittenL').replaceChildren(...places.map((text) =>
       Object.assign(document.createElement('li'), { textContent: text })));

@@ -55,9 +55,7 @@ async function start() {
   // The exercise's checks and the history's aids (checks.js, history.js).
   const checks = createChecks(editor, byId('ChecksGB'), byId('ChecksSummaryL'), byId('ChecksL'),
     () => session.checks(programText(editor.text())));
-  const history = createHistory({
-    session, command: (reply) => run(() => show(reply())), breakpoints: () => editor.breakpoints(),
-  });
+  const history = createHistory({ session, run: (task) => run(task), show, breakpoints: () => editor.breakpoints() });
   // The page's aids: the cells' cursors and readings, the faulty lines, the
   // cursor's line (aids.js).
   const aids = createCellAids({
