@@ -64,8 +64,9 @@ std::string_view KeyOf(THistoryAid aid) {
   return {};
 }
 
-std::string NoStepText(std::uint32_t step, std::uint32_t steps) {
-  std::string text = "There is no step " + std::to_string(step) + ": ";
+std::string NoStepText(std::string_view step, std::uint32_t steps) {
+  std::string text = step.empty() ? std::string("Give the number of a step: ")
+                                  : "There is no step " + std::string(step) + ": ";
   if (steps == 0) return text + "no step has been executed since the load.";
   return text + "the history holds steps 1 to " + std::to_string(steps) + ".";
 }
@@ -188,11 +189,25 @@ std::vector<TWrittenPlace> TSession::WrittenPlaces() const {
 TReply TSession::GoBackToStep(std::uint32_t step) {
   const std::uint32_t steps = Machine.History.Count;
   if (step == 0 || step > steps)
-    return {std::nullopt, {{TMessageKind::Error, NoStepText(step, steps)}}, std::nullopt};
+    return {std::nullopt, {{TMessageKind::Error, NoStepText(std::to_string(step), steps)}}, std::nullopt};
   const TValues before = Values();
   while (Machine.History.Count >= step) kestrin::Undo(Machine);
   NoteChanges(before, false);
   return Redrawn();
+}
+
+TReply TSession::GoBackToTypedStep(std::string_view typed) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  while (!typed.empty() && blank(typed.front())) typed.remove_prefix(1);
+  while (!typed.empty() && blank(typed.back())) typed.remove_suffix(1);
+  std::uint64_t step = 0;
+  bool number = !typed.empty() && typed.size() <= 10;
+  for (const char c : typed) {
+    number = number && c >= '0' && c <= '9';
+    if (number) step = step * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  if (number && step <= Machine.History.Count) return GoBackToStep(static_cast<std::uint32_t>(step));
+  return {std::nullopt, {{TMessageKind::Error, NoStepText(typed, Machine.History.Count)}}, std::nullopt};
 }
 
 TReply TSession::GoBackToWrite(TPlace target) {

@@ -344,7 +344,7 @@ std::vector<TCheckVerdict> TSession::CheckVerdicts(std::span<const std::string> 
     if (!line.Expectation) {
       verdict.State = TCheckState::Unreadable;
       verdict.Why = line.Problem;
-    } else if (LastEnd) {
+    } else if (LastEnd && !Edited) {
       const TVerdict judged = Judge(*line.Expectation, end);
       verdict.State = judged.Holds ? TCheckState::Held : TCheckState::Failed;
       if (!judged.Holds) verdict.Found = judged.Found.Text;
@@ -358,7 +358,7 @@ TReply TSession::Checks(std::span<const std::string> lines) const {
   std::string text;
   if (verdicts.empty()) {
     text = "The text has no \"; expect\" lines to check.";
-  } else if (!LastEnd) {
+  } else if (!LastEnd || Edited) {
     text = "The program has not run to an end yet: load it and run it, then the checks of its "
            "\"; expect\" lines are shown here.";
   } else {
@@ -366,24 +366,39 @@ TReply TSession::Checks(std::span<const std::string> lines) const {
     text = "The checks of the last run (" + OutcomeWords(end) + " after " +
            std::to_string(LastEnd->Steps) + (LastEnd->Steps == 1 ? " step):" : " steps):");
   }
-  for (const TCheckVerdict& v : verdicts) {
-    ((text += LineBreak) += "line ") += std::to_string(v.Line) + ": " + v.Text + " - ";
-    switch (v.State) {
-      case TCheckState::Held:
-        text += "held";
-        break;
-      case TCheckState::Failed:
-        text += "FAILED, found " + v.Found;
-        break;
-      case TCheckState::NotRun:
-        text += "not checked";
-        break;
-      case TCheckState::Unreadable:
-        text += "not readable: " + v.Why;
-        break;
-    }
-  }
+  for (const TCheckVerdict& v : verdicts)
+    ((text += LineBreak) += "line ") += std::to_string(v.Line) + ": " + v.Text + " - " + CheckVerdictText(v);
   return {std::nullopt, {InformationBox(std::move(text))}, std::nullopt};
+}
+
+std::string CheckVerdictText(const TCheckVerdict& verdict) {
+  switch (verdict.State) {
+    case TCheckState::Held:
+      return "held";
+    case TCheckState::Failed:
+      return "FAILED, found " + verdict.Found;
+    case TCheckState::NotRun:
+      break;
+    case TCheckState::Unreadable:
+      return "not readable: " + verdict.Why;
+  }
+  return "not checked";
+}
+
+std::string CheckSummaryText(std::span<const TCheckVerdict> verdicts) {
+  if (verdicts.empty()) return {};
+  std::size_t held = 0;
+  bool judged = false;
+  for (const TCheckVerdict& v : verdicts) {
+    held += v.State == TCheckState::Held;
+    judged = judged || v.State == TCheckState::Held || v.State == TCheckState::Failed;
+  }
+  const std::string checks = verdicts.size() == 1 ? " check" : " checks";
+  const bool notRun = std::any_of(verdicts.begin(), verdicts.end(),
+                                  [](const TCheckVerdict& v) { return v.State == TCheckState::NotRun; });
+  if (!judged && notRun)
+    return std::to_string(verdicts.size()) + checks + ", not checked until the program has run to its end";
+  return std::to_string(held) + " of " + std::to_string(verdicts.size()) + checks + " held";
 }
 
 bool TSession::Enabled(std::string_view name) const {

@@ -124,7 +124,8 @@ struct TSession {
   TReply Reload(std::span<const std::string> lines);
   TReply Information();
   // The text's "; expect" checks with their verdicts on the last run that
-  // came to an end since the load, in an Information box; it changes
+  // came to an end since the load (none once the text differs from the one
+  // loaded), in an Information box; it changes
   // nothing. The verdicts alone are CheckVerdicts.
   TReply Checks(std::span<const std::string> lines) const;
   std::vector<TCheckVerdict> CheckVerdicts(std::span<const std::string> lines) const;
@@ -177,6 +178,9 @@ struct TSession {
   // Back to the state before step (from 1), its instruction next, by Undo
   // after Undo; no message, as Undo, unless there is no such step.
   TReply GoBackToStep(std::uint32_t step);
+  // The same for a step number as the user typed it (blanks around it
+  // aside); one that is no whole number is no step either.
+  TReply GoBackToTypedStep(std::string_view typed);
   // Back to the state before the last step that wrote target.
   TReply GoBackToWrite(TPlace target);
   // Run backwards: Undo until the next instruction is one placed by one of
@@ -256,6 +260,14 @@ struct TSession {
   bool Noted = false;
   std::uint32_t RunSteps = 0;
 };
+
+// A check's verdict in words, as the checks box and the page show it:
+// "held", "FAILED, found 12", "not checked", "not readable: <why>".
+std::string CheckVerdictText(const TCheckVerdict& verdict);
+// What the checks came to: "3 of 4 checks held", or, before a run has come
+// to an end, "4 checks, not checked until the program has run to its end";
+// empty for none.
+std::string CheckSummaryText(std::span<const TCheckVerdict> verdicts);
 
 // What the editor's gutter shows beside one line: the cell Load will place
 // it in ("000:L", "001", or nothing), and whether a breakpoint may stand on

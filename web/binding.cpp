@@ -38,6 +38,13 @@ std::vector<std::string> Lines(std::string_view text) {
 
 std::string CycleText(const std::optional<TCycleView>& cycle);
 
+// The lines (from 1) that hold a breakpoint, an array of numbers.
+std::vector<std::size_t> BreakpointLines(const val& breakpoints) {
+  std::vector<std::size_t> lines;
+  for (const unsigned line : emscripten::vecFromJSArray<unsigned>(breakpoints)) lines.push_back(line);
+  return lines;
+}
+
 std::string Text(std::string_view text) { return std::string(text); }
 
 // A picture as the page draws it: machine (only when it is redrawn: ac, mq,
@@ -110,9 +117,7 @@ class TWebSession {
   val Load(const std::string& text) { return ToJs(Session.Load(Lines(text))); }
   // breakpoints: the lines (from 1) that hold one.
   val Run(const std::string& text, const val& breakpoints) {
-    std::vector<std::size_t> lines;
-    for (const unsigned line : emscripten::vecFromJSArray<unsigned>(breakpoints)) lines.push_back(line);
-    return ToJs(Session.Run(Lines(text), lines));
+    return ToJs(Session.Run(Lines(text), BreakpointLines(breakpoints)));
   }
   val Step(const std::string& text) { return ToJs(Session.Step(Lines(text))); }
   val Undo() { return ToJs(Session.Undo()); }
@@ -128,6 +133,17 @@ class TWebSession {
   // Every reading of a word, for its tooltip: word 0 to 1023 of memory, or
   // "AC" and "MQ" as 1024 and 1025.
   std::string Reading(unsigned word) const { return Session.Reading(static_cast<int>(word)); }
+  // The exercise's checks and the history's answers (their block at the end).
+  val Checks(const std::string& text) const;
+  val LastWrite(unsigned place) const;
+  val Chain(unsigned place, unsigned first, unsigned count) const;
+  val WrittenPlaces() const;
+  val GoBackToStep(unsigned step) { return ToJs(Session.GoBackToStep(step)); }
+  val GoBackToTypedStep(const std::string& typed) { return ToJs(Session.GoBackToTypedStep(typed)); }
+  val GoBackToWrite(unsigned place) {
+    return place < PlaceCount ? ToJs(Session.GoBackToWrite(static_cast<TPlace>(place))) : ToJs(TReply{});
+  }
+  val RunBack(const val& breakpoints);
 
  private:
   TSession Session;
@@ -277,10 +293,74 @@ val OpenedText(const std::string& bytes) {
 // A part of a watched run: at most steps steps as Run performs them; Run's
 // reply once the run stops, null while it can go on.
 val TWebSession::RunPart(const std::string& text, const val& breakpoints, unsigned steps, bool first) {
-  std::vector<std::size_t> lines;
-  for (const unsigned line : emscripten::vecFromJSArray<unsigned>(breakpoints)) lines.push_back(line);
-  const std::optional<TReply> reply = Session.RunPart(Lines(text), lines, steps, first);
+  const std::optional<TReply> reply = Session.RunPart(Lines(text), BreakpointLines(breakpoints), steps, first);
   return reply ? ToJs(*reply) : val::null();
+}
+
+// --- The exercise's checks and the history -------------------------------
+
+// The text's "; expect" lines and their verdicts: { summary, checks }, each
+// check { line, text, state ("held", "failed", "notRun", "unreadable"),
+// verdict (in words) }.
+val TWebSession::Checks(const std::string& text) const {
+  const std::vector<TCheckVerdict> verdicts = Session.CheckVerdicts(Lines(text));
+  static constexpr const char* States[] = {"held", "failed", "notRun", "unreadable"};
+  val checks = val::array();
+  for (const TCheckVerdict& v : verdicts) {
+    val check = val::object();
+    check.set("line", static_cast<unsigned>(v.Line));
+    check.set("text", v.Text);
+    check.set("state", States[static_cast<std::size_t>(v.State)]);
+    check.set("verdict", CheckVerdictText(v));
+    checks.call<void>("push", check);
+  }
+  val js = val::object();
+  js.set("summary", CheckSummaryText(verdicts));
+  js.set("checks", checks);
+  return js;
+}
+
+// A place is a word of memory (0 to 1023), AC (1024) or MQ (1025), as the
+// grids number their cells. Its last write: { text, step } (step 0: none).
+val TWebSession::LastWrite(unsigned place) const {
+  val js = val::object();
+  const bool known = place < PlaceCount;
+  const std::optional<TValueLink> link = known ? Session.LastWrite(static_cast<TPlace>(place)) : std::nullopt;
+  js.set("text", known ? Session.LastWriteText(static_cast<TPlace>(place)) : std::string());
+  js.set("step", link ? link->Step : 0u);
+  return js;
+}
+
+// count links of its chain from link first: { links, more }, each link
+// { step, text }.
+val TWebSession::Chain(unsigned place, unsigned first, unsigned count) const {
+  val links = val::array();
+  bool more = false;
+  if (place < PlaceCount) {
+    const TChainPage page = Session.Chain(static_cast<TPlace>(place), first, count);
+    for (const TValueLink& link : page.Links) {
+      val shown = val::object();
+      shown.set("step", link.Step);
+      shown.set("text", link.Text);
+      links.call<void>("push", shown);
+    }
+    more = page.More;
+  }
+  val js = val::object();
+  js.set("links", links);
+  js.set("more", more);
+  return js;
+}
+
+// Every place the run wrote, as texts: AC, MQ, then the words.
+val TWebSession::WrittenPlaces() const {
+  val places = val::array();
+  for (const TWrittenPlace& place : Session.WrittenPlaces()) places.call<void>("push", place.Text);
+  return places;
+}
+
+val TWebSession::RunBack(const val& breakpoints) {
+  return ToJs(Session.RunBack(BreakpointLines(breakpoints)));
 }
 
 // Texts joined by a separator, none of which holds it.
@@ -344,7 +424,15 @@ EMSCRIPTEN_BINDINGS(kestrin) {
       .function("view", &TWebSession::View)
       .function("reading", &TWebSession::Reading)
       .function("runPart", &TWebSession::RunPart)
-      .function("cycle", &TWebSession::Cycle);
+      .function("cycle", &TWebSession::Cycle)
+      .function("checks", &TWebSession::Checks)
+      .function("lastWrite", &TWebSession::LastWrite)
+      .function("chain", &TWebSession::Chain)
+      .function("writtenPlaces", &TWebSession::WrittenPlaces)
+      .function("goBackToStep", &TWebSession::GoBackToStep)
+      .function("goBackToTypedStep", &TWebSession::GoBackToTypedStep)
+      .function("goBackToWrite", &TWebSession::GoBackToWrite)
+      .function("runBack", &TWebSession::RunBack);
   function("cycleRegisterNames", &kestrin::CycleRegisters);
   function("toolBar", &kestrin::ToolBarItems);
   function("breakpointKeys", &kestrin::BreakpointKeys);

@@ -272,6 +272,47 @@ TEST(GoBack, ToAStepNotInTheHistorySaysSoAndChangesNothing) {
   }
 }
 
+// A step number as typed in the page: a whole number, blanks around it
+// aside, or the message that there is no such step.
+TEST(GoBack, ToATypedStepTakesOnlyAWholeNumberOfTheHistory) {
+  TSession session;
+  session.Load(Sum);
+  session.Run(Sum);
+  const struct {
+    const char* Typed;
+    const char* Message;  // none: back to the step
+    std::uint32_t Count;  // the steps left
+  } cases[] = {
+      {" 3 ", nullptr, 2},
+      {"1", nullptr, 0},
+      {"", "Give the number of a step: no step has been executed since the load.", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Typed);
+    const TReply reply = session.GoBackToTypedStep(c.Typed);
+    if (c.Message) {
+      ASSERT_EQ(reply.Messages.size(), 1u);
+      EXPECT_EQ(reply.Messages[0].Text, c.Message);
+    } else {
+      EXPECT_TRUE(reply.Messages.empty());
+      EXPECT_TRUE(reply.Behind && reply.Behind->Machine);
+    }
+    EXPECT_EQ(session.Machine.History.Count, c.Count);
+  }
+  session.Run(Sum);
+  for (const std::string typed : {"5", "-2", "2.5", "1e1", "x", "99999999999", "0"}) {
+    SCOPED_TRACE(typed);
+    const TReply reply = session.GoBackToTypedStep(typed);
+    ASSERT_EQ(reply.Messages.size(), 1u);
+    EXPECT_EQ(reply.Messages[0].Kind, TMessageKind::Error);
+    EXPECT_EQ(reply.Messages[0].Text, "There is no step " + typed + ": the history holds steps 1 to 4.");
+    EXPECT_FALSE(reply.Behind && reply.Behind->Machine);
+    EXPECT_EQ(session.Machine.History.Count, 4u);
+  }
+  EXPECT_EQ(session.GoBackToTypedStep("\t").Messages.at(0).Text,
+            "Give the number of a step: the history holds steps 1 to 4.");
+}
+
 TEST(GoBack, ToTheWriteOfAValueHasItsInstructionNext) {
   TSession session;
   session.Load(Sum);

@@ -439,6 +439,8 @@ TEST(Session, ChecksAreJudgedOnTheLastRunThatEnded) {
   TSession session;
   EXPECT_EQ(states(session.CheckVerdicts(sum)), (std::vector{TCheckState::NotRun, TCheckState::NotRun,
                                                              TCheckState::NotRun, TCheckState::Unreadable}));
+  EXPECT_EQ(CheckSummaryText(session.CheckVerdicts(sum)),
+            "4 checks, not checked until the program has run to its end");
   session.Load(sum);
   session.Step(sum);
   EXPECT_EQ(session.CheckVerdicts(sum)[0].State, TCheckState::NotRun);  // not at its end yet
@@ -448,6 +450,7 @@ TEST(Session, ChecksAreJudgedOnTheLastRunThatEnded) {
                                            TCheckState::Unreadable}));
   EXPECT_EQ(verdicts[1].Line, 2U);
   EXPECT_EQ(verdicts[1].Found, "00 00 00 00 0C (12)");
+  EXPECT_EQ(CheckSummaryText(verdicts), "2 of 4 checks held");
   const TReply reply = session.Checks(sum);
   EXPECT_FALSE(reply.Behind && reply.Behind->Machine);
   ASSERT_EQ(reply.Messages.size(), 1U);
@@ -462,6 +465,14 @@ TEST(Session, ChecksAreJudgedOnTheLastRunThatEnded) {
   // A reload starts afresh.
   session.Reload(sum);
   EXPECT_EQ(session.CheckVerdicts(sum)[0].State, TCheckState::NotRun);
+  // So does a text other than the one that ran, back in editing mode.
+  session.Run(sum);
+  while (session.ReadOnly()) session.Undo();
+  EXPECT_EQ(session.CheckVerdicts(sum)[0].State, TCheckState::Held);
+  session.TextEdited();
+  EXPECT_EQ(states(session.CheckVerdicts(sum)), (std::vector{TCheckState::NotRun, TCheckState::NotRun,
+                                                             TCheckState::NotRun, TCheckState::Unreadable}));
+  EXPECT_EQ(session.Checks(sum).Messages[0].Text.rfind("The program has not run to an end yet", 0), 0U);
 
   // A run-time error ends the run, though the text is loaded again after it.
   Lines divide = Divide;
@@ -470,6 +481,9 @@ TEST(Session, ChecksAreJudgedOnTheLastRunThatEnded) {
   session.Run(divide);
   EXPECT_EQ(states(session.CheckVerdicts(divide)), (std::vector{TCheckState::Held, TCheckState::Failed}));
   EXPECT_EQ(session.CheckVerdicts(divide)[1].Found, "2 steps");
+  EXPECT_EQ(CheckSummaryText(session.CheckVerdicts(Lines{"; expect halt"})), "0 of 1 check held");
+  EXPECT_EQ(CheckSummaryText(session.CheckVerdicts(Lines{"; expect nothing"})), "0 of 1 check held");
+  EXPECT_EQ(CheckSummaryText({}), "");
   EXPECT_EQ(session.Checks(Sum).Messages[0].Text, "The text has no \"; expect\" lines to check.");
 }
 

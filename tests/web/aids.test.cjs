@@ -193,7 +193,13 @@ describe('the keys', () => {
     const core = await nodeCore();
     const expected = core.toolBar().filter((item) => item.key)
       .map((item) => [item.hint, [item.key, item.secondKey].filter(Boolean)]);
-    expected.push(['Set or clear the breakpoint on the line of the cursor', ['F5', 'Ctrl+B']]);
+    expected.push(['Set or clear the breakpoint on the line of the cursor', ['F5', 'Ctrl+B']],
+      // The page's own keys.
+      ['Watch the program run, pause, continue', ['Shift+F9']],
+      ['Next phase of the cycle', ['F2']], ['Previous phase of the cycle', ['Shift+F2']],
+      ['Run back to the previous stop at a breakpoint', ['Alt+R']],
+      ['Back to the step that wrote the chosen value', ['Alt+W']],
+      ['Go back to the step of a number', ['Alt+G']], ['Who changed what', ['Alt+C']]);
     assert.deepEqual(rows, expected);
     assert.deepEqual(rows.find(([hint]) => hint === 'Execute program till the end'), ['Execute program till the end', ['F9', 'Ctrl+Enter']]);
     await page.keyboard.press('Escape');

@@ -10,6 +10,9 @@ const { launch, openPage, closePage, typeProgram, takeMessage } = require('./pag
 
 const axeSource = fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
 const Faulty = 'LOAD M($002)\nFOO\n$12\nHALT\n$00 00 00 00 19\n';
+// An exercise: one check holds, one fails, one is no check.
+const Exercise = 'LOAD M($002)\nSTOR M($003)\nHALT\n$00 00 00 00 19\n; expect M($003) = 25\n' +
+  '; expect AC = 1\n; expect nothing\n';
 
 let browser;
 before(async () => { browser = await launch(); });
@@ -61,6 +64,19 @@ for (const [name, options] of Settings) {
       await page.click(`#InterfaceMenu #${scheme}`);
       await check(`execution in the ${scheme} scheme`);
     }
+
+    await page.click('#ResetButton');
+    await typeProgram(page, Exercise);
+    await page.waitForFunction(() => !document.querySelector('#ChecksGB').hidden);
+    await check('checks not checked yet');
+    await page.click('#LoadButton');
+    await page.click('#RunButton');
+    await takeMessage(page);
+    await page.click('#MemorySG tbody tr:nth-child(4) td:nth-of-type(1)');
+    await check("checks marked, the chosen word's chain");
+    await page.click('#WrittenButton');
+    await check('who changed what');
+    await page.click('#WrittenDOK');
     assert.deepEqual(found, []);
     await closePage(page);
   });

@@ -110,9 +110,10 @@ function cellCursor(grid, choose) {
 }
 
 // The cursors of both grids and the panel with the readings of the cell
-// chosen last; reading(word) is the core's. refresh() after every command,
-// since the cell's value, the next instruction and what changed move on.
-export function createCellAids({ registersGrid, memoryGrid, panel, reading }) {
+// chosen last; reading(word) is the core's; told(word) hears of each cell
+// chosen. refresh() after every command, since the cell's value, the next
+// instruction and what changed move on.
+export function createCellAids({ registersGrid, memoryGrid, panel, reading, told }) {
   let chosen = null;
   const shownReading = (cell) => reading(Number(cell.dataset.word)).replace(/\n\r/g, '\n');
   // The cell's name for a screen reader: its reading's first line, its
@@ -131,6 +132,7 @@ export function createCellAids({ registersGrid, memoryGrid, panel, reading }) {
     const text = shownReading(cell);
     panel.textContent = text;
     describe(cell, text);
+    told(Number(cell.dataset.word));
   };
   // Each cursor starts on its first cell; the memory's is chosen.
   const cursors = [cellCursor(registersGrid, choose), cellCursor(memoryGrid, choose)];

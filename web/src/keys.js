@@ -9,18 +9,21 @@ export const onMac = /Mac|iPhone|iPad/.test(navigator.userAgentData?.platform ||
 // The keys of an item of the core's table ({ key, secondKey }), first key first.
 export const keysOf = (item) => [item.key, item.secondKey].filter(Boolean);
 
-// "Ctrl+N" as the key event that gives it; Cmd counts as Ctrl.
+// "Ctrl+N" as the key event that gives it; Cmd counts as Ctrl. With Alt a
+// letter is told by its key, as Option makes another character of it on a Mac.
 export function matches(key, event) {
   const parts = key.split('+');
   const name = parts.pop();
   const ctrl = parts.includes('Ctrl');
   const shift = parts.includes('Shift');
-  if ((event.ctrlKey || event.metaKey) !== ctrl || event.shiftKey !== shift || event.altKey) return false;
+  const alt = parts.includes('Alt');
+  if ((event.ctrlKey || event.metaKey) !== ctrl || event.shiftKey !== shift || event.altKey !== alt) return false;
+  if (alt && name.length === 1) return event.code === `Key${name}`;
   return event.key.length === 1 ? event.key.toUpperCase() === name : event.key === name;
 }
 
-// A key as it reads on this computer: "Cmd+Enter" on a Mac.
-export const shownKey = (key) => (onMac ? key.replace('Ctrl', 'Cmd') : key);
+// A key as it reads on this computer: "Cmd+Enter", "Option+R" on a Mac.
+export const shownKey = (key) => (onMac ? key.replace('Ctrl', 'Cmd').replace('Alt', 'Option') : key);
 
 // The hint of a button with its keys: "Execute program till the end (F9, Ctrl+Enter)".
 export function hintWithKeys(item) {
@@ -45,11 +48,13 @@ export function takeBreakpointKeys(keys, toggle) {
 }
 
 // Fills the list of keys (a table of what each does and its keys) from the
-// core's tool bar table, in tool bar order, and the breakpoint's keys.
-export function fillKeyList(table, items, breakpoint) {
+// core's tool bar table, in tool bar order, the breakpoint's keys, and the
+// page's own keys ({ hint, key } each).
+export function fillKeyList(table, items, breakpoint, own = []) {
   const rows = [
     ...items.filter((item) => item.key).map((item) => [item.hint, keysOf(item)]),
     ['Set or clear the breakpoint on the line of the cursor', keysOf(breakpoint)],
+    ...own.map((item) => [item.hint, keysOf(item)]),
   ];
   const body = document.createElement('tbody');
   for (const [what, keys] of rows) {

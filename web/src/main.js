@@ -14,6 +14,8 @@ import { createCellAids, createFaultList, createLineStatus, editorUpdates } from
 import { startWork } from './work.js';
 import { createCyclePanel } from './cycle_panel.js';
 import { createWatchedRun } from './watched_run.js';
+import { createChecks } from './checks.js';
+import { createHistory } from './history.js';
 
 const byId = (id) => document.getElementById(id);
 
@@ -49,11 +51,15 @@ async function start() {
   }, (lines, edit) => core.breakpointsAfterEdit(lines, edit), [editorUpdates]);
   const view = createMachineView(byId('RegistersSG'), byId('MemorySG'), byId('CurrentL'),
     (word) => session.reading(word));
+  // The exercise's checks and the history's aids (checks.js, history.js).
+  const checks = createChecks(editor, byId('ChecksGB'), byId('ChecksSummaryL'), byId('ChecksL'),
+    () => session.checks(programText(editor.text())));
+  const history = createHistory({ session, run: (task) => run(task), show, breakpoints: () => editor.breakpoints() });
   // The page's aids: the cells' cursors and readings, the faulty lines, the
   // cursor's line (aids.js).
   const aids = createCellAids({
     registersGrid: byId('RegistersSG'), memoryGrid: byId('MemorySG'), panel: byId('ReadingL'),
-    reading: (word) => session.reading(word),
+    reading: (word) => session.reading(word), told: (word) => history.show(word),
   });
   createFaultList(editor, byId('FaultsGB'), byId('FaultsL'));
   createLineStatus(editor, byId('LineL'));
@@ -71,6 +77,7 @@ async function start() {
     editor.setReadOnly(picture.readOnly);
     if (withCycle) cyclePanel.show(session.cycle());
     watched.update();
+    history.draw(picture);  // the history's commands
   }
 
   // A reply of the session: the picture behind its messages, the messages
@@ -151,6 +158,7 @@ async function start() {
     } finally {
       busy = false;
       aids.refresh();
+      checks.refresh();
     }
   }
   // A command is a name of the table above or a function (the page's own

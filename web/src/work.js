@@ -7,6 +7,7 @@ import { fillKeyList, takeBreakpointKeys } from './keys.js';
 import { forgetLink, holdsProgram, linkOf, programOfLink, shareLink } from './share.js';
 import { keepWork, keptWork } from './storage.js';
 import { onEditorUpdate } from './aids.js';
+import { HistoryKeys } from './history.js';
 
 const byId = (id) => document.getElementById(id);
 
@@ -75,7 +76,11 @@ export function startWork({ core, editor, toolBar, schemes, chooseScheme, run, o
   }));
 
   const keys = byId('KeysD');
-  fillKeyList(byId('KeysList'), core.toolBar(), core.breakpointKeys());
+  fillKeyList(byId('KeysList'), core.toolBar(), core.breakpointKeys(), [
+    { hint: 'Watch the program run, pause, continue', key: 'Shift+F9' },
+    { hint: 'Next phase of the cycle', key: 'F2' }, { hint: 'Previous phase of the cycle', key: 'Shift+F2' },
+    ...HistoryKeys,
+  ]);
   byId('KeysButton').addEventListener('click', () => {
     const before = document.activeElement;
     keys.showModal();

@@ -1,0 +1,133 @@
+// An exercise checked in the page: its "; expect" lines are listed as
+// checks, not checked until a run has come to its end since the load, and
+// then marked as kestrin-run --expect-from-file marks them, for every sample
+// that has such lines and for checks that fail, whether the run ended by
+// Run, by Step or as a watched run.
+'use strict';
+const assert = require('node:assert/strict');
+const { after, before, describe, test } = require('node:test');
+const { execFileSync } = require('node:child_process');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const { launch, openPage, closePage, typeProgram, takeMessage, command } = require('./page.cjs');
+
+const samplesDir = process.env.KESTRIN_SAMPLES_DIR;
+const samples = fs.readdirSync(samplesDir).filter((name) => name.endsWith('.txt')).sort()
+  .filter((name) => /^; expect/im.test(fs.readFileSync(path.join(samplesDir, name), 'utf8')));
+
+// kestrin-run's verdicts on a file's own expectations, line by line, in the
+// page's words: "held", "FAILED, found ...", "not readable: ...".
+function runnerChecks(file) {
+  const run = (args) => {
+    try {
+      return execFileSync(process.env.KESTRIN_RUN, [...args, '--expect-from-file', file], { encoding: 'utf8' });
+    } catch (failure) {
+      return failure.stdout;  // an error, the step limit or a failed check: not 0
+    }
+  };
+  const report = run([]).split('\n');
+  const { expectations } = JSON.parse(run(['--json'])).files[0];
+  return expectations.sort((a, b) => a.line - b.line).map(({ line, expect, result }) => {
+    const said = report.find((l) => l.startsWith(`expect:  ${expect}  `)).slice(`expect:  ${expect}  `.length);
+    const verdict = result === 'passed' ? 'held'
+      : result === 'invalid' ? said.replace(/^INVALID, line \d+: /, 'not readable: ') : said;
+    return `Line ${line}: ${expect} - ${verdict}`;
+  });
+}
+
+const shownChecks = (page) => page.$$eval('#ChecksL button', (buttons) => buttons.map((b) => b.textContent));
+const summary = (page) => page.textContent('#ChecksSummaryL');
+const checksOf = (lines) => lines.map((line) => line.replace(/ - (held|FAILED.*)$/, ' - not checked'));
+
+let browser;
+before(async () => { browser = await launch(); });
+after(async () => { await browser.close(); });
+
+describe('every sample with checks', () => {
+  let page;
+  before(async () => { page = await openPage(browser); });
+  after(async () => { await closePage(page); });
+
+  for (const name of samples) {
+    test(name, async () => {
+      const expected = runnerChecks(path.join(samplesDir, name));
+      if (await page.isEnabled('#ResetButton')) await command(page, 'ResetButton');
+      await command(page, 'OpenButton');
+      await page.click(`#SamplesList [role="option"]:text-is("${name}")`);
+      await page.waitForFunction(() => !document.querySelector('#FileOD').open);
+      await page.waitForFunction((n) => document.querySelectorAll('#ChecksL li').length === n, expected.length);
+      assert.deepEqual(await shownChecks(page), checksOf(expected));
+      assert.equal(await summary(page), `${expected.length} checks, not checked until the program has run to its end`);
+      await command(page, 'LoadButton');
+      assert.deepEqual(await shownChecks(page), checksOf(expected));
+      await command(page, 'RunButton', { message: true });
+      assert.deepEqual(await shownChecks(page), expected);
+      const held = expected.filter((line) => line.endsWith(' - held')).length;
+      assert.equal(await summary(page), `${held} of ${expected.length} checks held`);
+    });
+  }
+});
+
+describe('the checks', () => {
+  // The first sample with a check that fails, one too many steps and a line
+  // that is no expectation.
+  const text = fs.readFileSync(path.join(samplesDir, '01_first_program.txt'), 'utf8')
+    .replace('; expect AC = 00 00 00 00 2A', '; expect AC = 41') + '; expect steps <= 3\n; expect nothing\n';
+  let expected;
+  before(() => {
+    const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'kestrin-checks-')), 'failing.txt');
+    fs.writeFileSync(file, text);
+    expected = runnerChecks(file);
+    fs.rmSync(path.dirname(file), { recursive: true });
+  });
+
+  test('that fail show the value found, after a run stepped to its end, and lead to their lines', async () => {
+    const page = await openPage(browser);
+    assert.equal(await page.isVisible('#ChecksGB'), false);
+    await typeProgram(page, text);
+    await page.waitForFunction(() => !document.querySelector('#ChecksGB').hidden);
+    assert.deepEqual(await shownChecks(page), checksOf(expected));
+    await command(page, 'LoadButton');
+    for (let i = 0; i < 3; ++i) await command(page, 'StepButton');
+    assert.deepEqual(await shownChecks(page), checksOf(expected), 'not at the end yet');
+    assert.equal((await command(page, 'StepButton', { message: true })).text, 'Program was successfully executed');
+    assert.deepEqual(await shownChecks(page), expected);
+    assert.ok(expected.includes('Line 15: AC = 41 - FAILED, found 00 00 00 00 2A (42)'));
+    assert.ok(expected.includes('Line 33: steps <= 3 - FAILED, found 4 steps'));
+    assert.equal(await summary(page), '2 of 5 checks held');
+    // The verdict is in words, and its colour only repeats them.
+    assert.equal(await page.getAttribute('#ChecksL li:nth-child(1) span', 'class'), 'failed');
+    assert.equal(await page.getAttribute('#ChecksSummaryL', 'role'), 'status');
+    await page.click('#ChecksL li:nth-child(1) button');
+    assert.equal(await page.evaluate(() => document.activeElement.classList.contains('cm-content')), true);
+    assert.match(await page.textContent('#LineL'), /^Line 15\b/);
+
+    // Undo keeps the verdicts of the run that ended; a reload starts afresh,
+    // and an edit is taken in once the typing pauses.
+    await command(page, 'UndoButton');
+    assert.deepEqual(await shownChecks(page), expected);
+    await command(page, 'ResetButton');
+    assert.deepEqual(await shownChecks(page), checksOf(expected));
+    await page.click('#ChecksL li:nth-child(5) button');
+    await page.keyboard.press('End');
+    await page.keyboard.insertText('\n; expect halt');
+    await page.waitForFunction(() => document.querySelectorAll('#ChecksL li').length === 6);
+    assert.equal(await page.textContent('#ChecksL li:nth-child(6) button'), 'Line 35: halt - not checked');
+    await closePage(page);
+  });
+
+  test('are marked when a watched run comes to its end', async () => {
+    const page = await openPage(browser);
+    await typeProgram(page, text);
+    await command(page, 'LoadButton');
+    await page.$eval('#WatchSpeed', (slider) => {  // 1000 steps a frame
+      slider.value = slider.max;
+      slider.dispatchEvent(new Event('input'));
+    });
+    await page.click('#WatchButton');
+    assert.equal((await takeMessage(page)).text, 'Program was successfully executed');
+    assert.deepEqual(await shownChecks(page), expected);
+    await closePage(page);
+  });
+});

@@ -1,0 +1,49 @@
+// The exercise's checks: the text's "; expect" lines, each with its verdict
+// on the last run that came to an end since the load, read and judged by the
+// core as kestrin-run reads and judges them; choosing one takes the editor's
+// cursor to its line. The box is hidden while the text has none.
+import { goToLine, onEditorUpdate } from './aids.js';
+
+// checks() is the core's answer for the text as it stands: { summary,
+// checks: [{ line, text, state, verdict }] }. refresh() after every command.
+export function createChecks(editor, box, summary, list, checks) {
+  let shown = '';
+  let asked = null;  // the text last asked about
+  let timer = 0;
+  const draw = () => {
+    clearTimeout(timer);
+    asked = editor.text();
+    const found = checks();
+    const text = JSON.stringify(found);
+    if (text === shown) return;
+    shown = text;
+    summary.textContent = found.summary;
+    list.replaceChildren(...found.checks.map(({ line, text, state, verdict }) => {
+      const item = document.createElement('li');
+      const button = document.createElement('button');
+      const words = document.createElement('span');
+      button.type = 'button';
+      button.textContent = `Line ${line}: ${text} - `;
+      words.className = state;
+      words.textContent = verdict;
+      button.append(words);
+      button.addEventListener('click', () => goToLine(editor, line));
+      item.append(button);
+      return item;
+    }));
+    box.hidden = found.checks.length === 0;
+  };
+  // As the text is edited, once the typing pauses.
+  onEditorUpdate((update) => {
+    if (!update.docChanged) return;
+    clearTimeout(timer);
+    timer = setTimeout(draw, 300);
+  });
+  draw();
+  return {
+    // A text without checks has none after a command either.
+    refresh() {
+      if (!box.hidden || editor.text() !== asked) draw();
+    },
+  };
+}

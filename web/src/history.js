@@ -1,0 +1,117 @@
+// The history as a time machine: for the chosen cell, the last step that
+// wrote its value and the chain of steps that made it, back to the load,
+// each link a button back to its step; back to the step that wrote the
+// value; Run back to the previous stop at a breakpoint; back to step N; and
+// who changed what over the run. Every text is the session's, and going
+// back is the session's Undo after Undo, run as a command of the page (so
+// that it ends a watched run first); the reply is drawn as any command's.
+import { ariaKeys, hintWithKeys, matches } from './keys.js';
+
+const byId = (id) => document.getElementById(id);
+// Links of a chain shown at a time.
+const Page = 3;
+
+// The page's keys for the history: Alt with a letter, which no browser
+// keeps for itself on Windows, macOS or ChromeOS and no key of the page uses.
+export const HistoryKeys = [
+  { id: 'RunBackButton', hint: 'Run back to the previous stop at a breakpoint', key: 'Alt+R' },
+  { id: 'WriteBackButton', hint: 'Back to the step that wrote the chosen value', key: 'Alt+W' },
+  { id: 'GoToStepInput', hint: 'Go back to the step of a number', key: 'Alt+G' },
+  { id: 'WrittenButton', hint: 'Who changed what', key: 'Alt+C' },
+];
+
+// session: the page's; run(task) runs a command of the page, show(reply)
+// shows a reply; breakpoints() gives the lines that hold one.
+export function createHistory({ session, run, show: showReply, breakpoints }) {
+  const [runBack, writeBack, stepInput, written] = HistoryKeys.map((item) => {
+    const element = byId(item.id);
+    element.title = hintWithKeys(item);
+    element.setAttribute('aria-keyshortcuts', ariaKeys(item));
+    return element;
+  });
+  const stepButton = byId('GoToStepButton');
+  const box = byId('LastWriteGB');
+  const chain = byId('ChainL');
+  const more = byId('ChainMoreButton');
+  let place = 0;
+
+  // A command of the session's, whose reply is shown.
+  const command = (reply) => run(() => showReply(reply()));
+  const back = (step) => command(() => session.goBackToStep(step));
+  // Links first to first + Page - 1 of the chain, after those shown.
+  function addLinks(first) {
+    const page = session.chain(place, first, Page);
+    const buttons = page.links.map(({ step, text }) => {
+      const item = document.createElement('li');
+      const button = Object.assign(document.createElement('button'),
+        { type: 'button', textContent: text, title: `Back to step ${step}, its instruction next` });
+      button.addEventListener('click', () => back(step));
+      item.append(button);
+      chain.append(item);
+      return button;
+    });
+    more.hidden = !page.more;
+    return buttons;
+  }
+
+  // The chosen cell: word 0 to 1023, AC 1024, MQ 1025.
+  function show(word) {
+    place = word;
+    const hadFocus = box.contains(document.activeElement);
+    const last = session.lastWrite(place);
+    box.hidden = last.text === '';
+    byId('LastWriteL').textContent = last.text;
+    writeBack.disabled = last.step === 0;
+    chain.replaceChildren();
+    const buttons = box.hidden ? [] : addLinks(0);
+    // A link that went back is gone: the keys go on from the new first one.
+    if (hadFocus && !box.contains(document.activeElement)) (buttons[0] || stepInput).focus();
+  }
+
+  runBack.addEventListener('click', () => command(() => session.runBack(breakpoints())));
+  writeBack.addEventListener('click', () => command(() => session.goBackToWrite(place)));
+  more.addEventListener('click', () => {
+    const [first] = addLinks(chain.children.length);
+    first?.focus();
+  });
+  byId('GoToStepF').addEventListener('submit', (event) => {
+    event.preventDefault();
+    command(() => session.goBackToTypedStep(stepInput.value));
+  });
+
+  const dialog = byId('WrittenD');
+  written.addEventListener('click', () => run(async () => {
+    const places = session.writtenPlaces();
+    byId('WrittenL').replaceChildren(...places.map((text) =>
+      Object.assign(document.createElement('li'), { textContent: text })));
+    byId('WrittenNoneL').hidden = places.length > 0;
+    const before = document.activeElement;
+    dialog.showModal();
+    byId('WrittenDOK').focus();
+    await new Promise((closed) => dialog.addEventListener('close', closed, { once: true }));
+    before?.focus();
+  }));
+  byId('WrittenDOK').addEventListener('click', () => dialog.close());
+
+  // The keys, wherever the focus is, while their control is available; a
+  // key whose control is not is left alone (Option with a letter types a
+  // character on a Mac).
+  const actions = [() => runBack.click(), () => writeBack.click(), () => { stepInput.focus(); stepInput.select(); }, () => written.click()];
+  document.addEventListener('keydown', (event) => {
+    const i = HistoryKeys.findIndex((item) => matches(item.key, event));
+    const element = [runBack, writeBack, stepInput, written][i];
+    if (i < 0 || element.disabled || !element.getClientRects().length || document.querySelector('dialog[open]')) return;
+    event.preventDefault();
+    event.stopPropagation();
+    actions[i]();
+  }, true);
+
+  return {
+    show,
+    // The commands are there in execution mode, as Undo is.
+    draw(picture) {
+      const executing = picture.enabled.UndoButton;
+      for (const element of [runBack, stepInput, stepButton, written]) element.disabled = !executing;
+    },
+  };
+}
