@@ -121,7 +121,7 @@ inline constexpr std::array<THistoryKey, 8> HistoryKeys{{
     {THistoryAid::BackToACWrite, "BackToACWriteAction", "Alt+Shift+A"},
     {THistoryAid::BackToMQWrite, "BackToMQWriteAction", "Alt+Shift+M"},
     {THistoryAid::RunBack, "RunBackAction", "Shift+F9"},
-    {THistoryAid::Written, "WrittenAction", "Alt+H"},
+    {THistoryAid::Written, "WrittenAction", "Alt+C"},
 }};
 
 // The links of a chain that one Information box shows.

@@ -743,7 +743,7 @@ TEST_F(HistoryKeysTest, EachKeyIsItsOwnAndNoneIsOnTheToolBar) {
                          "BackToLineWriteAction", "BackToACWriteAction", "BackToMQWriteAction",
                          "RunBackAction",       "WrittenAction"};
   const char* shortcuts[] = {"Alt+W", "Alt+A", "Alt+M", "Alt+Shift+W", "Alt+Shift+A", "Alt+Shift+M",
-                             "Shift+F9", "Alt+H"};
+                             "Shift+F9", "Alt+C"};
   for (std::size_t i = 0; i < std::size(names); ++i)
     EXPECT_EQ(Action(names[i]).shortcut(), QKeySequence(QString::fromLatin1(shortcuts[i]))) << names[i];
 }
@@ -754,7 +754,7 @@ TEST_F(HistoryKeysTest, AltWAltAAltMTellWhereAValueCameFrom) {
   Type(Sum);
   Click("LoadButton");
   const QString empty = "The history is empty: no step has been taken since the load.";
-  for (const char* key : {"Alt+W", "Alt+A", "Alt+M", "Alt+H", "Alt+Shift+W", "Shift+F9"})
+  for (const char* key : {"Alt+W", "Alt+A", "Alt+M", "Alt+C", "Alt+Shift+W", "Shift+F9"})
     ExpectBoxes(PressOnLine(7, key), {{false, empty}});
   Click("RunButton");
   const QStringList view = ViewTexts();
@@ -873,11 +873,11 @@ TEST_F(HistoryKeysTest, ShiftF9RunsBackToThePreviousBreakpointStop) {
 TEST_F(HistoryKeysTest, AltHShowsWhatTheRunWrote) {
   Type({"LOAD M($002)", "STOR M($001,8:19)", "LOAD M($000)", "HALT", "$0000000005"});
   Click({"LoadButton", "StepButton"});
-  ExpectBoxes(Press("Alt+H"), {{false, Info({"Since the load, 1 step wrote:",
+  ExpectBoxes(Press("Alt+C"), {{false, Info({"Since the load, 1 step wrote:",
                                              "AC: written once, last at step 1: 0 → 5"})}});
   Click("RunButton");
   const QStringList view = ViewTexts();
-  ExpectBoxes(Press("Alt+H"),
+  ExpectBoxes(Press("Alt+C"),
               {{false, Info({"Since the load, 4 steps wrote:", "AC: written 2 times, last at step 3: 0 → 0",
                              "M($001), instructions: written once, last at step 2: LOAD M($000) | HALT → "
                              "LOAD M($005) | HALT",

@@ -195,10 +195,10 @@ describe('the keys', () => {
       .map((item) => [item.hint, [item.key, item.secondKey].filter(Boolean)]);
     expected.push(['Set or clear the breakpoint on the line of the cursor', ['F5', 'Ctrl+B']],
       // The page's own keys.
-      ['Watch the program run, pause, continue', ['Shift+F9']],
-      ['Next phase of the cycle', ['F2']], ['Previous phase of the cycle', ['Shift+F2']],
-      ['Run back to the previous stop at a breakpoint', ['Alt+R']],
-      ['Back to the step that wrote the chosen value', ['Alt+W']],
+      ['Watch the program run, pause, continue', ['Ctrl+F9', 'Alt+Enter']],
+      ['Next phase of the cycle', ['F2', 'Alt+N']], ['Previous phase of the cycle', ['Shift+F2', 'Alt+P']],
+      ['Run back to the previous stop at a breakpoint', ['Shift+F9', 'Alt+R']],
+      ['Back to the step that wrote the chosen value', ['Alt+Shift+W']],
       ['Go back to the step of a number', ['Alt+G']], ['Who changed what', ['Alt+C']]);
     assert.deepEqual(rows, expected);
     assert.deepEqual(rows.find(([hint]) => hint === 'Execute program till the end'), ['Execute program till the end', ['F9', 'Ctrl+Enter']]);

@@ -204,7 +204,7 @@ describe('the watched run', () => {
     assert.equal(await page.textContent('#WatchButton'), 'Continue');
     const steps = await page.evaluate(() => document.querySelector('#UndoButton').disabled);
     assert.equal(steps, false);
-    await page.keyboard.press('Shift+F9');
+    await page.keyboard.press('Control+F9');
     assert.equal(await page.textContent('#WatchButton'), 'Pause');
     // Step ends the watched run, then steps.
     await command(page, 'StepButton');

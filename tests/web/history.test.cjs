@@ -174,7 +174,7 @@ describe('who changed what', () => {
 });
 
 describe('the keys', () => {
-  pageTest('Alt+R, Alt+W, Alt+G and Alt+C work from anywhere, and are in the hints and the key list', async (page) => {
+  pageTest('Alt+R, Alt+Shift+W, Alt+G and Alt+C work from anywhere, and are in the hints and the key list', async (page) => {
     await loadAndRun(page, ArraySum, { breakpointLine: 38 });
     await command(page, 'RunButton', { message: true });
     const s = await session([['load', ArraySum], ['run', ArraySum, [38]], ['run', ArraySum, [38]]]);
@@ -182,7 +182,7 @@ describe('the keys', () => {
     await page.keyboard.press('Alt+R');
     s.runBack([38]);
     assert.deepEqual(await shownState(page), coreState(s));
-    await page.keyboard.press('Alt+W');
+    await page.keyboard.press('Alt+Shift+W');
     s.goBackToWrite(6);
     assert.deepEqual(await shownState(page), coreState(s));
     await page.keyboard.press('Alt+G');
@@ -200,14 +200,16 @@ describe('the keys', () => {
     const hints = await page.evaluate(() => ['RunBackButton', 'WriteBackButton', 'GoToStepInput', 'WrittenButton']
       .map((id) => document.getElementById(id)).map((e) => [e.title, e.getAttribute('aria-keyshortcuts')]));
     assert.deepEqual(hints, [
-      ['Run back to the previous stop at a breakpoint (Alt+R)', 'Alt+R'],
-      ['Back to the step that wrote the chosen value (Alt+W)', 'Alt+W'],
+      ['Run back to the previous stop at a breakpoint (Shift+F9, Alt+R)', 'Shift+F9 Alt+R'],
+      ['Back to the step that wrote the chosen value (Alt+Shift+W)', 'Alt+Shift+W'],
       ['Go back to the step of a number (Alt+G)', 'Alt+G'],
       ['Who changed what (Alt+C)', 'Alt+C'],
     ]);
     await page.click('#KeysButton');
     const rows = await page.$$eval('#KeysList tbody tr', (trs) => trs.map((tr) => tr.textContent));
-    for (const [hint] of hints) assert.ok(rows.includes(hint.replace(/ \((Alt\+.)\)$/, '$1')), hint);
+    for (const [hint, keys] of hints) {
+      assert.ok(rows.includes(hint.replace(/ \(.*\)$/, '') + keys.split(' ').join(' or ')), hint);
+    }
     await page.click('#KeysDOK');
   });
 

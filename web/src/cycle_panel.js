@@ -5,6 +5,8 @@
 // core's (session.cycle(), a reply's failedCycle); the panel only chooses
 // which transfer is lit. The transfers are also an ordered list, the one
 // lit marked aria-current, for screen readers.
+import { NextPhaseKeys, PreviousPhaseKeys, ariaKeys, hintWithKeys, matchesAny } from './keys.js';
+
 const Svg = 'http://www.w3.org/2000/svg';
 
 // Where each box stands: x, y, width (all 34 high); the registers in the
@@ -78,11 +80,11 @@ export function createCyclePanel(container, registerNames) {
 
   const controls = html('div', { id: 'CycleControls' }, container);
   const previous = html('button', { id: 'CyclePrevious', type: 'button', textContent: 'Previous phase',
-    title: 'Previous phase (Shift+F2)' }, controls);
+    title: hintWithKeys({ ...PreviousPhaseKeys, hint: 'Previous phase' }) }, controls);
   const next = html('button', { id: 'CycleNext', type: 'button', textContent: 'Next phase',
-    title: 'Next phase (F2)' }, controls);
-  previous.setAttribute('aria-keyshortcuts', 'Shift+F2');
-  next.setAttribute('aria-keyshortcuts', 'F2');
+    title: hintWithKeys({ ...NextPhaseKeys, hint: 'Next phase' }) }, controls);
+  previous.setAttribute('aria-keyshortcuts', ariaKeys(PreviousPhaseKeys));
+  next.setAttribute('aria-keyshortcuts', ariaKeys(NextPhaseKeys));
   const where = html('span', { id: 'CyclePhase' }, controls);
   const list = html('ol', { id: 'CycleList' }, container);
   list.setAttribute('aria-label', 'Register transfers of the step');
@@ -141,11 +143,15 @@ export function createCyclePanel(container, registerNames) {
   };
   panel.show('');
 
-  // F2 and Shift+F2 wherever the focus is, but not under a dialog.
+  // F2 and Shift+F2 (Alt+N, Alt+P) wherever the focus is, but not under a
+  // dialog; the second keys only while there is a cycle, as Option with a
+  // letter types a character on a Mac.
   document.addEventListener('keydown', (event) => {
-    if (event.key !== 'F2' || event.ctrlKey || event.altKey || event.metaKey) return;
+    const forward = matchesAny(NextPhaseKeys, event);
+    if (!forward && !matchesAny(PreviousPhaseKeys, event)) return;
+    if (event.altKey && items.length === 0) return;
     event.preventDefault();
-    if (!document.querySelector('dialog[open]')) panel.move(event.shiftKey ? -1 : 1);
+    if (!document.querySelector('dialog[open]')) panel.move(forward ? 1 : -1);
   }, true);
   return panel;
 }

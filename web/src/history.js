@@ -5,17 +5,18 @@
 // who changed what over the run. Every text is the session's, and going
 // back is the session's Undo after Undo, run as a command of the page (so
 // that it ends a watched run first); the reply is drawn as any command's.
-import { ariaKeys, hintWithKeys, matches } from './keys.js';
+import { ariaKeys, hintWithKeys, matchesAny } from './keys.js';
 
 const byId = (id) => document.getElementById(id);
 // Links of a chain shown at a time.
 const Page = 3;
 
-// The page's keys for the history: Alt with a letter, which no browser
+// The page's keys for the history: the window's where it has the command
+// (Shift+F9, Alt+Shift+W, Alt+C), else Alt with a letter, which no browser
 // keeps for itself on Windows, macOS or ChromeOS and no key of the page uses.
 export const HistoryKeys = [
-  { id: 'RunBackButton', hint: 'Run back to the previous stop at a breakpoint', key: 'Alt+R' },
-  { id: 'WriteBackButton', hint: 'Back to the step that wrote the chosen value', key: 'Alt+W' },
+  { id: 'RunBackButton', hint: 'Run back to the previous stop at a breakpoint', key: 'Shift+F9', secondKey: 'Alt+R' },
+  { id: 'WriteBackButton', hint: 'Back to the step that wrote the chosen value', key: 'Alt+Shift+W' },
   { id: 'GoToStepInput', hint: 'Go back to the step of a number', key: 'Alt+G' },
   { id: 'WrittenButton', hint: 'Who changed what', key: 'Alt+C' },
 ];
@@ -98,7 +99,7 @@ export function createHistory({ session, run, show: showReply, breakpoints }) {
   // character on a Mac).
   const actions = [() => runBack.click(), () => writeBack.click(), () => { stepInput.focus(); stepInput.select(); }, () => written.click()];
   document.addEventListener('keydown', (event) => {
-    const i = HistoryKeys.findIndex((item) => matches(item.key, event));
+    const i = HistoryKeys.findIndex((item) => matchesAny(item, event));
     const element = [runBack, writeBack, stepInput, written][i];
     if (i < 0 || element.disabled || !element.getClientRects().length || document.querySelector('dialog[open]')) return;
     event.preventDefault();

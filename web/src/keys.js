@@ -4,6 +4,15 @@
 // the core writes them ("Ctrl+Shift+Enter"); on a Mac Cmd does what Ctrl
 // does, and the page names it so.
 
+// The keys of the page's own commands of the cycle panel and the watched
+// run, each with a second key without a function key.
+export const WatchKeys = { hint: 'Watch the program run, pause, continue', key: 'Ctrl+F9', secondKey: 'Alt+Enter' };
+export const NextPhaseKeys = { hint: 'Next phase of the cycle', key: 'F2', secondKey: 'Alt+N' };
+export const PreviousPhaseKeys = { hint: 'Previous phase of the cycle', key: 'Shift+F2', secondKey: 'Alt+P' };
+
+// Whether the event gives one of the item's keys.
+export const matchesAny = (item, event) => keysOf(item).some((key) => matches(key, event));
+
 export const onMac = /Mac|iPhone|iPad/.test(navigator.userAgentData?.platform || navigator.platform || '');
 
 // The keys of an item of the core's table ({ key, secondKey }), first key first.

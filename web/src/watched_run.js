@@ -4,10 +4,13 @@
 // run-time error, the step limit); the page only times the parts, once an
 // animation frame, and draws.
 //
-// One button starts the run, pauses it and continues it (Shift+F9 too). A
+// One button starts the run, pauses it and continues it (Ctrl+F9 or
+// Alt+Enter too). A
 // tool bar command while a run is watched ends it where it stands, as
 // though it had been paused, and then does what it does; the button then
 // starts a new run from there.
+
+import { WatchKeys, ariaKeys, hintWithKeys, matchesAny } from './keys.js';
 
 // The speeds of the slider, slowest first: steps a second, then steps an
 // animation frame.
@@ -29,8 +32,8 @@ const CycleTransfers = 2;
 // is still at work; panel is the cycle panel.
 export function createWatchedRun(controls, { session, args, draw, finish, enabled, busy, panel }) {
   const button = Object.assign(document.createElement('button'),
-    { id: 'WatchButton', type: 'button', title: 'Watch the program run (Shift+F9)' });
-  button.setAttribute('aria-keyshortcuts', 'Shift+F9');
+    { id: 'WatchButton', type: 'button', title: hintWithKeys({ ...WatchKeys, hint: 'Watch the program run' }) });
+  button.setAttribute('aria-keyshortcuts', ariaKeys(WatchKeys));
   const label = Object.assign(document.createElement('label'), { htmlFor: 'WatchSpeed', textContent: 'Speed' });
   const slider = Object.assign(document.createElement('input'),
     { id: 'WatchSpeed', type: 'range', min: 0, max: Speeds.length - 1, value: 2 });
@@ -130,7 +133,7 @@ export function createWatchedRun(controls, { session, args, draw, finish, enable
     due = 0;
   });
   document.addEventListener('keydown', (event) => {
-    if (event.key !== 'F9' || !event.shiftKey || event.ctrlKey || event.altKey || event.metaKey) return;
+    if (!matchesAny(WatchKeys, event)) return;
     event.preventDefault();
     event.stopPropagation();
     if (!document.querySelector('dialog[open]') && !button.disabled) watch.toggle();

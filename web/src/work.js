@@ -3,7 +3,7 @@
 // of the text, Keys lists every key; the breakpoint's keys work wherever the
 // focus is. The notes line (NoteL) says what happened.
 import { editorText, programText } from './editor.js';
-import { fillKeyList, takeBreakpointKeys } from './keys.js';
+import { NextPhaseKeys, PreviousPhaseKeys, WatchKeys, fillKeyList, takeBreakpointKeys } from './keys.js';
 import { forgetLink, holdsProgram, linkOf, programOfLink, shareLink } from './share.js';
 import { keepWork, keptWork } from './storage.js';
 import { onEditorUpdate } from './aids.js';
@@ -77,9 +77,7 @@ export function startWork({ core, editor, toolBar, schemes, chooseScheme, run, o
 
   const keys = byId('KeysD');
   fillKeyList(byId('KeysList'), core.toolBar(), core.breakpointKeys(), [
-    { hint: 'Watch the program run, pause, continue', key: 'Shift+F9' },
-    { hint: 'Next phase of the cycle', key: 'F2' }, { hint: 'Previous phase of the cycle', key: 'Shift+F2' },
-    ...HistoryKeys,
+    WatchKeys, NextPhaseKeys, PreviousPhaseKeys, ...HistoryKeys,
   ]);
   byId('KeysButton').addEventListener('click', () => {
     const before = document.activeElement;
