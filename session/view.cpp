@@ -24,6 +24,14 @@ std::string TMachinePicture::MemoryText() const {
   return text;
 }
 
+std::vector<std::uint16_t> TShownMemory::Differing(const TMachinePicture& picture) {
+  std::vector<std::uint16_t> words;
+  for (std::size_t a = 0; a < MemorySize; ++a)
+    if (!Given || (*Given)[a] != picture.Memory[a]) words.push_back(static_cast<std::uint16_t>(a));
+  Given = picture.Memory;
+  return words;
+}
+
 std::string RowHeading(int row) { return ByteToHex(static_cast<std::uint8_t>(row)); }
 
 std::string ChangesText(const TChanges& changes) {

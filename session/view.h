@@ -39,6 +39,24 @@ struct TMachinePicture {
 };
 TMachinePicture PictureOf(const TIAS& machine);
 
+// What a front-end that redraws only the words that differ (the page) has
+// been given of the memory: the words of the last picture with a machine.
+// It is told every such picture in the order it draws them, the ones behind
+// a reply's messages and after them, and the pictures of a watched run, so
+// that what it leaves out is exactly what the screen already shows.
+class TShownMemory {
+ public:
+  // The addresses, in order, of the words of picture whose text differs
+  // from the one last given (every word for the first picture, and after
+  // Forget); picture is then the one given.
+  std::vector<std::uint16_t> Differing(const TMachinePicture& picture);
+  // Nothing given yet: the next picture is drawn whole.
+  void Forget() { Given.reset(); }
+
+ private:
+  std::optional<std::array<TWord, MemorySize>> Given;
+};
+
 // The headings of the memory grid's rows, "00" to "FF".
 std::string RowHeading(int row);
 
