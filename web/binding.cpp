@@ -58,9 +58,8 @@ void AppendJson(std::string& out, std::string_view text) {
       case '\t': out += "\\t"; break;
       default:
         if (static_cast<unsigned char>(c) < 0x20) {
-          char escaped[8];
-          std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
-          out += escaped;
+          (out += "\\u00") += "0123456789abcdef"[c >> 4];
+          out += "0123456789abcdef"[c & 0xF];
         } else {
           out += c;
         }
