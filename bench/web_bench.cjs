@@ -110,9 +110,14 @@ function nativeFigures() {
 async function coreCalls(browser) {
   const page = await open(browser);
   const figures = await page.evaluate(async ({ texts, stepText }) => {
-    const packed = Uint8Array.from(atob(document.getElementById('KestrinWasm').textContent), (c) => c.charCodeAt(0));
-    const stream = new Blob([packed]).stream().pipeThrough(new DecompressionStream('gzip'));
-    const core = await KestrinCore({ wasmBinary: new Uint8Array(await new Response(stream).arrayBuffer()) });
+    // The page's WebAssembly, unpacked as the page unpacks it.
+    const unpack = async (id) => {
+      if (typeof KestrinUnpack === 'function') return KestrinUnpack(id);
+      const packed = Uint8Array.from(atob(document.getElementById(id).textContent), (c) => c.charCodeAt(0));
+      const stream = new Blob([packed]).stream().pipeThrough(new DecompressionStream('gzip'));
+      return new Uint8Array(await new Response(stream).arrayBuffer());
+    };
+    const core = await KestrinCore({ wasmBinary: await unpack('KestrinWasm') });
     const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
     const time = (work) => {
       const start = performance.now();
@@ -121,9 +126,10 @@ async function coreCalls(browser) {
     };
     let text = stepText;
     const session = new core.Session(() => text);
+    // Loads and steps in batches (the page's clock ticks in 0.1 ms).
     const load = [];
-    for (let i = 0; i < 60; ++i) load.push(time(() => session.load(texts[i % 2])));
-    // Steps in batches of 1000 (a step is far shorter than the clock's tick).
+    for (let batch = 0; batch < 15; ++batch)
+      load.push(time(() => { for (let i = 0; i < 20; ++i) session.load(texts[i % 2]); }) / 20);
     session.load(stepText);
     const step = [];
     for (let batch = 0; batch < 15; ++batch) {

@@ -73,7 +73,8 @@ TSession::TValues TSession::Values() const {
 void TSession::NoteChanges(const TValues& before, bool run) {
   Changed.AC = Machine.AC != before.AC;
   Changed.MQ = Machine.MQ != before.MQ;
-  for (std::size_t a = 0; a < MemorySize; ++a) Changed.Words[a] = Machine.Memory[a] != before.Memory[a];
+  Changed.Words.reset();
+  for (const std::uint16_t a : DifferingWords(Machine.Memory, before.Memory)) Changed.Words[a] = true;
   Noted = true;
   RunSteps = run ? Machine.History.Count - before.Steps : 0;
 }
@@ -87,7 +88,7 @@ void TSession::ForgetChanges() {
 TView TSession::View(bool withMachine) const {
   TView view;
   if (withMachine) view.Machine = PictureOf(Machine);
-  for (std::size_t i = 0; i < ToolBar.size(); ++i) view.Enabled[i] = Enabled(ToolBar[i].Name);
+  for (std::size_t i = 0; i < ToolBar.size(); ++i) view.Enabled[i] = EnabledAt(i);
   view.ReadOnly = ReadOnly();
   view.NextLine = NextLine();
   view.NextWord = NextWord();
@@ -378,9 +379,10 @@ TReply TSession::Checks(std::span<const std::string> lines) const {
   return {std::nullopt, {InformationBox(std::move(text))}, std::nullopt};
 }
 
-bool TSession::Enabled(std::string_view name) const {
-  const std::size_t i = ToolIndex(name);
-  if (i == ToolBar.size() || IsSeparator(ToolBar[i])) return false;
+bool TSession::Enabled(std::string_view name) const { return EnabledAt(ToolIndex(name)); }
+
+bool TSession::EnabledAt(std::size_t i) const {
+  if (i >= ToolBar.size() || IsSeparator(ToolBar[i])) return false;
   const bool editing = Machine.History.Count == 0;
   switch (ToolBar[i].When) {
     case TWhen::Editing: return editing;

@@ -190,6 +190,8 @@ struct TSession {
     std::uint32_t Steps;
   };
   TValues Values() const;
+  // Whether the tool bar item at position i is available.
+  bool EnabledAt(std::size_t i) const;
   void NoteChanges(const TValues& before, bool run);
   void ForgetChanges();
   // LoadProgram that keeps the origins and turns a failed load into its

@@ -87,12 +87,14 @@ void Close(std::string& out, char bracket) {
   out += bracket;
 }
 
-// A word's address as the pictures give it: three hexadecimal digits.
-void AppendAddress(std::string& out, std::size_t address) {
-  constexpr char Digits[] = "0123456789ABCDEF";
-  out += Digits[(address >> 8) & 0xF];
-  out += Digits[(address >> 4) & 0xF];
-  out += Digits[address & 0xF];
+// A word's address as the pictures give it: three hexadecimal digits,
+// written at out[at]; the position after them.
+constexpr char HexDigits[] = "0123456789ABCDEF";
+std::size_t WriteAddress(std::string& out, std::size_t at, std::size_t address) {
+  out[at] = HexDigits[(address >> 8) & 0xF];
+  out[at + 1] = HexDigits[(address >> 4) & 0xF];
+  out[at + 2] = HexDigits[address & 0xF];
+  return at + 3;
 }
 
 class TWebSession {
@@ -158,14 +160,22 @@ class TWebSession {
       AppendField(out, "ac", view.Machine->AC);
       AppendField(out, "mq", view.Machine->MQ);
       AppendField(out, "cell", view.Machine->Cell);
+      // Addresses and word texts need no escaping: they are written
+      // straight into the JSON text, a fixed 17 characters a word.
       const std::vector<std::uint16_t> words = Shown.Differing(*view.Machine);
-      std::string texts;
-      texts.reserve(words.size() * (3 + TMachinePicture::WordLength));
+      out += "\"words\":\"";
+      std::size_t at = out.size();
+      out.resize(at + words.size() * (3 + TMachinePicture::WordLength));
       for (const std::uint16_t a : words) {
-        AppendAddress(texts, a);
-        texts += ToHexText(view.Machine->Memory[a]);
+        at = WriteAddress(out, at, a);
+        const TWord& word = view.Machine->Memory[a];
+        for (std::size_t i = 0; i < word.Bytes.size(); ++i) {
+          if (i > 0) out[at++] = ' ';
+          out[at++] = HexDigits[word.Bytes[i] >> 4];
+          out[at++] = HexDigits[word.Bytes[i] & 0xF];
+        }
       }
-      AppendField(out, "words", texts);
+      out += "\",";
       Close(out, '}');
       out += ',';
     }
@@ -182,10 +192,12 @@ class TWebSession {
     out += "\"changed\":{";
     AppendFlag(out, "ac", view.Changed.AC);
     AppendFlag(out, "mq", view.Changed.MQ);
-    std::string words;
-    for (std::size_t a = 0; a < MemorySize; ++a)
-      if (view.Changed.Words[a]) AppendAddress(words, a);
-    AppendField(out, "words", words);
+    const std::vector<std::uint16_t> changed = ChangedWords(view.Changed);
+    out += "\"words\":\"";
+    std::size_t at = out.size();
+    out.resize(at + 3 * changed.size());
+    for (const std::uint16_t a : changed) at = WriteAddress(out, at, a);
+    out += "\",";
     Close(out, '}');
     out += ',';
     if (view.Faults) {

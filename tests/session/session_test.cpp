@@ -173,6 +173,22 @@ TEST(Session, OnlyCommandsThatChangeTheMachineRedrawIt) {
   }
 }
 
+// Words compared a block at a time: those at the blocks' edges as well.
+TEST(ShownMemory, FindsEveryDifferingWordAndEveryChangedOne) {
+  for (const std::vector<std::uint16_t>& words :
+       {std::vector<std::uint16_t>{}, {0}, {31, 32}, {63, 64, 65}, {0, 511, 1023}}) {
+    TMemory a{}, b{};
+    TChanges changes;
+    for (const std::uint16_t w : words) {
+      b[w].Bytes[4] = 1;
+      changes.Words[w] = true;
+    }
+    EXPECT_EQ(DifferingWords(a, b), words);
+    EXPECT_EQ(ChangedWords(changes), words);
+    EXPECT_EQ(ChangedWords(changes, 1).size(), std::min<std::size_t>(words.size(), 1));
+  }
+}
+
 // A front-end that redraws only the words that differ from the last
 // picture it was given (the page): after every command, in any order, its
 // memory grid is the machine's, and a step rewrites only the words it
@@ -238,7 +254,9 @@ TEST(ShownMemory, APictureOfTheDifferingWordsKeepsTheGridTheMachines) {
   for (const TCommand& command : commands) {
     SCOPED_TRACE(command.Name);
     screen.Draw(command.Do());
-    if (command.Written) EXPECT_EQ(screen.Written, *command.Written);
+    if (command.Written) {
+      EXPECT_EQ(screen.Written, *command.Written);
+    }
     for (std::size_t a = 0; a < MemorySize; ++a)
       ASSERT_EQ(screen.Words[a], ToHexText(session.Machine.Memory[a])) << "word " << a;
   }
