@@ -27,12 +27,32 @@ std::string TMachinePicture::MemoryText() const {
   return text;
 }
 
+namespace {
+
+// Whether bytes bytes (a multiple of 8) at a and b are the same, read 8 at a
+// time: faster than memcmp where that goes byte by byte (WebAssembly).
+bool SameBytes(const void* a, const void* b, std::size_t bytes) {
+  const auto* x = static_cast<const unsigned char*>(a);
+  const auto* y = static_cast<const unsigned char*>(b);
+  std::uint64_t differing = 0;
+  for (std::size_t i = 0; i < bytes; i += 8) {
+    std::uint64_t u, v;
+    std::memcpy(&u, x + i, 8);
+    std::memcpy(&v, y + i, 8);
+    differing |= u ^ v;
+  }
+  return differing == 0;
+}
+
+}  // namespace
+
 std::vector<std::uint16_t> DifferingWords(const TMemory& a, const TMemory& b) {
   constexpr std::size_t Block = 32;
-  static_assert(sizeof(TMemory) == MemorySize * sizeof(TWord) && MemorySize % Block == 0);
+  static_assert(sizeof(TMemory) == MemorySize * sizeof(TWord) && MemorySize % Block == 0 &&
+                Block * sizeof(TWord) % 8 == 0);
   std::vector<std::uint16_t> words;
   for (std::size_t start = 0; start < MemorySize; start += Block) {
-    if (std::memcmp(&a[start], &b[start], Block * sizeof(TWord)) == 0) continue;
+    if (SameBytes(&a[start], &b[start], Block * sizeof(TWord))) continue;
     for (std::size_t w = start; w < start + Block; ++w)
       if (a[w] != b[w]) words.push_back(static_cast<std::uint16_t>(w));
   }

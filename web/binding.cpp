@@ -49,7 +49,13 @@ std::string Text(std::string_view text) { return std::string(text); }
 // made through embind.
 void AppendJson(std::string& out, std::string_view text) {
   out += '"';
-  for (const char c : text) {
+  // The runs that need no escaping go in whole.
+  std::size_t run = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c != '"' && c != '\\' && static_cast<unsigned char>(c) >= 0x20) continue;
+    out.append(text.data() + run, i - run);
+    run = i + 1;
     switch (c) {
       case '"': out += "\\\""; break;
       case '\\': out += "\\\\"; break;
@@ -57,29 +63,29 @@ void AppendJson(std::string& out, std::string_view text) {
       case '\r': out += "\\r"; break;
       case '\t': out += "\\t"; break;
       default:
-        if (static_cast<unsigned char>(c) < 0x20) {
-          (out += "\\u00") += "0123456789abcdef"[c >> 4];
-          out += "0123456789abcdef"[c & 0xF];
-        } else {
-          out += c;
-        }
+        (out += "\\u00") += "0123456789abcdef"[c >> 4];
+        out += "0123456789abcdef"[c & 0xF];
     }
   }
+  out.append(text.data() + run, text.size() - run);
   out += '"';
 }
-void AppendField(std::string& out, const char* name, std::string_view text) {
-  AppendJson(out, name);
-  out += ':';
+// A field's name: one of the binding's own, which need no escaping.
+void AppendName(std::string& out, std::string_view name) {
+  ((out += '"') += name) += "\":";
+}
+void AppendField(std::string& out, std::string_view name, std::string_view text) {
+  AppendName(out, name);
   AppendJson(out, text);
   out += ',';
 }
-void AppendFlag(std::string& out, const char* name, bool value) {
-  AppendJson(out, name);
-  out += value ? ":true," : ":false,";
+void AppendFlag(std::string& out, std::string_view name, bool value) {
+  AppendName(out, name);
+  out += value ? "true," : "false,";
 }
-void AppendNumber(std::string& out, const char* name, long long value) {
-  AppendJson(out, name);
-  (out += ':') += std::to_string(value) + ',';
+void AppendNumber(std::string& out, std::string_view name, long long value) {
+  AppendName(out, name);
+  (out += std::to_string(value)) += ',';
 }
 // Closes an object or an array whose last entry ended in ",".
 void Close(std::string& out, char bracket) {
@@ -181,7 +187,7 @@ class TWebSession {
     }
     out += "\"enabled\":{";
     for (std::size_t i = 0; i < ToolBar.size(); ++i)
-      if (!IsSeparator(ToolBar[i])) AppendFlag(out, std::string(ToolBar[i].Name).c_str(), bool(view.Enabled[i]));
+      if (!IsSeparator(ToolBar[i])) AppendFlag(out, ToolBar[i].Name, bool(view.Enabled[i]));
     Close(out, '}');
     out += ',';
     AppendFlag(out, "readOnly", view.ReadOnly);
@@ -225,6 +231,7 @@ class TWebSession {
 
   val ToJs(const TView& view) {
     std::string out;
+    out.reserve(1024);
     AppendView(out, view);
     return Parsed(out);
   }
@@ -233,7 +240,9 @@ class TWebSession {
   // A reply: behind (a picture or null), messages (kind, text), after, and
   // failedCycle. Behind is drawn before after, and so given first.
   val ToJs(const TReply& reply) {
-    std::string out = "{\"behind\":";
+    std::string out;
+    out.reserve(1024);
+    out += "{\"behind\":";
     AppendView(out, reply.Behind);
     out += ",\"messages\":[";
     for (const TMessage& message : reply.Messages) {
