@@ -85,14 +85,18 @@ void TSession::ForgetChanges() {
   RunSteps = 0;
 }
 
-TView TSession::View(bool withMachine) const {
+TView TSession::View(bool withMachine) const { return ViewOf(withMachine, true); }
+
+TView TSession::ViewBeforeSteps() const { return ViewOf(false, false); }
+
+TView TSession::ViewOf(bool withMachine, bool withLastStep) const {
   TView view;
   if (withMachine) view.Machine = PictureOf(Machine);
   for (std::size_t i = 0; i < ToolBar.size(); ++i) view.Enabled[i] = EnabledAt(i);
   view.ReadOnly = ReadOnly();
   view.NextLine = NextLine();
   view.NextWord = NextWord();
-  if (const auto step = LastStep()) view.LastStep = ExplanationText(*step);
+  if (const auto step = withLastStep ? LastStep() : std::nullopt) view.LastStep = ExplanationText(*step);
   if (Noted) {
     view.Changes = "changed: " + ChangesText(Changed);
     if (RunSteps != 0)
@@ -244,7 +248,7 @@ std::optional<TReply> TSession::RunPart(const TProgramLines& lines,
                                         std::span<const std::size_t> breakpointLines,
                                         std::size_t steps, bool first) {
   if (first) RunStart = Values();
-  const TView beforeView = View(false);
+  const TView beforeView = ViewBeforeSteps();
   ErrorCode error = NoError;
   std::uint32_t breakpoint = 0;
   bool spent = false;
@@ -292,7 +296,7 @@ std::bitset<2 * MemorySize> TSession::BreakpointHalves(
 
 TReply TSession::Step(const TProgramLines& lines) {
   const TValues before = Values();
-  const TView beforeView = View(false);
+  const TView beforeView = ViewBeforeSteps();
   ErrorCode error = NoError;
   kestrin::Step(Machine, error);
   TReply reply;
