@@ -5,9 +5,15 @@
 // slowest of several repetitions; it checks no limit. The watched run is
 // measured frame by frame: the work of each animation frame (its part of
 // the run, the redraw, style and layout) and the time between frames.
+// The page's core is timed on its own as well, a second instance of the
+// page's WebAssembly called as the page calls it, beside the native core's
+// figures for the same commands on the same texts (bench_session, when
+// KESTRIN_SESSION_BENCH names it).
 //
-//   KESTRIN_PAGE=.../kestrin.html CHROMIUM=/usr/bin/chromium NODE_PATH=... node web_bench.cjs
+//   KESTRIN_PAGE=.../kestrin.html CHROMIUM=/usr/bin/chromium NODE_PATH=... \
+//     [KESTRIN_SESSION_BENCH=.../bench_session] node web_bench.cjs
 'use strict';
+const { execFileSync } = require('node:child_process');
 const { pathToFileURL } = require('node:url');
 const { chromium } = require('playwright-core');
 
@@ -82,8 +88,70 @@ async function main() {
   for (let i = 0; i < Repetitions; ++i) step.push(await timeClick(page, 'StepButton'));
   report('Step in a full memory, and the redraw of the view', step);
 
+  await coreCalls(browser);
   await watchedRun(browser);
   await browser.close();
+}
+
+// The native session's median of each benchmark, in microseconds, by name.
+function nativeFigures() {
+  if (!process.env.KESTRIN_SESSION_BENCH) return {};
+  const report = JSON.parse(execFileSync(process.env.KESTRIN_SESSION_BENCH,
+    ['--benchmark_format=json'], { encoding: 'utf8' }));
+  const scale = { ns: 1e-3, us: 1, ms: 1e3, s: 1e6 };
+  return Object.fromEntries(report.benchmarks.filter((b) => b.aggregate_name === 'median')
+    .map((b) => [b.run_name.replace(/\/.*$/, ''), b.real_time * scale[b.time_unit]]));
+}
+
+// The page's core, a second instance of its WebAssembly in the page, called
+// as the page calls it (the reply and its pictures as JavaScript objects):
+// Load of 1024 data words, one text after the other; Step in that full
+// memory; Run of an endless loop to the step limit.
+async function coreCalls(browser) {
+  const page = await open(browser);
+  const figures = await page.evaluate(async ({ texts, stepText }) => {
+    // The page's WebAssembly, unpacked as the page unpacks it.
+    const unpack = async (id) => {
+      if (typeof KestrinUnpack === 'function') return KestrinUnpack(id);
+      const packed = Uint8Array.from(atob(document.getElementById(id).textContent), (c) => c.charCodeAt(0));
+      const stream = new Blob([packed]).stream().pipeThrough(new DecompressionStream('gzip'));
+      return new Uint8Array(await new Response(stream).arrayBuffer());
+    };
+    const core = await KestrinCore({ wasmBinary: await unpack('KestrinWasm') });
+    const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+    const time = (work) => {
+      const start = performance.now();
+      work();
+      return (performance.now() - start) * 1000;
+    };
+    let text = stepText;
+    const session = new core.Session(() => text);
+    // Loads and steps in batches (the page's clock ticks in 0.1 ms).
+    const load = [];
+    for (let batch = 0; batch < 15; ++batch)
+      load.push(time(() => { for (let i = 0; i < 20; ++i) session.load(texts[i % 2]); }) / 20);
+    session.load(stepText);
+    const step = [];
+    for (let batch = 0; batch < 15; ++batch) {
+      session.reload(stepText);
+      step.push(time(() => { for (let i = 0; i < 1000; ++i) session.step(); }) / 1000);
+    }
+    text = 'JUMP M($000,0:19)\n';
+    const run = [];
+    for (let i = 0; i < 15; ++i) {
+      session.reload(text);
+      run.push(time(() => session.run([])));
+    }
+    session.delete();
+    return { BM_SessionLoadFullMemory: median(load), BM_SessionStepFullMemory: median(step), BM_SessionRunEndless: median(run) };
+  }, { texts: [fullMemory(0), fullMemory(1)], stepText: fullMemory(0).replace(/^.*\n/, 'JUMP M($000,0:19)\n') });
+  await page.close();
+  const native = nativeFigures();
+  for (const [name, what] of [['BM_SessionLoadFullMemory', 'Load of 1024 data words'],
+    ['BM_SessionStepFullMemory', 'Step in a full memory'], ['BM_SessionRunEndless', 'Run to the step limit']]) {
+    const beside = native[name] ? `   native ${native[name].toFixed(1).padStart(7)} us   ${(figures[name] / native[name]).toFixed(1)} times` : '';
+    console.log(`Core in the page: ${what}`.padEnd(58) + ` median ${figures[name].toFixed(1).padStart(7)} us${beside}`);
+  }
 }
 
 // Every animation frame's callbacks timed, style and layout included, with

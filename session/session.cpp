@@ -73,7 +73,8 @@ TSession::TValues TSession::Values() const {
 void TSession::NoteChanges(const TValues& before, bool run) {
   Changed.AC = Machine.AC != before.AC;
   Changed.MQ = Machine.MQ != before.MQ;
-  for (std::size_t a = 0; a < MemorySize; ++a) Changed.Words[a] = Machine.Memory[a] != before.Memory[a];
+  Changed.Words.reset();
+  for (const std::uint16_t a : DifferingWords(Machine.Memory, before.Memory)) Changed.Words[a] = true;
   Noted = true;
   RunSteps = run ? Machine.History.Count - before.Steps : 0;
 }
@@ -84,14 +85,18 @@ void TSession::ForgetChanges() {
   RunSteps = 0;
 }
 
-TView TSession::View(bool withMachine) const {
+TView TSession::View(bool withMachine) const { return ViewOf(withMachine, true); }
+
+TView TSession::ViewBeforeSteps() const { return ViewOf(false, false); }
+
+TView TSession::ViewOf(bool withMachine, bool withLastStep) const {
   TView view;
   if (withMachine) view.Machine = PictureOf(Machine);
-  for (std::size_t i = 0; i < ToolBar.size(); ++i) view.Enabled[i] = Enabled(ToolBar[i].Name);
+  for (std::size_t i = 0; i < ToolBar.size(); ++i) view.Enabled[i] = EnabledAt(i);
   view.ReadOnly = ReadOnly();
   view.NextLine = NextLine();
   view.NextWord = NextWord();
-  if (const auto step = LastStep()) view.LastStep = ExplanationText(*step);
+  if (const auto step = withLastStep ? LastStep() : std::nullopt) view.LastStep = ExplanationText(*step);
   if (Noted) {
     view.Changes = "changed: " + ChangesText(Changed);
     if (RunSteps != 0)
@@ -251,7 +256,7 @@ std::optional<TReply> TSession::RunPart(const TProgramLines& lines,
                                         std::span<const std::size_t> breakpointLines,
                                         std::size_t steps, bool first) {
   if (first) RunStart = Values();
-  const TView beforeView = View(false);
+  const TView beforeView = ViewBeforeSteps();
   ErrorCode error = NoError;
   std::uint32_t breakpoint = 0;
   bool spent = false;
@@ -299,7 +304,7 @@ std::bitset<2 * MemorySize> TSession::BreakpointHalves(
 
 TReply TSession::Step(const TProgramLines& lines) {
   const TValues before = Values();
-  const TView beforeView = View(false);
+  const TView beforeView = ViewBeforeSteps();
   ErrorCode error = NoError;
   kestrin::Step(Machine, error);
   TReply reply;
@@ -401,9 +406,10 @@ std::string CheckSummaryText(std::span<const TCheckVerdict> verdicts) {
   return std::to_string(held) + " of " + std::to_string(verdicts.size()) + checks + " held";
 }
 
-bool TSession::Enabled(std::string_view name) const {
-  const std::size_t i = ToolIndex(name);
-  if (i == ToolBar.size() || IsSeparator(ToolBar[i])) return false;
+bool TSession::Enabled(std::string_view name) const { return EnabledAt(ToolIndex(name)); }
+
+bool TSession::EnabledAt(std::size_t i) const {
+  if (i >= ToolBar.size() || IsSeparator(ToolBar[i])) return false;
   const bool editing = Machine.History.Count == 0;
   switch (ToolBar[i].When) {
     case TWhen::Editing: return editing;

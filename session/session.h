@@ -207,6 +207,12 @@ struct TSession {
     std::uint32_t Steps;
   };
   TValues Values() const;
+  // Whether the tool bar item at position i is available.
+  bool EnabledAt(std::size_t i) const;
+  TView ViewOf(bool withMachine, bool withLastStep) const;
+  // The view before the steps of Run or Step, behind a run-time error's
+  // message, which names the failing step as the last step instead.
+  TView ViewBeforeSteps() const;
   void NoteChanges(const TValues& before, bool run);
   void ForgetChanges();
   // LoadProgram that keeps the origins and turns a failed load into its

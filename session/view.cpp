@@ -1,5 +1,8 @@
 #include "session/view.h"
 
+#include <bit>
+#include <cstring>
+
 #include "machine/cell_text.h"
 #include "machine/instructions.h"
 #include "machine/word.h"
@@ -24,6 +27,62 @@ std::string TMachinePicture::MemoryText() const {
   return text;
 }
 
+namespace {
+
+// Whether bytes bytes (a multiple of 8) at a and b are the same, read 8 at a
+// time: faster than memcmp where that goes byte by byte (WebAssembly).
+bool SameBytes(const void* a, const void* b, std::size_t bytes) {
+  const auto* x = static_cast<const unsigned char*>(a);
+  const auto* y = static_cast<const unsigned char*>(b);
+  std::uint64_t differing = 0;
+  for (std::size_t i = 0; i < bytes; i += 8) {
+    std::uint64_t u, v;
+    std::memcpy(&u, x + i, 8);
+    std::memcpy(&v, y + i, 8);
+    differing |= u ^ v;
+  }
+  return differing == 0;
+}
+
+}  // namespace
+
+std::vector<std::uint16_t> DifferingWords(const TMemory& a, const TMemory& b) {
+  constexpr std::size_t Block = 32;
+  static_assert(sizeof(TMemory) == MemorySize * sizeof(TWord) && MemorySize % Block == 0 &&
+                Block * sizeof(TWord) % 8 == 0);
+  std::vector<std::uint16_t> words;
+  for (std::size_t start = 0; start < MemorySize; start += Block) {
+    if (SameBytes(&a[start], &b[start], Block * sizeof(TWord))) continue;
+    for (std::size_t w = start; w < start + Block; ++w)
+      if (a[w] != b[w]) words.push_back(static_cast<std::uint16_t>(w));
+  }
+  return words;
+}
+
+std::vector<std::uint16_t> TShownMemory::Differing(const TMachinePicture& picture) {
+  std::vector<std::uint16_t> words;
+  if (Given) {
+    words = DifferingWords(*Given, picture.Memory);
+  } else {
+    words.resize(MemorySize);
+    for (std::size_t a = 0; a < MemorySize; ++a) words[a] = static_cast<std::uint16_t>(a);
+  }
+  Given = picture.Memory;
+  return words;
+}
+
+std::vector<std::uint16_t> ChangedWords(const TChanges& changes, std::size_t limit) {
+  std::vector<std::uint16_t> words;
+  if (changes.Words.none()) return words;
+  // 64 bits at a time, then the set ones among them.
+  const std::bitset<MemorySize> low(~std::uint64_t{0});
+  for (std::size_t start = 0; start < MemorySize && words.size() < limit; start += 64)
+    for (std::uint64_t bits = ((changes.Words >> start) & low).to_ullong(); bits != 0 && words.size() < limit;
+         bits &= bits - 1)
+      words.push_back(static_cast<std::uint16_t>(start + static_cast<std::size_t>(std::countr_zero(bits))));
+  return words;
+}
+
 std::string RowHeading(int row) { return ByteToHex(static_cast<std::uint8_t>(row)); }
 
 std::string ChangesText(const TChanges& changes) {
@@ -31,8 +90,7 @@ std::string ChangesText(const TChanges& changes) {
   constexpr std::size_t NamedWords = 3;
   std::vector<std::string> names;
   const std::size_t words = changes.Words.count();
-  for (std::size_t a = 0; a < MemorySize && names.size() < NamedWords; ++a)
-    if (changes.Words[a]) names.push_back("M(" + AddressText(static_cast<std::uint16_t>(a)) + ")");
+  for (const std::uint16_t a : ChangedWords(changes, NamedWords)) names.push_back("M(" + AddressText(a) + ")");
   if (const std::size_t more = words - names.size(); more != 0)
     names.push_back(std::to_string(more) + (more == 1 ? " more word" : " more words"));
   if (changes.AC) names.emplace_back("AC");

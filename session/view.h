@@ -39,6 +39,30 @@ struct TMachinePicture {
 };
 TMachinePicture PictureOf(const TIAS& machine);
 
+// The addresses of the words in which two memories differ, in order. A
+// step changes a word or none, so the memories are compared a block at a
+// time, and word by word only where a block differs.
+using TMemory = std::array<TWord, MemorySize>;
+std::vector<std::uint16_t> DifferingWords(const TMemory& a, const TMemory& b);
+
+// What a front-end that redraws only the words that differ (the page) has
+// been given of the memory: the words of the last picture with a machine.
+// It is told every such picture in the order it draws them, the ones behind
+// a reply's messages and after them, and the pictures of a watched run, so
+// that what it leaves out is exactly what the screen already shows.
+class TShownMemory {
+ public:
+  // The addresses, in order, of the words of picture whose text differs
+  // from the one last given (every word for the first picture, and after
+  // Forget); picture is then the one given.
+  std::vector<std::uint16_t> Differing(const TMachinePicture& picture);
+  // Nothing given yet: the next picture is drawn whole.
+  void Forget() { Given.reset(); }
+
+ private:
+  std::optional<TMemory> Given;
+};
+
 // The headings of the memory grid's rows, "00" to "FF".
 std::string RowHeading(int row);
 
@@ -73,6 +97,9 @@ struct TView {
   // follow their lines as the text is edited.
   std::optional<std::vector<TFaultyLine>> Faults;
 };
+
+// The addresses of the words in changes, in order, at most limit of them.
+std::vector<std::uint16_t> ChangedWords(const TChanges& changes, std::size_t limit = MemorySize);
 
 // The words that the last command changed, named as the Last step box
 // names them: "M($005), M($006), AC"; past a few words, how many more.

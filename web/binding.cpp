@@ -1,9 +1,13 @@
 // What the page calls: the session (the one machine and the window's
 // commands on it), where each line of the text goes, and the reading of an
-// opened file. Everything crosses in few calls: a command takes the whole
-// program text and gives back its reply, the session's pictures with it
-// (session/view.h); a picture's 1024 word texts cross as one string, and
-// only in the pictures that redraw the machine.
+// opened file. Everything crosses in few calls: Check, Load and Reload take
+// the whole program text, Step and Run none (they read it from the page
+// only for the reload after a run-time error), and each command gives back
+// its reply, the session's pictures with it (session/view.h), as one JSON
+// text. A picture redraws only what changed: its machine holds the words
+// whose text differs from the last picture the page was given, and what
+// changed lists the words it names; the page draws every picture it is
+// given, in order.
 //
 // Program text crosses as every line followed by "\n", so that an editor
 // without lines ("") and one with a single empty line ("\n") differ.
@@ -38,97 +42,95 @@ std::vector<std::string> Lines(std::string_view text) {
 
 std::string CycleText(const std::optional<TCycleView>& cycle);
 
-// The lines (from 1) that hold a breakpoint, an array of numbers.
-std::vector<std::size_t> BreakpointLines(const val& breakpoints) {
-  std::vector<std::size_t> lines;
-  for (const unsigned line : emscripten::vecFromJSArray<unsigned>(breakpoints)) lines.push_back(line);
-  return lines;
-}
-
 std::string Text(std::string_view text) { return std::string(text); }
 
-// A picture as the page draws it: machine (only when it is redrawn: ac, mq,
-// cell, and memory, the 1024 word texts run together, 14 characters each,
-// word 0 first), enabled (by tool bar id), readOnly, nextLine, nextWord,
-// lastStep, changes, changed (ac, mq, and words: one character a word, "1"
-// for changed) and faults (only when they are marked anew: line, reason).
-val ToJs(const TView& view) {
-  val js = val::object();
-  if (view.Machine) {
-    val machine = val::object();
-    machine.set("ac", view.Machine->AC);
-    machine.set("mq", view.Machine->MQ);
-    machine.set("cell", view.Machine->Cell);
-    machine.set("memory", view.Machine->MemoryText());
-    js.set("machine", machine);
-  }
-  val enabled = val::object();
-  for (std::size_t i = 0; i < ToolBar.size(); ++i)
-    if (!IsSeparator(ToolBar[i])) enabled.set(Text(ToolBar[i].Name), bool(view.Enabled[i]));
-  js.set("enabled", enabled);
-  js.set("readOnly", view.ReadOnly);
-  js.set("nextLine", view.NextLine);
-  js.set("nextWord", view.NextWord);
-  js.set("lastStep", view.LastStep);
-  js.set("changes", view.Changes);
-  val changed = val::object();
-  changed.set("ac", view.Changed.AC);
-  changed.set("mq", view.Changed.MQ);
-  std::string words(MemorySize, '0');
-  for (std::size_t a = 0; a < MemorySize; ++a)
-    if (view.Changed.Words[a]) words[a] = '1';
-  changed.set("words", words);
-  js.set("changed", changed);
-  if (view.Faults) {
-    val faults = val::array();
-    for (const TFaultyLine& fault : *view.Faults) {
-      val line = val::object();
-      line.set("line", static_cast<unsigned>(fault.Number));
-      line.set("reason", fault.Reason);
-      faults.call<void>("push", line);
+// Texts as JSON strings: a reply crosses to JavaScript as one JSON text,
+// which the page's JSON.parse takes apart faster than object after object
+// made through embind.
+void AppendJson(std::string& out, std::string_view text) {
+  out += '"';
+  // The runs that need no escaping go in whole.
+  std::size_t run = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c != '"' && c != '\\' && static_cast<unsigned char>(c) >= 0x20) continue;
+    out.append(text.data() + run, i - run);
+    run = i + 1;
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        (out += "\\u00") += "0123456789abcdef"[c >> 4];
+        out += "0123456789abcdef"[c & 0xF];
     }
-    js.set("faults", faults);
   }
-  return js;
+  out.append(text.data() + run, text.size() - run);
+  out += '"';
+}
+// A field's name: one of the binding's own, which need no escaping.
+void AppendName(std::string& out, std::string_view name) {
+  ((out += '"') += name) += "\":";
+}
+void AppendField(std::string& out, std::string_view name, std::string_view text) {
+  AppendName(out, name);
+  AppendJson(out, text);
+  out += ',';
+}
+void AppendFlag(std::string& out, std::string_view name, bool value) {
+  AppendName(out, name);
+  out += value ? "true," : "false,";
+}
+void AppendNumber(std::string& out, std::string_view name, long long value) {
+  AppendName(out, name);
+  (out += std::to_string(value)) += ',';
+}
+// Closes an object or an array whose last entry ended in ",".
+void Close(std::string& out, char bracket) {
+  if (out.back() == ',') out.pop_back();
+  out += bracket;
 }
 
-val ToJs(const std::optional<TView>& view) { return view ? ToJs(*view) : val::null(); }
-
-// A reply: behind (a picture or null), messages (kind, text), after.
-val ToJs(const TReply& reply) {
-  val messages = val::array();
-  for (const TMessage& message : reply.Messages) {
-    val box = val::object();
-    box.set("kind", message.Kind == TMessageKind::Error ? "Error" : "Information");
-    box.set("text", message.Text);
-    messages.call<void>("push", box);
-  }
-  val js = val::object();
-  js.set("behind", ToJs(reply.Behind));
-  js.set("messages", messages);
-  js.set("after", ToJs(reply.After));
-  js.set("failedCycle", CycleText(reply.FailedCycle));
-  return js;
+// A word's address as the pictures give it: three hexadecimal digits,
+// written at out[at]; the position after them.
+constexpr char HexDigits[] = "0123456789ABCDEF";
+std::size_t WriteAddress(std::string& out, std::size_t at, std::size_t address) {
+  out[at] = HexDigits[(address >> 8) & 0xF];
+  out[at + 1] = HexDigits[(address >> 4) & 0xF];
+  out[at + 2] = HexDigits[address & 0xF];
+  return at + 3;
 }
 
 class TWebSession {
  public:
+  // reader() gives the editor's text, which Step and Run read only for the
+  // reload after a run-time error; without one, the text is empty.
+  TWebSession() = default;
+  explicit TWebSession(val reader) : Reader(std::move(reader)) {}
+
   val Check(const std::string& text) { return ToJs(Session.Check(Lines(text))); }
   val Load(const std::string& text) { return ToJs(Session.Load(Lines(text))); }
   // breakpoints: the lines (from 1) that hold one.
-  val Run(const std::string& text, const val& breakpoints) {
-    return ToJs(Session.Run(Lines(text), BreakpointLines(breakpoints)));
-  }
-  val Step(const std::string& text) { return ToJs(Session.Step(Lines(text))); }
+  val Run(const val& breakpoints) { return ToJs(Session.Run(Program(), BreakpointLines(breakpoints))); }
+  val Step() { return ToJs(Session.Step(Program())); }
   val Undo() { return ToJs(Session.Undo()); }
   val Reload(const std::string& text) { return ToJs(Session.Reload(Lines(text))); }
   val Information() { return ToJs(Session.Information()); }
   val OtherCommand() { return ToJs(Session.OtherCommand()); }
   val TextEdited() { return ToJs(Session.TextEdited()); }
-  // The whole picture as it stands, as the page draws it when it opens.
-  val View() const { return ToJs(Session.View()); }
+  // The whole picture as it stands, every word in it, as the page draws it
+  // when it opens.
+  val View() {
+    Shown.Forget();
+    return ToJs(Session.View());
+  }
+  // The picture as it stands, with the words that differ from the last
+  // picture given, as a command's are: the page's redraw of a watched run.
+  val Redrawn() { return ToJs(Session.View()); }
   // The watched run and the cycle panel (their block at the end).
-  val RunPart(const std::string& text, const val& breakpoints, unsigned steps, bool first);
+  val RunPart(const val& breakpoints, unsigned steps, bool first);
   std::string Cycle() const { return CycleText(LastCycle(Session)); }
   // Every reading of a word, for its tooltip: word 0 to 1023 of memory, or
   // "AC" and "MQ" as 1024 and 1025.
@@ -147,6 +149,128 @@ class TWebSession {
 
  private:
   TSession Session;
+  val Reader = val::undefined();
+  // What the page has drawn of the memory: each picture with a machine that
+  // crosses holds only the words whose text differs from the last one.
+  TShownMemory Shown;
+
+  TProgramLines Program() const {
+    return TProgramLines([this] { return Lines(Reader.isUndefined() ? std::string() : Reader().as<std::string>()); });
+  }
+  static std::vector<std::size_t> BreakpointLines(const val& breakpoints) {
+    std::vector<std::size_t> lines;
+    for (const unsigned line : emscripten::vecFromJSArray<unsigned>(breakpoints)) lines.push_back(line);
+    return lines;
+  }
+
+  // A picture as the page draws it: machine (only when it is redrawn: ac,
+  // mq, cell, and words, the words whose text differs from the last
+  // picture's, each as its address in three hexadecimal digits and its 14
+  // characters, in address order), enabled (by tool bar id), readOnly,
+  // nextLine, nextWord, lastStep, changes, changed (ac, mq, and words: the
+  // changed words' addresses, three hexadecimal digits each) and faults
+  // (only when they are marked anew: line, reason).
+  void AppendView(std::string& out, const TView& view) {
+    out += '{';
+    if (view.Machine) {
+      out += "\"machine\":{";
+      AppendField(out, "ac", view.Machine->AC);
+      AppendField(out, "mq", view.Machine->MQ);
+      AppendField(out, "cell", view.Machine->Cell);
+      // Addresses and word texts need no escaping: they are written
+      // straight into the JSON text, a fixed 17 characters a word.
+      const std::vector<std::uint16_t> words = Shown.Differing(*view.Machine);
+      out += "\"words\":\"";
+      std::size_t at = out.size();
+      out.resize(at + words.size() * (3 + TMachinePicture::WordLength));
+      for (const std::uint16_t a : words) {
+        at = WriteAddress(out, at, a);
+        const TWord& word = view.Machine->Memory[a];
+        for (std::size_t i = 0; i < word.Bytes.size(); ++i) {
+          if (i > 0) out[at++] = ' ';
+          out[at++] = HexDigits[word.Bytes[i] >> 4];
+          out[at++] = HexDigits[word.Bytes[i] & 0xF];
+        }
+      }
+      out += "\",";
+      Close(out, '}');
+      out += ',';
+    }
+    out += "\"enabled\":{";
+    for (std::size_t i = 0; i < ToolBar.size(); ++i)
+      if (!IsSeparator(ToolBar[i])) AppendFlag(out, ToolBar[i].Name, bool(view.Enabled[i]));
+    Close(out, '}');
+    out += ',';
+    AppendFlag(out, "readOnly", view.ReadOnly);
+    AppendNumber(out, "nextLine", static_cast<long long>(view.NextLine));
+    AppendNumber(out, "nextWord", static_cast<long long>(view.NextWord));
+    AppendField(out, "lastStep", view.LastStep);
+    AppendField(out, "changes", view.Changes);
+    out += "\"changed\":{";
+    AppendFlag(out, "ac", view.Changed.AC);
+    AppendFlag(out, "mq", view.Changed.MQ);
+    const std::vector<std::uint16_t> changed = ChangedWords(view.Changed);
+    out += "\"words\":\"";
+    std::size_t at = out.size();
+    out.resize(at + 3 * changed.size());
+    for (const std::uint16_t a : changed) at = WriteAddress(out, at, a);
+    out += "\",";
+    Close(out, '}');
+    out += ',';
+    if (view.Faults) {
+      out += "\"faults\":[";
+      for (const TFaultyLine& fault : *view.Faults) {
+        out += '{';
+        AppendNumber(out, "line", static_cast<long long>(fault.Number));
+        AppendField(out, "reason", fault.Reason);
+        Close(out, '}');
+        out += ',';
+      }
+      Close(out, ']');
+      out += ',';
+    }
+    Close(out, '}');
+  }
+  void AppendView(std::string& out, const std::optional<TView>& view) {
+    if (view) {
+      AppendView(out, *view);
+    } else {
+      out += "null";
+    }
+  }
+  static val Parsed(const std::string& json) { return val::global("JSON").call<val>("parse", json); }
+
+  val ToJs(const TView& view) {
+    std::string out;
+    out.reserve(1024);
+    AppendView(out, view);
+    return Parsed(out);
+  }
+  val ToJs(const std::optional<TView>& view) { return view ? ToJs(*view) : val::null(); }
+
+  // A reply: behind (a picture or null), messages (kind, text), after, and
+  // failedCycle. Behind is drawn before after, and so given first.
+  val ToJs(const TReply& reply) {
+    std::string out;
+    out.reserve(1024);
+    out += "{\"behind\":";
+    AppendView(out, reply.Behind);
+    out += ",\"messages\":[";
+    for (const TMessage& message : reply.Messages) {
+      out += '{';
+      AppendField(out, "kind", message.Kind == TMessageKind::Error ? "Error" : "Information");
+      AppendField(out, "text", message.Text);
+      Close(out, '}');
+      out += ',';
+    }
+    Close(out, ']');
+    out += ",\"after\":";
+    AppendView(out, reply.After);
+    out += ',';
+    AppendField(out, "failedCycle", CycleText(reply.FailedCycle));
+    Close(out, '}');
+    return Parsed(out);
+  }
 };
 
 // The tool bar, left to right, as every front-end shows it: id, hint,
@@ -292,8 +416,8 @@ val OpenedText(const std::string& bytes) {
 
 // A part of a watched run: at most steps steps as Run performs them; Run's
 // reply once the run stops, null while it can go on.
-val TWebSession::RunPart(const std::string& text, const val& breakpoints, unsigned steps, bool first) {
-  const std::optional<TReply> reply = Session.RunPart(Lines(text), BreakpointLines(breakpoints), steps, first);
+val TWebSession::RunPart(const val& breakpoints, unsigned steps, bool first) {
+  const std::optional<TReply> reply = Session.RunPart(Program(), BreakpointLines(breakpoints), steps, first);
   return reply ? ToJs(*reply) : val::null();
 }
 
@@ -412,6 +536,7 @@ EMSCRIPTEN_BINDINGS(kestrin) {
   using kestrin::TWebSession;
   class_<TWebSession>("Session")
       .constructor<>()
+      .constructor<val>()
       .function("check", &TWebSession::Check)
       .function("load", &TWebSession::Load)
       .function("run", &TWebSession::Run)
@@ -422,6 +547,7 @@ EMSCRIPTEN_BINDINGS(kestrin) {
       .function("otherCommand", &TWebSession::OtherCommand)
       .function("textEdited", &TWebSession::TextEdited)
       .function("view", &TWebSession::View)
+      .function("redrawn", &TWebSession::Redrawn)
       .function("reading", &TWebSession::Reading)
       .function("runPart", &TWebSession::RunPart)
       .function("cycle", &TWebSession::Cycle)

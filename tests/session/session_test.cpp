@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -169,6 +171,98 @@ TEST(Session, OnlyCommandsThatChangeTheMachineRedrawIt) {
     ASSERT_TRUE(reply.Behind->Machine);
     EXPECT_FALSE(reply.After);
   }
+}
+
+// Words compared a block at a time: those at the blocks' edges as well.
+TEST(ShownMemory, FindsEveryDifferingWordAndEveryChangedOne) {
+  for (const std::vector<std::uint16_t>& words :
+       {std::vector<std::uint16_t>{}, {0}, {31, 32}, {63, 64, 65}, {0, 511, 1023}}) {
+    TMemory a{}, b{};
+    TChanges changes;
+    for (const std::uint16_t w : words) {
+      b[w].Bytes[4] = 1;
+      changes.Words[w] = true;
+    }
+    EXPECT_EQ(DifferingWords(a, b), words);
+    EXPECT_EQ(ChangedWords(changes), words);
+    EXPECT_EQ(ChangedWords(changes, 1).size(), std::min<std::size_t>(words.size(), 1));
+  }
+}
+
+// A front-end that redraws only the words that differ from the last
+// picture it was given (the page): after every command, in any order, its
+// memory grid is the machine's, and a step rewrites only the words it
+// changed.
+TEST(ShownMemory, APictureOfTheDifferingWordsKeepsTheGridTheMachines) {
+  struct TScreen {
+    std::array<std::string, MemorySize> Words;
+    TShownMemory Shown;
+    std::size_t Written = 0;  // by the last command
+    void Draw(const std::optional<TView>& view) {
+      if (!view || !view->Machine) return;
+      for (const std::uint16_t a : Shown.Differing(*view->Machine)) {
+        Words[a] = view->Machine->Word(a);
+        ++Written;
+      }
+    }
+    void Draw(const TReply& reply) {
+      Written = 0;
+      Draw(reply.Behind);
+      Draw(reply.After);
+    }
+  };
+  // 000 LOAD M($003) | ADD M($004), 001 STOR M($003) | STOR M($005),
+  // 002 HALT, 003 5, 004 7: two words written, one after the other.
+  const Lines twoStores{"LOAD M($003)", "ADD M($004)", "STOR M($003)", "STOR M($005)", "HALT",
+                        "$00 00 00 00 05", "$00 00 00 00 07"};
+  const Lines faulty{"HALT", "LOAD M(G12)"};
+  TSession session;
+  TScreen screen;
+  screen.Draw(session.View());
+  EXPECT_EQ(screen.Shown.Differing(*session.View().Machine), std::vector<std::uint16_t>{});
+  struct TCommand {
+    const char* Name;
+    std::function<TReply()> Do;
+    std::optional<std::size_t> Written;  // the words it rewrites, when told
+  };
+  const std::vector<std::size_t> noBreakpoints;
+  const TCommand commands[] = {
+      {"load", [&] { return session.Load(twoStores); }, 5},
+      {"step without a store", [&] { return session.Step(twoStores); }, 0},
+      {"step", [&] { return session.Step(twoStores); }, 0},
+      {"step that stores", [&] { return session.Step(twoStores); }, 1},
+      {"undo of the store", [&] { return session.Undo(); }, 1},
+      {"run", [&] { return session.Run(twoStores); }, 2},
+      {"undo after run", [&] { return session.Undo(); }, 0},
+      {"back to step 1", [&] { return session.GoBackToStep(1); }, 2},
+      {"first part of a watched run", [&] {
+         EXPECT_FALSE(session.RunPart(twoStores, noBreakpoints, 3, true));
+         return TReply{session.View(), {}, std::nullopt};
+       }, 1},
+      {"its last part", [&] { return *session.RunPart(twoStores, noBreakpoints, 3, false); }, 1},
+      {"run backwards to the load", [&] { return session.RunBack(noBreakpoints); }, 2},
+      {"reload", [&] { return session.Reload(twoStores); }, 0},
+      {"load of another text", [&] { return session.Load(Divide); }, 5},
+      {"run to a run-time error and its reload", [&] { return session.Run(Divide); }, 0},
+      {"step", [&] { return session.Step(Divide); }, 0},
+      {"step to the error and its reload", [&] { return session.Step(Divide); }, 0},
+      {"failed load", [&] { return session.Load(faulty); }, 2},
+      {"load after it", [&] { return session.Load(twoStores); }, 5},
+      {"run again", [&] { return session.Run(twoStores); }, 2},
+      {"back to the write of M($005)", [&] { return session.GoBackToWrite(5); }, 1},
+  };
+  for (const TCommand& command : commands) {
+    SCOPED_TRACE(command.Name);
+    screen.Draw(command.Do());
+    if (command.Written) {
+      EXPECT_EQ(screen.Written, *command.Written);
+    }
+    for (std::size_t a = 0; a < MemorySize; ++a)
+      ASSERT_EQ(screen.Words[a], ToHexText(session.Machine.Memory[a])) << "word " << a;
+  }
+  // Once forgotten, the next picture is drawn whole.
+  screen.Shown.Forget();
+  EXPECT_EQ(screen.Shown.Differing(*session.View().Machine).size(), MemorySize);
 }
 
 // 000 LOAD M($004) | SUB M($005), 001 STOR M($004) | JUMP+ M($000,0:19),

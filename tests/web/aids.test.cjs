@@ -28,7 +28,7 @@ function pageTest(name, body, options) {
 // The core's session after the same commands, for the texts it gives.
 async function session(commands) {
   const core = await nodeCore();
-  const s = new core.Session();
+  const s = new core.Session(() => AddTwo);
   for (const [name, ...args] of commands) s[name](...args);
   return s;
 }
@@ -47,7 +47,7 @@ describe('the chosen cell', () => {
     await typeProgram(page, AddTwo);
     await command(page, 'LoadButton');
     await command(page, 'StepButton');
-    const s = await session([['load', AddTwo], ['step', AddTwo]]);
+    const s = await session([['load', AddTwo], ['step']]);
     assert.equal(await page.textContent('#ReadingL'), reading(s, 0));
     await page.click(memoryCell(0x21A));
     assert.equal(await page.textContent('#ReadingL'), reading(s, 0x21A));
@@ -70,8 +70,8 @@ describe('the chosen cell', () => {
     await page.click(memoryCell(4));
     await command(page, 'StepButton');
     await command(page, 'StepButton');
-    s.step(AddTwo);
-    s.step(AddTwo);
+    s.step();
+    s.step();
     assert.equal(await page.textContent('#ReadingL'), reading(s, 4));
     s.delete();
   });

@@ -186,9 +186,9 @@ describe('Load, Step, Undo and Run', () => {
     await command(page, 'LoadButton');
     const message = await command(page, 'RunButton', { message: true });
     const core = await nodeCore();
-    const session = new core.Session();
+    const session = new core.Session(() => Endless);
     session.load(Endless);
-    const expected = session.run(Endless, []).messages;
+    const expected = session.run([]).messages;
     session.delete();
     assert.match(expected[0].text, /^Execution stopped after 65535 steps/);
     assert.deepEqual(message, { title: 'Information', text: expected[0].text.replace(/\n\r/g, '\n') });
@@ -325,9 +325,9 @@ describe('the debugging aids', () => {
     await command(page, 'LoadButton');
     await command(page, 'StepButton');
     const core = await nodeCore();
-    const session = new core.Session();
+    const session = new core.Session(() => AddTwo);
     session.load(AddTwo);
-    session.step(AddTwo);
+    session.step();
     const reading = (word) => session.reading(word).replace(/\n\r/g, '\n');
     const cases = [
       ['#MemorySG tbody tr:nth-child(1) td:nth-of-type(1)', 0],
@@ -350,11 +350,11 @@ describe('the debugging aids', () => {
     assert.equal(await page.textContent('#StepL'), '');
     await command(page, 'StepButton');
     const core = await nodeCore();
-    const session = new core.Session();
+    const session = new core.Session(() => DivideByZero);
     session.load(DivideByZero);
-    session.step(DivideByZero);
+    session.step();
     assert.equal(await page.textContent('#StepL'), session.view().lastStep.replace(/\n\r/g, '\n'));
-    const failed = session.step(DivideByZero).behind.lastStep;
+    const failed = session.step().behind.lastStep;
     session.delete();
     await page.click('#StepButton');
     await page.locator('#MessageBox[open]').waitFor();

@@ -7,7 +7,7 @@ const assert = require('node:assert/strict');
 const { before, test } = require('node:test');
 const fs = require('node:fs');
 const path = require('node:path');
-const { runnerReport } = require('./page.cjs');
+const { runnerReport, wordsOf } = require('./page.cjs');
 
 const samplesDir = process.env.KESTRIN_SAMPLES_DIR;
 const samples = fs.readdirSync(samplesDir).filter((name) => name.endsWith('.txt')).sort();
@@ -15,31 +15,29 @@ const samples = fs.readdirSync(samplesDir).filter((name) => name.endsWith('.txt'
 let core;
 before(async () => { core = await require(process.env.KESTRIN_CORE)(); });
 
-// The state as the page shows it: the 1024 word texts come run together.
+// The state as the page shows it: the whole picture gives every word.
 function endState(session) {
   const state = session.view().machine;
-  const memory = [];
-  for (let i = 0; i < 1024; ++i) memory.push(state.memory.substr(i * 14, 14));
-  return { ac: state.ac, mq: state.mq, cell: state.cell, memory };
+  return { ac: state.ac, mq: state.mq, cell: state.cell, memory: wordsOf(state.words) };
 }
 
 for (const name of samples) {
   test(name, () => {
     const expected = runnerReport(path.join(samplesDir, name));
     const { text } = core.openedText(fs.readFileSync(path.join(samplesDir, name)));
-    const session = new core.Session();
+    const session = new core.Session(() => text);
     try {
       assert.deepEqual(session.check(text).messages, [{ kind: 'Information', text: 'The text of program is correct' }]);
       assert.deepEqual(session.load(text).messages, []);
       if (expected.outcome === 'runtime_error') {
         // Up to the failing step, which leaves the state it failed in.
-        for (let i = 1; i < expected.steps; ++i) session.step(text);
+        for (let i = 1; i < expected.steps; ++i) session.step();
         const before = endState(session);
-        assert.deepEqual(session.step(text).messages, [{ kind: 'Error', text: expected.message }]);
+        assert.deepEqual(session.step().messages, [{ kind: 'Error', text: expected.message }]);
         assert.deepEqual(before, { ac: expected.ac.word, mq: expected.mq.word, cell: expected.cell, memory: expected.memory });
         return;
       }
-      assert.equal(session.run(text, []).messages.length, 1);
+      assert.equal(session.run([]).messages.length, 1);
       assert.equal(session.view().enabled.StepButton, false);
       assert.deepEqual(endState(session),
         { ac: expected.ac.word, mq: expected.mq.word, cell: expected.cell, memory: expected.memory });

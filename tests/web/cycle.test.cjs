@@ -35,9 +35,9 @@ function pageTest(name, body) {
 // built for Node: the session's replies and its cycle text, taken apart.
 async function coreSession(text, commands) {
   const core = await nodeCore();
-  const session = new core.Session();
+  const session = new core.Session(() => text);
   const replies = commands.map((name) =>
-    (name === 'run' ? session.run(text, []) : name === 'undo' ? session.undo() : session[name](text)));
+    (name === 'run' ? session.run([]) : name === 'load' ? session.load(text) : session[name]()));
   const [head = '', notes, before = '', ...transfers] = session.cycle().split('\n');
   const cycle = {
     head: head.split('\t'), notes: notes ? notes.split('\t') : [], before: before.split('\t'),

@@ -10,7 +10,7 @@ const assert = require('node:assert/strict');
 const { after, before, describe, test } = require('node:test');
 const fs = require('node:fs');
 const path = require('node:path');
-const { launch, openPage, closePage, typeProgram, takeMessage, command, shownState, nodeCore } = require('./page.cjs');
+const { launch, openPage, closePage, typeProgram, takeMessage, command, shownState, nodeCore, wordsOf } = require('./page.cjs');
 
 const AddTwo = 'LOAD M($002)\nADD M($003)\nSTOR M($004)\nHALT\n$00 00 00 00 19\n$00 00 00 00 11\n';
 // A loop that rewrites its own load; line 38 stores the sum.
@@ -31,15 +31,22 @@ function pageTest(name, body) {
 }
 
 // The core's session after the same commands, and the state its picture shows.
+// Run and Step read the text loaded last, as the page's session reads the
+// editor's.
 async function session(commands) {
   const core = await nodeCore();
-  const s = new core.Session();
-  for (const [name, ...args] of commands) s[name](...args);
+  let text = '';
+  const s = new core.Session(() => text);
+  for (const [name, ...args] of commands) {
+    if (name === 'load') text = args[0];
+    if (name === 'run' || name === 'step') s[name](...args.slice(1));
+    else s[name](...args);
+  }
   return s;
 }
 function coreState(s) {
   const { machine } = s.view();
-  return { ac: machine.ac, mq: machine.mq, cell: machine.cell, memory: machine.memory.match(/.{14}/g) };
+  return { ac: machine.ac, mq: machine.mq, cell: machine.cell, memory: wordsOf(machine.words) };
 }
 const memoryCell = (word) => `#MemorySG tbody tr:nth-child(${(word % 256) + 1}) td:nth-of-type(${Math.floor(word / 256) + 1})`;
 const links = (page) => page.$$eval('#ChainL button', (buttons) => buttons.map((b) => b.textContent));
@@ -97,7 +104,7 @@ describe('going back', () => {
     assert.equal((await shownState(page)).cell, '000:R');
     assert.equal(await page.textContent('#LastWriteL'), s.lastWrite(4).text);
     await command(page, 'StepButton');
-    s.step(AddTwo);
+    s.step();
     assert.deepEqual(await shownState(page), coreState(s));
 
     await page.click('#RegistersSG tr:nth-child(1) td');
@@ -106,7 +113,7 @@ describe('going back', () => {
     assert.deepEqual(await shownState(page), coreState(s));
 
     await command(page, 'RunButton', { message: true });
-    s.run(AddTwo, []);
+    s.run([]);
     await page.fill('#GoToStepInput', '3');
     await page.keyboard.press('Enter');
     s.goBackToTypedStep('3');
@@ -132,7 +139,7 @@ describe('going back', () => {
       assert.match(message.text, /^Execution stopped at the breakpoint on the line 38/);
       message = await command(page, 'RunButton', { message: true });
     }
-    for (let i = 0; i < 3; ++i) s.run(ArraySum, [38]);
+    for (let i = 0; i < 3; ++i) s.run([38]);
     assert.deepEqual(await shownState(page), coreState(s));
     for (let i = 0; i < 2; ++i) {
       await page.click('#RunBackButton');

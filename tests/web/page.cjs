@@ -82,6 +82,14 @@ function shownState(page) {
   });
 }
 
+// The words of a picture's machine (each its address in three hexadecimal
+// digits and its 14 characters) as the 1024 word texts of a memory; words
+// it leaves out are undefined.
+function wordsOf(words, memory = new Array(1024)) {
+  for (let at = 0; at < words.length; at += 17) memory[parseInt(words.substr(at, 3), 16)] = words.substr(at + 3, 14);
+  return memory;
+}
+
 // Which tool bar buttons are enabled, by id.
 function enabledButtons(page) {
   return page.evaluate(() => Object.fromEntries(
@@ -110,5 +118,5 @@ async function nodeCore() {
 module.exports = {
   nodeCore,
   launch, openPage, closePage, typeProgram, editorText, takeMessage, command, shownState,
-  enabledButtons, runnerReport, pageUrl,
+  enabledButtons, runnerReport, pageUrl, wordsOf,
 };

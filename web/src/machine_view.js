@@ -2,7 +2,9 @@
 // the memory grid, whose column heading and row heading together give a
 // word's address (the cell under "2" in row "1A" is word $21A). The grid
 // frames the next instruction's word; the registers and words the last
-// command changed are bold. A cell's tooltip reads its word in every way
+// command changed are bold. A picture holds only the words whose text
+// differs from the picture before it (web/binding.cpp), so that a step
+// rewrites the few cells it changed, not 1024. A cell's tooltip reads its word in every way
 // (reading(word), the core's), worked out when the pointer comes to it.
 const Rows = 256;
 const Columns = 4;
@@ -15,6 +17,11 @@ function element(tag, text, attributes = {}) {
   if (text !== undefined) e.textContent = text;
   for (const [name, value] of Object.entries(attributes)) e.setAttribute(name, value);
   return e;
+}
+
+// A cell's or the label's text, written only when it differs.
+function write(node, text) {
+  if (node.textContent !== text) node.textContent = text;
 }
 
 function table(columns) {
@@ -62,8 +69,6 @@ export function createMachineView(registersGrid, memoryGrid, label, reading) {
   memory.append(head, body);
   memoryGrid.append(memory);
 
-  // What the cells show now: only a cell whose text or emphasis differs is
-  // touched, which is what keeps a redraw of all 1024 words cheap.
   for (const grid of [registersGrid, memoryGrid]) {
     grid.addEventListener('mouseover', (event) => {
       const cell = event.target.closest('td[data-word]');
@@ -71,25 +76,23 @@ export function createMachineView(registersGrid, memoryGrid, label, reading) {
     });
   }
 
-  const shown = new Array(Rows * Columns).fill('00 00 00 00 00');
-  const bold = new Array(Rows * Columns).fill(false);
   let framed = -1;
+  let bold = new Set();  // the words shown bold
   return {
-    // Every cell and the label from a picture's machine.
+    // The registers, the label and the words a picture's machine gives: the
+    // words whose text differs from the picture drawn before it, each as
+    // its address (three hexadecimal digits) and its text.
     show(machine) {
-      registerCells[0].textContent = machine.ac;
-      registerCells[1].textContent = machine.mq;
-      for (let i = 0; i < cells.length; ++i) {
-        const text = machine.memory.substr(i * WordLength, WordLength);
-        if (text !== shown[i]) {
-          cells[i].textContent = text;
-          shown[i] = text;
-        }
-      }
-      label.textContent = machine.cell;
+      write(registerCells[0], machine.ac);
+      write(registerCells[1], machine.mq);
+      const words = machine.words;
+      for (let at = 0; at < words.length; at += 3 + WordLength)
+        write(cells[parseInt(words.substr(at, 3), 16)], words.substr(at + 3, WordLength));
+      write(label, machine.cell);
     },
     // The frame of the next instruction's word (-1 for none), and bold for
-    // what the last command changed, the grid's own font elsewhere.
+    // what the last command changed (the words' addresses, three
+    // hexadecimal digits each), the grid's own font elsewhere.
     mark(word, changed) {
       if (word !== framed) {
         if (framed >= 0) cells[framed].classList.remove('next');
@@ -98,13 +101,11 @@ export function createMachineView(registersGrid, memoryGrid, label, reading) {
       }
       registerCells[0].classList.toggle('changed', changed.ac);
       registerCells[1].classList.toggle('changed', changed.mq);
-      for (let i = 0; i < cells.length; ++i) {
-        const on = changed.words[i] === '1';
-        if (on !== bold[i]) {
-          cells[i].classList.toggle('changed', on);
-          bold[i] = on;
-        }
-      }
+      const now = new Set();
+      for (let at = 0; at < changed.words.length; at += 3) now.add(parseInt(changed.words.substr(at, 3), 16));
+      for (const address of bold) if (!now.has(address)) cells[address].classList.remove('changed');
+      for (const address of now) if (!bold.has(address)) cells[address].classList.add('changed');
+      bold = now;
     },
   };
 }

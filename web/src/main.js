@@ -31,7 +31,8 @@ async function start() {
   // The WebAssembly comes with the page, so the core fetches nothing.
   const [wasm, samples] = await Promise.all([inflate('KestrinWasm'), inflate('KestrinSamples')]);
   const core = await KestrinCore({ wasmBinary: wasm });
-  const session = new core.Session();
+  // Step and Run read the text only for the reload after a run-time error.
+  const session = new core.Session(() => text());
   const icons = JSON.parse(byId('KestrinIcons').textContent);
   const sampleTexts = JSON.parse(new TextDecoder().decode(samples));
 
@@ -65,7 +66,8 @@ async function start() {
   createLineStatus(editor, byId('LineL'));
 
   // A picture of the session, as it comes; the cycle of the last step
-  // unless told otherwise.
+  // unless told otherwise. Every picture the session gives is drawn, in
+  // order: each holds only the words that differ from the one before.
   function draw(picture, withCycle = true) {
     if (picture.machine) view.show(picture.machine);
     view.mark(picture.nextWord, picture.changed);
@@ -141,8 +143,8 @@ async function start() {
     },
     check: () => show(session.check(text())),
     load: () => show(session.load(text())),
-    run: () => show(session.run(text(), editor.breakpoints())),
-    step: () => show(session.step(text())),
+    run: () => show(session.run(editor.breakpoints())),
+    step: () => show(session.step()),
     undo: () => show(session.undo()),
     reload: () => show(session.reload(text())),
     information: () => show(session.information()),
@@ -186,8 +188,8 @@ async function start() {
   const cyclePanel = createCyclePanel(byId('CycleView'), core.cycleRegisterNames());
   const watched = createWatchedRun(byId('WatchControls'), {
     session, panel: cyclePanel,
-    args: () => ({ text: text(), breakpoints: editor.breakpoints() }),
-    draw: (withCycle) => draw(session.view(), withCycle),
+    breakpoints: () => editor.breakpoints(),
+    draw: (withCycle) => draw(session.redrawn(), withCycle),
     finish: (reply) => exclusive(() => show(reply)),
     enabled: () => !toolBar.buttons.RunButton.disabled,
     busy: () => busy,

@@ -25,12 +25,12 @@ const CycleEachStep = 30;
 const CycleTransfers = 2;
 
 // controls: the element for the button and the slider. session: the
-// page's session. args() gives the program text and the breakpoints;
+// page's session. breakpoints() gives the lines that hold one;
 // draw(withCycle) draws the machine after a part; finish(reply) shows the
 // reply of the part that stopped the run (under the page's one-command
 // lock); enabled() tells whether Run may start, busy() whether a command
 // is still at work; panel is the cycle panel.
-export function createWatchedRun(controls, { session, args, draw, finish, enabled, busy, panel }) {
+export function createWatchedRun(controls, { session, breakpoints, draw, finish, enabled, busy, panel }) {
   const button = Object.assign(document.createElement('button'),
     { id: 'WatchButton', type: 'button', title: hintWithKeys({ ...WatchKeys, hint: 'Watch the program run' }) });
   button.setAttribute('aria-keyshortcuts', ariaKeys(WatchKeys));
@@ -73,8 +73,7 @@ export function createWatchedRun(controls, { session, args, draw, finish, enable
       steps = 1;
       due = now - due > interval ? now + interval : due + interval;
     }
-    const { text, breakpoints } = args();
-    const reply = session.runPart(text, breakpoints, steps, first);
+    const reply = session.runPart(breakpoints(), steps, first);
     first = false;
     stepAt = now;
     if (reply) {
