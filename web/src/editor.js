@@ -306,11 +306,24 @@ export function createEditor(parent, places, breakpointsAfterEdit, more = []) {
       view.dispatch({ effects: readOnly.reconfigure(EditorState.readOnly.of(flag)) });
     },
     // Highlights line n (from 1) and scrolls it into view; 0 for none.
+    // Only the editor scrolls: the page stays where the student put it (a
+    // watched run on a phone would otherwise pull it to the editor at each
+    // step).
     setNextLine(n) {
       if (view.state.field(nextLineField) === n) return;
-      const effects = [setNextLine.of(n)];
-      if (n >= 1 && n <= view.state.doc.lines) effects.push(EditorView.scrollIntoView(view.state.doc.line(n).from));
-      view.dispatch({ effects });
+      view.dispatch({ effects: setNextLine.of(n) });
+      if (n < 1 || n > view.state.doc.lines) return;
+      const from = view.state.doc.line(n).from;
+      view.requestMeasure({
+        read: () => {
+          const block = view.lineBlockAt(from);
+          const top = block.top + view.documentPadding.top;
+          const { scrollTop, clientHeight } = view.scrollDOM;
+          if (top >= scrollTop && top + block.height <= scrollTop + clientHeight) return null;
+          return Math.max(0, top - clientHeight / 3);
+        },
+        write: (to) => { if (to !== null) view.scrollDOM.scrollTop = to; },
+      });
     },
     // Replaces the faulty marks: [{ line, reason }].
     setFaults: (faults) => view.dispatch({ effects: setFaults.of(faults) }),
