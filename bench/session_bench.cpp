@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "program_text/text_file.h"
 #include "session/session.h"
 
 namespace {
@@ -29,14 +30,8 @@ std::string FullMemory(std::uint32_t seed) {
   return text;
 }
 
-// As the page's binding splits a text: every line followed by "\n".
-std::vector<std::string> Lines(std::string_view text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t end; (end = text.find('\n', start)) != std::string_view::npos; start = end + 1)
-    lines.emplace_back(text.substr(start, end - start));
-  return lines;
-}
+// As the page's binding splits a text.
+std::vector<std::string> Lines(std::string_view text) { return SplitLines(text); }
 
 // A load of one text after the other: every word changes.
 void BM_SessionLoadFullMemory(benchmark::State& state) {

@@ -32,13 +32,8 @@ namespace {
 
 using emscripten::val;
 
-std::vector<std::string> Lines(std::string_view text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t end; (end = text.find('\n', start)) != std::string_view::npos; start = end + 1)
-    lines.emplace_back(text.substr(start, end - start));
-  return lines;
-}
+// The page's text holds every line followed by "\n".
+std::vector<std::string> Lines(std::string_view text) { return SplitLines(text); }
 
 std::string CycleText(const std::optional<TCycleView>& cycle);
 

@@ -5,25 +5,14 @@
 // the breakpoint's work wherever the focus is, and the key list shows them.
 'use strict';
 const assert = require('node:assert/strict');
-const { after, before, describe, test } = require('node:test');
+const { describe, test } = require('node:test');
 const {
-  launch, openPage, closePage, typeProgram, takeMessage, command, shownState, nodeCore,
-} = require('./page.cjs');
+  typeProgram, takeMessage, command, shownState, nodeCore, pageTests } = require('./page.cjs');
 
 const AddTwo = 'LOAD M($002)\nADD M($003)\nSTOR M($004)\nHALT\n$00 00 00 00 19\n$00 00 00 00 11\n';
 const Faulty = 'LOAD M($001)\nFOO\n$12\nHALT\n';
 
-let browser;
-before(async () => { browser = await launch(); });
-after(async () => { await browser.close(); });
-
-function pageTest(name, body, options) {
-  test(name, async () => {
-    const page = await openPage(browser, { options });
-    await body(page);
-    await closePage(page);
-  });
-}
+const { pageTest, browser: sharedBrowser } = pageTests();
 
 // The core's session after the same commands, for the texts it gives.
 async function session(commands) {

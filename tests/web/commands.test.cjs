@@ -3,14 +3,13 @@
 // the keys, the colour schemes.
 'use strict';
 const assert = require('node:assert/strict');
-const { after, before, describe, test } = require('node:test');
+const { describe, test } = require('node:test');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const {
-  launch, openPage, closePage, typeProgram, editorText, takeMessage, command, shownState,
-  enabledButtons, runnerReport, nodeCore, pageUrl,
-} = require('./page.cjs');
+  typeProgram, editorText, takeMessage, command, shownState,
+  enabledButtons, runnerReport, nodeCore, pageUrl, pageTests } = require('./page.cjs');
 
 const Zero = '00 00 00 00 00';
 const AddTwo = 'LOAD M($002)\nADD M($003)\nSTOR M($004)\nHALT\n$00 00 00 00 19\n$00 00 00 00 11\n';
@@ -28,18 +27,7 @@ const Executing = {
 };
 const Finished = { ...Executing, RunButton: false, StepButton: false };
 
-let browser;
-before(async () => { browser = await launch(); });
-after(async () => { await browser.close(); });
-
-// Each test on a page of its own.
-function pageTest(name, body) {
-  test(name, async () => {
-    const page = await openPage(browser);
-    await body(page);
-    await closePage(page);
-  });
-}
+const { pageTest, browser: sharedBrowser } = pageTests();
 
 describe('the window', () => {
   pageTest('has every part under its component name and the fifteen tool bar items in order', async (page) => {
@@ -97,7 +85,7 @@ describe('the window', () => {
 });
 
 test('a browser that cannot run the core gets the reason in an error box', async () => {
-  const context = await browser.newContext();
+  const context = await sharedBrowser().newContext();
   const page = await context.newPage();
   await page.addInitScript(() => { delete window.WebAssembly; });
   await page.goto(pageUrl);

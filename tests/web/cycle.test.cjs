@@ -4,11 +4,10 @@
 // limit with Run's messages and history, and axe-core over the panel.
 'use strict';
 const assert = require('node:assert/strict');
-const { after, before, describe, test } = require('node:test');
+const { describe, test } = require('node:test');
 const fs = require('node:fs');
 const {
-  launch, openPage, closePage, typeProgram, takeMessage, command, shownState, nodeCore,
-} = require('./page.cjs');
+  openPage, closePage, typeProgram, takeMessage, command, shownState, nodeCore, pageTests } = require('./page.cjs');
 
 const AddTwo = 'LOAD M($002)\nADD M($003)\nSTOR M($004)\nHALT\n$00 00 00 00 19\n$00 00 00 00 11\n';
 // 000 LOAD M($004) | SUB M($005), 001 STOR M($004) | JUMP+ M($000,0:19), 002 HALT.
@@ -19,17 +18,7 @@ const Endless = 'JUMP M($000,0:19)\n';
 const Names = ['PC', 'IR', 'IBR', 'MAR', 'MBR', 'AC', 'MQ'];
 const Fastest = 8;  // the slider's last position: 1000 steps a frame
 
-let browser;
-before(async () => { browser = await launch(); });
-after(async () => { await browser.close(); });
-
-function pageTest(name, body) {
-  test(name, async () => {
-    const page = await openPage(browser);
-    await body(page);
-    await closePage(page);
-  });
-}
+const { pageTest, browser: sharedBrowser } = pageTests();
 
 // What the core says after the same commands, through the page's binding
 // built for Node: the session's replies and its cycle text, taken apart.
@@ -220,7 +209,7 @@ describe('the watched run', () => {
 
 test('axe-core finds no violation with the cycle panel shown and a run watched', async () => {
   const axeSource = fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
-  const page = await openPage(browser);
+  const page = await openPage(sharedBrowser());
   await page.evaluate(axeSource);
   const violations = async (state) => (await page.evaluate(() => axe.run(
     '#CycleGB', { resultTypes: ['violations'] }))).violations

@@ -7,10 +7,10 @@
 // commands.
 'use strict';
 const assert = require('node:assert/strict');
-const { after, before, describe, test } = require('node:test');
+const { describe, test } = require('node:test');
 const fs = require('node:fs');
 const path = require('node:path');
-const { launch, openPage, closePage, typeProgram, takeMessage, command, shownState, nodeCore, wordsOf } = require('./page.cjs');
+const { openPage, closePage, typeProgram, takeMessage, command, shownState, nodeCore, wordsOf, pageTests } = require('./page.cjs');
 
 const AddTwo = 'LOAD M($002)\nADD M($003)\nSTOR M($004)\nHALT\n$00 00 00 00 19\n$00 00 00 00 11\n';
 // A loop that rewrites its own load; line 38 stores the sum.
@@ -18,17 +18,7 @@ const ArraySum = fs.readFileSync(path.join(process.env.KESTRIN_SAMPLES_DIR, '08_
   .replace(/\r\n/g, '\n');
 const AC = 1024;
 
-let browser;
-before(async () => { browser = await launch(); });
-after(async () => { await browser.close(); });
-
-function pageTest(name, body) {
-  test(name, async () => {
-    const page = await openPage(browser);
-    await body(page);
-    await closePage(page);
-  });
-}
+const { pageTest, browser: sharedBrowser } = pageTests();
 
 // The core's session after the same commands, and the state its picture shows.
 // Run and Step read the text loaded last, as the page's session reads the
@@ -229,7 +219,7 @@ describe('the keys', () => {
 });
 
 test('the keyboard alone reaches every button of the checks and the history', async () => {
-  const page = await openPage(browser);
+  const page = await openPage(sharedBrowser());
   await page.keyboard.insertText(ArraySum);
   await page.keyboard.press('F8');
   await page.keyboard.press('F9');

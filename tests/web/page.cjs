@@ -115,8 +115,25 @@ async function nodeCore() {
   return core;
 }
 
+// One browser for the tests of a file, launched before them and closed
+// after them: pageTest(name, body, options) runs body on a page of its own
+// (options: the browser context's), and browser() gives the browser for a
+// test that opens its pages itself.
+function pageTests() {
+  const { after, before, test } = require('node:test');
+  let browser;
+  before(async () => { browser = await launch(); });
+  after(async () => { await browser.close(); });
+  const pageTest = (name, body, options) => test(name, async () => {
+    const page = await openPage(browser, { options });
+    await body(page);
+    await closePage(page);
+  });
+  return { pageTest, browser: () => browser };
+}
+
 module.exports = {
-  nodeCore,
+  nodeCore, pageTests,
   launch, openPage, closePage, typeProgram, editorText, takeMessage, command, shownState,
   enabledButtons, runnerReport, pageUrl, wordsOf,
 };
