@@ -1,20 +1,28 @@
 // What the page calls: the session (the one machine and the window's
 // commands on it), where each line of the text goes, and the reading of an
-// opened file. Everything crosses in few calls: Check, Load and Reload take
-// the whole program text, Step and Run none (they read it from the page
-// only for the reload after a run-time error), and each command gives back
-// its reply, the session's pictures with it (session/view.h), as one JSON
-// text. A picture redraws only what changed: its machine holds the words
-// whose text differs from the last picture the page was given, and what
-// changed lists the words it names; the page draws every picture it is
-// given, in order.
+// opened file, as plain functions of the WebAssembly module, which
+// core_api.js wraps in the JavaScript the page uses (core.Session and the
+// rest). A call crosses in one go: what it is given (a text, or a list of
+// numbers) is written by the page into the input buffer first, and its
+// answer is left in one reply buffer, JSON or plain text, which the page
+// reads out of memory. Check, Load and Reload take the whole program text,
+// Step and Run none (they read it from the page only for the reload after a
+// run-time error).
 //
-// Program text crosses as every line followed by "\n", so that an editor
-// without lines ("") and one with a single empty line ("\n") differ.
-#include <emscripten/bind.h>
-#include <emscripten/val.h>
+// A picture redraws only what changed: its machine holds the words whose
+// text differs from the last picture the page was given, and what changed
+// lists the words it names; the page draws every picture it is given, in
+// order.
+//
+// Program text crosses as UTF-8, every line followed by "\n", so that an
+// editor without lines ("") and one with a single empty line ("\n") differ.
+#include <emscripten/em_js.h>
+#include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,14 +38,41 @@
 namespace kestrin {
 namespace {
 
-using emscripten::val;
-
 // The page's text holds every line followed by "\n".
 std::vector<std::string> Lines(std::string_view text) { return SplitLines(text); }
 
 std::string CycleText(const std::optional<TCycleView>& cycle);
 
-std::string Text(std::string_view text) { return std::string(text); }
+// What the page hands over, and what it is given back.
+struct TBuffers {
+  std::unique_ptr<char[]> Input;
+  std::size_t InputSize = 0;
+  std::string Reply;
+
+  char* InputRoom(std::size_t size) {
+    if (size > InputSize) {
+      Input.reset(new char[size]);
+      InputSize = size;
+    }
+    return Input.get();
+  }
+  std::string_view Text(std::size_t size) const { return {Input.get(), std::min(size, InputSize)}; }
+  // count numbers of 32 bits.
+  std::vector<std::size_t> Numbers(std::size_t count) const {
+    std::vector<std::size_t> numbers(std::min(count, InputSize / 4));
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+      std::uint32_t number;
+      std::memcpy(&number, Input.get() + 4 * i, 4);
+      numbers[i] = number;
+    }
+    return numbers;
+  }
+  std::size_t Answer(std::string text) {
+    Reply = std::move(text);
+    return Reply.size();
+  }
+};
+TBuffers Buffers;
 
 // Texts as JSON strings: a reply crosses to JavaScript as one JSON text,
 // which the page's JSON.parse takes apart faster than object after object
@@ -98,65 +133,63 @@ std::size_t WriteAddress(std::string& out, std::size_t at, std::size_t address) 
   return at + 3;
 }
 
+
+// A reply as JSON: behind (a picture or null), messages (kind, text), after,
+// and failedCycle. Behind is drawn before after, and so given first.
 class TWebSession {
  public:
-  // reader() gives the editor's text, which Step and Run read only for the
-  // reload after a run-time error; without one, the text is empty.
-  TWebSession() = default;
-  explicit TWebSession(val reader) : Reader(std::move(reader)) {}
-
-  val Check(const std::string& text) { return ToJs(Session.Check(Lines(text))); }
-  val Load(const std::string& text) { return ToJs(Session.Load(Lines(text))); }
-  // breakpoints: the lines (from 1) that hold one.
-  val Run(const val& breakpoints) { return ToJs(Session.Run(Program(), BreakpointLines(breakpoints))); }
-  val Step() { return ToJs(Session.Step(Program())); }
-  val Undo() { return ToJs(Session.Undo()); }
-  val Reload(const std::string& text) { return ToJs(Session.Reload(Lines(text))); }
-  val Information() { return ToJs(Session.Information()); }
-  val OtherCommand() { return ToJs(Session.OtherCommand()); }
-  val TextEdited() { return ToJs(Session.TextEdited()); }
+  std::size_t Check(std::size_t size) { return Answer(Session.Check(Lines(Buffers.Text(size)))); }
+  std::size_t Load(std::size_t size) { return Answer(Session.Load(Lines(Buffers.Text(size)))); }
+  // count breakpoints in the input: the lines (from 1) that hold one.
+  std::size_t Run(std::size_t count) { return Answer(Session.Run(Program(), Buffers.Numbers(count))); }
+  std::size_t Step() { return Answer(Session.Step(Program())); }
+  std::size_t Undo() { return Answer(Session.Undo()); }
+  std::size_t Reload(std::size_t size) { return Answer(Session.Reload(Lines(Buffers.Text(size)))); }
+  std::size_t Information() { return Answer(Session.Information()); }
+  std::size_t OtherCommand() { return Answer(Session.OtherCommand()); }
+  std::size_t TextEdited() { return Answer(Session.TextEdited()); }
   // The whole picture as it stands, every word in it, as the page draws it
   // when it opens.
-  val View() {
+  std::size_t View() {
     Shown.Forget();
-    return ToJs(Session.View());
+    return Answer(Session.View());
   }
   // The picture as it stands, with the words that differ from the last
   // picture given, as a command's are: the page's redraw of a watched run.
-  val Redrawn() { return ToJs(Session.View()); }
-  // The watched run and the cycle panel (their block at the end).
-  val RunPart(const val& breakpoints, unsigned steps, bool first);
-  std::string Cycle() const { return CycleText(LastCycle(Session)); }
+  std::size_t Redrawn() { return Answer(Session.View()); }
+  // A part of a watched run: at most steps steps as Run performs them; Run's
+  // reply once the run stops, null while it can go on.
+  std::size_t RunPart(std::size_t count, unsigned steps, bool first) {
+    const std::optional<TReply> reply = Session.RunPart(Program(), Buffers.Numbers(count), steps, first);
+    return reply ? Answer(*reply) : Buffers.Answer("null");
+  }
+  std::size_t Cycle() const { return Buffers.Answer(CycleText(LastCycle(Session))); }
   // Every reading of a word, for its tooltip: word 0 to 1023 of memory, or
   // "AC" and "MQ" as 1024 and 1025.
-  std::string Reading(unsigned word) const { return Session.Reading(static_cast<int>(word)); }
+  std::size_t Reading(unsigned word) const { return Buffers.Answer(Session.Reading(static_cast<int>(word))); }
   // The exercise's checks and the history's answers (their block at the end).
-  val Checks(const std::string& text) const;
-  val LastWrite(unsigned place) const;
-  val Chain(unsigned place, unsigned first, unsigned count) const;
-  val WrittenPlaces() const;
-  val GoBackToStep(unsigned step) { return ToJs(Session.GoBackToStep(step)); }
-  val GoBackToTypedStep(const std::string& typed) { return ToJs(Session.GoBackToTypedStep(typed)); }
-  val GoBackToWrite(unsigned place) {
-    return place < PlaceCount ? ToJs(Session.GoBackToWrite(static_cast<TPlace>(place))) : ToJs(TReply{});
+  std::size_t Checks(std::size_t size) const;
+  std::size_t LastWrite(unsigned place) const;
+  std::size_t Chain(unsigned place, unsigned first, unsigned count) const;
+  std::size_t WrittenPlaces() const;
+  std::size_t GoBackToStep(unsigned step) { return Answer(Session.GoBackToStep(step)); }
+  std::size_t GoBackToTypedStep(std::size_t size) { return Answer(Session.GoBackToTypedStep(Buffers.Text(size))); }
+  std::size_t GoBackToWrite(unsigned place) {
+    return Answer(place < PlaceCount ? Session.GoBackToWrite(static_cast<TPlace>(place)) : TReply{});
   }
-  val RunBack(const val& breakpoints);
+  std::size_t RunBack(std::size_t count) { return Answer(Session.RunBack(Buffers.Numbers(count))); }
+
+  // The editor's text, which the page writes here when the session asks
+  // for it (ReadProgram).
+  std::string Program_;
 
  private:
   TSession Session;
-  val Reader = val::undefined();
   // What the page has drawn of the memory: each picture with a machine that
   // crosses holds only the words whose text differs from the last one.
   TShownMemory Shown;
 
-  TProgramLines Program() const {
-    return TProgramLines([this] { return Lines(Reader.isUndefined() ? std::string() : Reader().as<std::string>()); });
-  }
-  static std::vector<std::size_t> BreakpointLines(const val& breakpoints) {
-    std::vector<std::size_t> lines;
-    for (const unsigned line : emscripten::vecFromJSArray<unsigned>(breakpoints)) lines.push_back(line);
-    return lines;
-  }
+  TProgramLines Program();
 
   // A picture as the page draws it: machine (only when it is redrawn: ac,
   // mq, cell, and words, the words whose text differs from the last
@@ -233,21 +266,16 @@ class TWebSession {
       out += "null";
     }
   }
-  static val Parsed(const std::string& json) { return val::global("JSON").call<val>("parse", json); }
 
-  val ToJs(const TView& view) {
-    std::string out;
-    out.reserve(1024);
+  std::size_t Answer(const std::optional<TView>& view) {
+    std::string& out = Buffers.Reply;
+    out.clear();
     AppendView(out, view);
-    return Parsed(out);
+    return out.size();
   }
-  val ToJs(const std::optional<TView>& view) { return view ? ToJs(*view) : val::null(); }
-
-  // A reply: behind (a picture or null), messages (kind, text), after, and
-  // failedCycle. Behind is drawn before after, and so given first.
-  val ToJs(const TReply& reply) {
-    std::string out;
-    out.reserve(1024);
+  std::size_t Answer(const TReply& reply) {
+    std::string& out = Buffers.Reply;
+    out.clear();
     out += "{\"behind\":";
     AppendView(out, reply.Behind);
     out += ",\"messages\":[";
@@ -264,222 +292,205 @@ class TWebSession {
     out += ',';
     AppendField(out, "failedCycle", CycleText(reply.FailedCycle));
     Close(out, '}');
-    return Parsed(out);
+    return out.size();
   }
 };
+
+// Asks the page for the editor's text of this session, which the page
+// writes into its Program_ (kestrin_program_room).
+EM_JS(void, ReadProgram, (TWebSession* session), { Module['readProgram'](session); });
+
+TProgramLines TWebSession::Program() {
+  return TProgramLines([this] {
+    ReadProgram(this);
+    return Lines(Program_);
+  });
+}
+
+// JSON of a list of texts.
+std::string JsonTexts(const std::vector<std::string>& texts) {
+  std::string out = "[";
+  for (const std::string& text : texts) {
+    AppendJson(out, text);
+    out += ',';
+  }
+  Close(out, ']');
+  return out;
+}
 
 // The tool bar, left to right, as every front-end shows it: id, hint,
 // picture, key (with its second key, when it is a function key) and command
 // of each item; a separator has no hint.
-val ToolBarItems() {
-  val items = val::array();
+std::string ToolBarItems() {
+  std::string out = "[";
   for (const TToolItem& entry : ToolBar) {
-    val item = val::object();
-    item.set("id", Text(entry.Name));
+    out += '{';
+    AppendField(out, "id", entry.Name);
     if (!IsSeparator(entry)) {
-      item.set("hint", Text(entry.Hint));
-      item.set("picture", Text(entry.Picture));
-      if (!entry.Key.empty()) item.set("key", Text(entry.Key));
-      if (!entry.Page.empty()) item.set("command", Text(entry.Page));
-      if (!SecondKeyOf(entry.Key).empty()) item.set("secondKey", Text(SecondKeyOf(entry.Key)));
+      AppendField(out, "hint", entry.Hint);
+      AppendField(out, "picture", entry.Picture);
+      if (!entry.Key.empty()) AppendField(out, "key", entry.Key);
+      if (!entry.Page.empty()) AppendField(out, "command", entry.Page);
+      if (!SecondKeyOf(entry.Key).empty()) AppendField(out, "secondKey", SecondKeyOf(entry.Key));
     }
-    items.call<void>("push", item);
+    Close(out, '}');
+    out += ',';
   }
-  return items;
+  Close(out, ']');
+  return out;
 }
 
 // The breakpoint's keys, which no tool bar item gives: { key, secondKey }.
-val BreakpointKeys() {
-  val keys = val::object();
-  keys.set("key", Text(BreakpointKey));
-  keys.set("secondKey", Text(SecondKeyOf(BreakpointKey)));
-  return keys;
+std::string BreakpointKeys() {
+  std::string out = "{";
+  AppendField(out, "key", BreakpointKey);
+  AppendField(out, "secondKey", SecondKeyOf(BreakpointKey));
+  Close(out, '}');
+  return out;
 }
 
 std::string Css(const TRgb& colour) {
-  static constexpr char digits[] = "0123456789abcdef";
   std::string text = "#";
   for (const std::uint8_t part : {colour.Red, colour.Green, colour.Blue}) {
-    text += digits[part / 16];
-    text += digits[part % 16];
+    text += "0123456789abcdef"[part / 16];
+    text += "0123456789abcdef"[part % 16];
   }
   return text;
 }
 
 // The colour schemes with the desktop's colours, as CSS colours, in the
-// order of the Color settings menu; and the colour of the grid lines.
-val Schemes() {
-  val schemes = val::array();
+// order of the Color settings menu; and the colour of the grid lines:
+// { schemes, gridLines }.
+std::string Schemes() {
+  std::string out = "{\"schemes\":[";
   for (const TColourScheme& scheme : ColourSchemes) {
-    val colours = val::object();
-    colours.set("name", Text(scheme.Name));
-    colours.set("editorBackground", Css(scheme.EditorBackground));
-    colours.set("editorText", Css(scheme.EditorText));
-    colours.set("cellBackground", Css(scheme.CellBackground));
-    colours.set("headingBackground", Css(scheme.HeadingBackground));
-    colours.set("cellText", Css(scheme.CellText));
-    colours.set("labelText", Css(scheme.LabelText));
-    colours.set("nextLine", Css(NextLinePaper(scheme)));
-    schemes.call<void>("push", colours);
+    out += '{';
+    AppendField(out, "name", scheme.Name);
+    AppendField(out, "editorBackground", Css(scheme.EditorBackground));
+    AppendField(out, "editorText", Css(scheme.EditorText));
+    AppendField(out, "cellBackground", Css(scheme.CellBackground));
+    AppendField(out, "headingBackground", Css(scheme.HeadingBackground));
+    AppendField(out, "cellText", Css(scheme.CellText));
+    AppendField(out, "labelText", Css(scheme.LabelText));
+    AppendField(out, "nextLine", Css(NextLinePaper(scheme)));
+    Close(out, '}');
+    out += ',';
   }
-  val result = val::object();
-  result.set("schemes", schemes);
-  result.set("gridLines", Css(GridLines));
-  return result;
+  Close(out, ']');
+  out += ',';
+  AppendField(out, "gridLines", Css(GridLines));
+  Close(out, '}');
+  return out;
 }
 
 // Where Load puts each line ("000:L", "001", or nothing), and whether a
-// breakpoint may stand on it ("1" or "0"): one entry a line, each followed
-// by "\n".
-val LinePlaces(const std::string& text) {
-  const std::vector<std::string> lines = Lines(text);
+// breakpoint may stand on it ("1" or "0"): { places, breakable }, one entry
+// a line, each place followed by "\n".
+std::string LinePlaces(std::string_view text) {
   std::string places;
   std::string breakable;
-  for (const TGutterLine& line : GutterLines(lines)) {
+  for (const TGutterLine& line : GutterLines(Lines(text))) {
     (places += line.Cell) += '\n';
     breakable += line.Instruction ? '1' : '0';
   }
-  val js = val::object();
-  js.set("places", places);
-  js.set("breakable", breakable);
-  return js;
+  std::string out = "{";
+  AppendField(out, "places", places);
+  AppendField(out, "breakable", breakable);
+  Close(out, '}');
+  return out;
 }
 
-// Where breakpoints (an array of lines from 1, in order) stand after one
-// edit of the text: { fromLine, fromLineStart, toLine, toLineStart,
-// insertedBreaks, insertedEndsLine }, as BreakpointsAfterEdit takes it.
-val MovedBreakpoints(const val& lines, const val& edit) {
-  std::vector<std::size_t> before;
-  const auto count = lines["length"].as<unsigned>();
-  for (unsigned i = 0; i < count; ++i) before.push_back(lines[i].as<std::size_t>());
-  TTextEdit told;
-  told.FromLine = edit["fromLine"].as<std::size_t>();
-  told.FromLineStart = edit["fromLineStart"].as<bool>();
-  told.ToLine = edit["toLine"].as<std::size_t>();
-  told.ToLineStart = edit["toLineStart"].as<bool>();
-  told.InsertedBreaks = edit["insertedBreaks"].as<std::size_t>();
-  told.InsertedEndsLine = edit["insertedEndsLine"].as<bool>();
-  val after = val::array();
-  for (const std::size_t line : BreakpointsAfterEdit(before, told)) after.call<void>("push", line);
-  return after;
+// Where breakpoints (lines from 1, in order) stand after one edit of the
+// text, as BreakpointsAfterEdit takes it: a JSON array of lines.
+std::string MovedBreakpoints(const std::vector<std::size_t>& before, const TTextEdit& edit) {
+  std::string out = "[";
+  for (const std::size_t line : BreakpointsAfterEdit(before, edit)) (out += std::to_string(line)) += ',';
+  Close(out, ']');
+  return out;
 }
-
-// Bytes as a Uint8Array of their own. A std::string would reach JavaScript
-// through a TextDecoder, which drops a U+FEFF at its start.
-val ByteArray(std::string_view bytes) {
-  return val::global("Uint8Array")
-      .new_(emscripten::typed_memory_view(bytes.size(), reinterpret_cast<const unsigned char*>(bytes.data())));
-}
-
-// What Save writes of the program text (every line followed by "\n"):
-// { bytes }, each line followed by CR LF, or { error } for a text that Open
-// would refuse (in words that follow "Cannot save <file>: ").
-val FileBytes(const std::string& text) {
-  const std::vector<std::string> lines = Lines(text);
-  val js = val::object();
-  if (const std::string refused = ProgramTextError(lines); !refused.empty()) {
-    js.set("error", refused);
-    return js;
-  }
-  js.set("bytes", ByteArray(ProgramFileText(lines)));
-  return js;
-}
-
-// The name Save writes to: ".txt" appended unless the name holds it.
-std::string SavedName(const std::string& name) { return WithTxtExtension(name); }
 
 // A file's bytes as the editor's text, within the program text's limits:
 // { text } or { error } (in words that follow "Cannot open <file>: ").
-val OpenedText(const std::string& bytes) {
+std::string OpenedText(std::string_view bytes) {
   const TProgramFile file = ReadProgramBytes(bytes);
-  val js = val::object();
+  std::string out = "{";
   if (!file.Error.empty()) {
-    js.set("error", file.Error);
-    return js;
+    AppendField(out, "error", file.Error);
+  } else {
+    std::string text;
+    for (const std::string& line : file.Lines) (text += line) += '\n';
+    AppendField(out, "text", text);
   }
-  std::string text;
-  for (const std::string& line : file.Lines) (text += line) += '\n';
-  // Decoded keeping a U+FEFF at the start: the file's own byte order mark
-  // is gone already.
-  val options = val::object();
-  options.set("ignoreBOM", true);
-  js.set("text", val::global("TextDecoder").new_(val("utf-8"), options).call<val>("decode", ByteArray(text)));
-  return js;
+  Close(out, '}');
+  return out;
 }
 
-// --- The watched run and the cycle panel ---------------------------------
-
-// A part of a watched run: at most steps steps as Run performs them; Run's
-// reply once the run stops, null while it can go on.
-val TWebSession::RunPart(const val& breakpoints, unsigned steps, bool first) {
-  const std::optional<TReply> reply = Session.RunPart(Program(), BreakpointLines(breakpoints), steps, first);
-  return reply ? ToJs(*reply) : val::null();
-}
 
 // --- The exercise's checks and the history -------------------------------
 
 // The text's "; expect" lines and their verdicts: { summary, checks }, each
 // check { line, text, state ("held", "failed", "notRun", "unreadable"),
 // verdict (in words) }.
-val TWebSession::Checks(const std::string& text) const {
-  const std::vector<TCheckVerdict> verdicts = Session.CheckVerdicts(Lines(text));
+std::size_t TWebSession::Checks(std::size_t size) const {
+  const std::vector<TCheckVerdict> verdicts = Session.CheckVerdicts(Lines(Buffers.Text(size)));
   static constexpr const char* States[] = {"held", "failed", "notRun", "unreadable"};
-  val checks = val::array();
+  std::string out = "{";
+  AppendField(out, "summary", CheckSummaryText(verdicts));
+  out += "\"checks\":[";
   for (const TCheckVerdict& v : verdicts) {
-    val check = val::object();
-    check.set("line", static_cast<unsigned>(v.Line));
-    check.set("text", v.Text);
-    check.set("state", States[static_cast<std::size_t>(v.State)]);
-    check.set("verdict", CheckVerdictText(v));
-    checks.call<void>("push", check);
+    out += '{';
+    AppendNumber(out, "line", static_cast<long long>(v.Line));
+    AppendField(out, "text", v.Text);
+    AppendField(out, "state", States[static_cast<std::size_t>(v.State)]);
+    AppendField(out, "verdict", CheckVerdictText(v));
+    Close(out, '}');
+    out += ',';
   }
-  val js = val::object();
-  js.set("summary", CheckSummaryText(verdicts));
-  js.set("checks", checks);
-  return js;
+  Close(out, ']');
+  out += '}';
+  return Buffers.Answer(std::move(out));
 }
 
 // A place is a word of memory (0 to 1023), AC (1024) or MQ (1025), as the
 // grids number their cells. Its last write: { text, step } (step 0: none).
-val TWebSession::LastWrite(unsigned place) const {
-  val js = val::object();
+std::size_t TWebSession::LastWrite(unsigned place) const {
   const bool known = place < PlaceCount;
   const std::optional<TValueLink> link = known ? Session.LastWrite(static_cast<TPlace>(place)) : std::nullopt;
-  js.set("text", known ? Session.LastWriteText(static_cast<TPlace>(place)) : std::string());
-  js.set("step", link ? link->Step : 0u);
-  return js;
+  std::string out = "{";
+  AppendField(out, "text", known ? Session.LastWriteText(static_cast<TPlace>(place)) : std::string());
+  AppendNumber(out, "step", link ? link->Step : 0u);
+  Close(out, '}');
+  return Buffers.Answer(std::move(out));
 }
 
 // count links of its chain from link first: { links, more }, each link
 // { step, text }.
-val TWebSession::Chain(unsigned place, unsigned first, unsigned count) const {
-  val links = val::array();
+std::size_t TWebSession::Chain(unsigned place, unsigned first, unsigned count) const {
+  std::string out = "{\"links\":[";
   bool more = false;
   if (place < PlaceCount) {
     const TChainPage page = Session.Chain(static_cast<TPlace>(place), first, count);
     for (const TValueLink& link : page.Links) {
-      val shown = val::object();
-      shown.set("step", link.Step);
-      shown.set("text", link.Text);
-      links.call<void>("push", shown);
+      out += '{';
+      AppendNumber(out, "step", link.Step);
+      AppendField(out, "text", link.Text);
+      Close(out, '}');
+      out += ',';
     }
     more = page.More;
   }
-  val js = val::object();
-  js.set("links", links);
-  js.set("more", more);
-  return js;
+  Close(out, ']');
+  out += ',';
+  AppendFlag(out, "more", more);
+  Close(out, '}');
+  return Buffers.Answer(std::move(out));
 }
 
 // Every place the run wrote, as texts: AC, MQ, then the words.
-val TWebSession::WrittenPlaces() const {
-  val places = val::array();
-  for (const TWrittenPlace& place : Session.WrittenPlaces()) places.call<void>("push", place.Text);
-  return places;
-}
-
-val TWebSession::RunBack(const val& breakpoints) {
-  return ToJs(Session.RunBack(BreakpointLines(breakpoints)));
+std::size_t TWebSession::WrittenPlaces() const {
+  std::vector<std::string> texts;
+  for (const TWrittenPlace& place : Session.WrittenPlaces()) texts.push_back(place.Text);
+  return Buffers.Answer(JsonTexts(texts));
 }
 
 // Texts joined by a separator, none of which holds it.
@@ -515,6 +526,7 @@ std::string CycleText(const std::optional<TCycleView>& cycle) {
   return text;
 }
 
+
 // PC, IR, IBR, MAR, MBR, AC and MQ, joined by "\t": the order of a cycle's
 // register texts.
 std::string CycleRegisters() {
@@ -526,41 +538,85 @@ std::string CycleRegisters() {
 }  // namespace
 }  // namespace kestrin
 
-EMSCRIPTEN_BINDINGS(kestrin) {
-  using namespace emscripten;
-  using kestrin::TWebSession;
-  class_<TWebSession>("Session")
-      .constructor<>()
-      .constructor<val>()
-      .function("check", &TWebSession::Check)
-      .function("load", &TWebSession::Load)
-      .function("run", &TWebSession::Run)
-      .function("step", &TWebSession::Step)
-      .function("undo", &TWebSession::Undo)
-      .function("reload", &TWebSession::Reload)
-      .function("information", &TWebSession::Information)
-      .function("otherCommand", &TWebSession::OtherCommand)
-      .function("textEdited", &TWebSession::TextEdited)
-      .function("view", &TWebSession::View)
-      .function("redrawn", &TWebSession::Redrawn)
-      .function("reading", &TWebSession::Reading)
-      .function("runPart", &TWebSession::RunPart)
-      .function("cycle", &TWebSession::Cycle)
-      .function("checks", &TWebSession::Checks)
-      .function("lastWrite", &TWebSession::LastWrite)
-      .function("chain", &TWebSession::Chain)
-      .function("writtenPlaces", &TWebSession::WrittenPlaces)
-      .function("goBackToStep", &TWebSession::GoBackToStep)
-      .function("goBackToTypedStep", &TWebSession::GoBackToTypedStep)
-      .function("goBackToWrite", &TWebSession::GoBackToWrite)
-      .function("runBack", &TWebSession::RunBack);
-  function("cycleRegisterNames", &kestrin::CycleRegisters);
-  function("toolBar", &kestrin::ToolBarItems);
-  function("breakpointKeys", &kestrin::BreakpointKeys);
-  function("schemes", &kestrin::Schemes);
-  function("linePlaces", &kestrin::LinePlaces);
-  function("breakpointsAfterEdit", &kestrin::MovedBreakpoints);
-  function("openedText", &kestrin::OpenedText);
-  function("fileBytes", &kestrin::FileBytes);
-  function("savedName", &kestrin::SavedName);
+// The module's functions. Each answers with the length of its reply
+// (kestrin_reply); a text or list it is given is in the input buffer
+// (kestrin_input), size bytes of text or count numbers of 32 bits.
+using kestrin::Buffers;
+using kestrin::TWebSession;
+
+extern "C" {
+EMSCRIPTEN_KEEPALIVE char* kestrin_input(std::size_t size) { return Buffers.InputRoom(size); }
+EMSCRIPTEN_KEEPALIVE const char* kestrin_reply() { return Buffers.Reply.data(); }
+
+EMSCRIPTEN_KEEPALIVE TWebSession* kestrin_session_new() { return new TWebSession; }
+EMSCRIPTEN_KEEPALIVE void kestrin_session_delete(TWebSession* session) { delete session; }
+// Room for the editor's text of size bytes, asked for by ReadProgram.
+EMSCRIPTEN_KEEPALIVE char* kestrin_program_room(TWebSession* session, std::size_t size) {
+  session->Program_.resize(size);
+  return session->Program_.data();
+}
+
+EMSCRIPTEN_KEEPALIVE std::size_t kestrin_check(TWebSession* s, std::size_t size) { return s->Check(size); }
+EMSCRIPTEN_KEEPALIVE std::size_t kestrin_load(TWebSession* s, std::size_t size) { return s->Load(size); }
+EMSCRIPTEN_KEEPALIVE std::size_t kestrin_run(TWebSession* s, std::size_t count) { return s->Run(count); }
+EMSCRIPTEN_KEEPALIVE std::size_t kestrin_step(TWebSession* s) { return s->Step(); }
+EMSCRIPTEN_KEEPALIVE std::size_t kestrin_undo(TWebSession* s) { return s->Undo(); }
+EMSCRIPTEN_KEEPALIVE std::size_t kestrin_reload(TWebSession* s, std::size_t size) { return s->Reload(size); }
+EMSCRIPTEN_KEEPALIVE std::size_t kestrin_information(TWebSession* s) { return s->Information(); }
+EMSCRIPTEN_KEEPALIVE std::size_t kestrin_other_command(TWebSession* s) { return s->OtherCommand(); }
+EMSCRIPTEN_KEEPALIVE std::size_t kestrin_text_edited(TWebSession* s) { return s->TextEdited(); }
+EMSCRIPTEN_KEEPALIVE std::size_t kestrin_view(TWebSession* s) { return s->View(); }
+EMSCRIPTEN_KEEPALIVE std::size_t kestrin_redrawn(TWebSession* s) { return s->Redrawn(); }
+EMSCRIPTEN_KEEPALIVE std::size_t kestrin_run_part(TWebSession* s, std::size_t count, unsigned steps, bool first) {
+  return s->RunPart(count, steps, first);
+}
+EMSCRIPTEN_KEEPALIVE std::size_t kestrin_cycle(TWebSession* s) { return s->Cycle(); }
+EMSCRIPTEN_KEEPALIVE std::size_t kestrin_reading(TWebSession* s, unsigned word) { return s->Reading(word); }
+EMSCRIPTEN_KEEPALIVE std::size_t kestrin_checks(TWebSession* s, std::size_t size) { return s->Checks(size); }
+EMSCRIPTEN_KEEPALIVE std::size_t kestrin_last_write(TWebSession* s, unsigned place) { return s->LastWrite(place); }
+EMSCRIPTEN_KEEPALIVE std::size_t kestrin_chain(TWebSession* s, unsigned place, unsigned first, unsigned count) {
+  return s->Chain(place, first, count);
+}
+EMSCRIPTEN_KEEPALIVE std::size_t kestrin_written_places(TWebSession* s) { return s->WrittenPlaces(); }
+EMSCRIPTEN_KEEPALIVE std::size_t kestrin_go_back_to_step(TWebSession* s, unsigned step) { return s->GoBackToStep(step); }
+EMSCRIPTEN_KEEPALIVE std::size_t kestrin_go_back_to_typed_step(TWebSession* s, std::size_t size) {
+  return s->GoBackToTypedStep(size);
+}
+EMSCRIPTEN_KEEPALIVE std::size_t kestrin_go_back_to_write(TWebSession* s, unsigned place) {
+  return s->GoBackToWrite(place);
+}
+EMSCRIPTEN_KEEPALIVE std::size_t kestrin_run_back(TWebSession* s, std::size_t count) { return s->RunBack(count); }
+
+EMSCRIPTEN_KEEPALIVE std::size_t kestrin_cycle_register_names() { return Buffers.Answer(kestrin::CycleRegisters()); }
+EMSCRIPTEN_KEEPALIVE std::size_t kestrin_tool_bar() { return Buffers.Answer(kestrin::ToolBarItems()); }
+EMSCRIPTEN_KEEPALIVE std::size_t kestrin_breakpoint_keys() { return Buffers.Answer(kestrin::BreakpointKeys()); }
+EMSCRIPTEN_KEEPALIVE std::size_t kestrin_schemes() { return Buffers.Answer(kestrin::Schemes()); }
+EMSCRIPTEN_KEEPALIVE std::size_t kestrin_line_places(std::size_t size) {
+  return Buffers.Answer(kestrin::LinePlaces(Buffers.Text(size)));
+}
+// count breakpoint lines in the input, and the edit.
+EMSCRIPTEN_KEEPALIVE std::size_t kestrin_breakpoints_after_edit(std::size_t count, std::size_t fromLine,
+                                                                bool fromLineStart, std::size_t toLine,
+                                                                bool toLineStart, std::size_t insertedBreaks,
+                                                                bool insertedEndsLine) {
+  const kestrin::TTextEdit edit{fromLine, fromLineStart, toLine, toLineStart, insertedBreaks, insertedEndsLine};
+  return Buffers.Answer(kestrin::MovedBreakpoints(Buffers.Numbers(count), edit));
+}
+EMSCRIPTEN_KEEPALIVE std::size_t kestrin_opened_text(std::size_t size) {
+  return Buffers.Answer(kestrin::OpenedText(Buffers.Text(size)));
+}
+// What Save writes of the program text (every line followed by "\n"): the
+// reason a text that Open would refuse is not written (in words that follow
+// "Cannot save <file>: "), empty for none; then its bytes, each line
+// followed by CR LF.
+EMSCRIPTEN_KEEPALIVE std::size_t kestrin_file_error(std::size_t size) {
+  return Buffers.Answer(kestrin::ProgramTextError(kestrin::Lines(Buffers.Text(size))));
+}
+EMSCRIPTEN_KEEPALIVE std::size_t kestrin_file_bytes(std::size_t size) {
+  return Buffers.Answer(kestrin::ProgramFileText(kestrin::Lines(Buffers.Text(size))));
+}
+// The name Save writes to: ".txt" appended unless the name holds it.
+EMSCRIPTEN_KEEPALIVE std::size_t kestrin_saved_name(std::size_t size) {
+  return Buffers.Answer(kestrin::WithTxtExtension(Buffers.Text(size)));
+}
 }

@@ -1,0 +1,115 @@
+// The core as the page and its tests call it: core.Session and the
+// module's functions, over the plain functions of binding.cpp. Linked into
+// the module after Emscripten's own code, whose names (HEAPU8, the _kestrin_
+// functions) it uses. A call hands its text or list to the core's input
+// buffer, calls the core once and reads the reply out of the core's memory.
+
+const encoder = new TextEncoder();
+// Decoded keeping a U+FEFF at the start, as the core wrote it.
+const decoder = new TextDecoder('utf-8', { ignoreBOM: true });
+
+// The reply of length bytes, as text, as JSON, as bytes of its own.
+const replyText = (length) => {
+  const at = _kestrin_reply();
+  return decoder.decode(HEAPU8.subarray(at, at + length));
+};
+const reply = (length) => JSON.parse(replyText(length));
+const replyBytes = (length) => {
+  const at = _kestrin_reply();
+  return HEAPU8.slice(at, at + length);
+};
+
+// Puts a text (UTF-8) or bytes into the input buffer: their length in bytes.
+function put(text) {
+  if (typeof text !== 'string') {
+    const bytes = text instanceof Uint8Array ? text : new Uint8Array(text);
+    HEAPU8.set(bytes, _kestrin_input(bytes.length));
+    return bytes.length;
+  }
+  const room = text.length * 3;
+  const at = _kestrin_input(room);
+  return encoder.encodeInto(text, HEAPU8.subarray(at, at + room)).written;
+}
+// Puts numbers (of 32 bits) into the input buffer: how many.
+function putNumbers(numbers) {
+  const at = _kestrin_input(numbers.length * 4);
+  HEAPU32.set(numbers, at >> 2);
+  return numbers.length;
+}
+
+// Each session's reader of the editor's text, by the session's address.
+const readers = new Map();
+Module.readProgram = (session) => {
+  const reader = readers.get(session);
+  const bytes = encoder.encode(reader ? reader() : '');
+  HEAPU8.set(bytes, _kestrin_program_room(session, bytes.length));
+};
+
+// The one machine and the window's commands on it. reader() gives the
+// editor's text, which Step and Run read only for the reload after a
+// run-time error; without one, the text is empty. A command's reply is
+// { behind, messages, after, failedCycle }, its pictures as binding.cpp
+// describes them.
+class Session {
+  constructor(reader) {
+    this.at = _kestrin_session_new();
+    readers.set(this.at, reader);
+  }
+  delete() {
+    readers.delete(this.at);
+    _kestrin_session_delete(this.at);
+    this.at = 0;
+  }
+  check(text) { return reply(_kestrin_check(this.at, put(text))); }
+  load(text) { return reply(_kestrin_load(this.at, put(text))); }
+  // breakpoints: the lines (from 1) that hold one.
+  run(breakpoints) { return reply(_kestrin_run(this.at, putNumbers(breakpoints))); }
+  step() { return reply(_kestrin_step(this.at)); }
+  undo() { return reply(_kestrin_undo(this.at)); }
+  reload(text) { return reply(_kestrin_reload(this.at, put(text))); }
+  information() { return reply(_kestrin_information(this.at)); }
+  // The pictures (or null) of the front-end's own commands, of an edit, of
+  // the whole machine (view) and of a redraw.
+  otherCommand() { return reply(_kestrin_other_command(this.at)); }
+  textEdited() { return reply(_kestrin_text_edited(this.at)); }
+  view() { return reply(_kestrin_view(this.at)); }
+  redrawn() { return reply(_kestrin_redrawn(this.at)); }
+  // A part of a watched run: Run's reply once it stops, null before.
+  runPart(breakpoints, steps, first) {
+    return reply(_kestrin_run_part(this.at, putNumbers(breakpoints), steps, first));
+  }
+  // The last step's cycle as one text (cycle_panel.js takes it apart).
+  cycle() { return replyText(_kestrin_cycle(this.at)); }
+  // Every reading of a word: 0 to 1023, AC 1024, MQ 1025.
+  reading(word) { return replyText(_kestrin_reading(this.at, word)); }
+  checks(text) { return reply(_kestrin_checks(this.at, put(text))); }
+  lastWrite(place) { return reply(_kestrin_last_write(this.at, place)); }
+  chain(place, first, count) { return reply(_kestrin_chain(this.at, place, first, count)); }
+  writtenPlaces() { return reply(_kestrin_written_places(this.at)); }
+  goBackToStep(step) { return reply(_kestrin_go_back_to_step(this.at, step)); }
+  goBackToTypedStep(typed) { return reply(_kestrin_go_back_to_typed_step(this.at, put(typed))); }
+  goBackToWrite(place) { return reply(_kestrin_go_back_to_write(this.at, place)); }
+  runBack(breakpoints) { return reply(_kestrin_run_back(this.at, putNumbers(breakpoints))); }
+}
+
+Object.assign(Module, {
+  Session,
+  cycleRegisterNames: () => replyText(_kestrin_cycle_register_names()),
+  toolBar: () => reply(_kestrin_tool_bar()),
+  breakpointKeys: () => reply(_kestrin_breakpoint_keys()),
+  schemes: () => reply(_kestrin_schemes()),
+  linePlaces: (text) => reply(_kestrin_line_places(put(text))),
+  // edit: { fromLine, fromLineStart, toLine, toLineStart, insertedBreaks,
+  // insertedEndsLine }.
+  breakpointsAfterEdit: (lines, edit) => reply(_kestrin_breakpoints_after_edit(putNumbers(lines),
+    edit.fromLine, edit.fromLineStart, edit.toLine, edit.toLineStart, edit.insertedBreaks, edit.insertedEndsLine)),
+  // A file's bytes as the editor's text: { text } or { error }.
+  openedText: (bytes) => reply(_kestrin_opened_text(put(bytes))),
+  // What Save writes: { bytes } or { error }.
+  fileBytes: (text) => {
+    const size = put(text);
+    const error = replyText(_kestrin_file_error(size));
+    return error ? { error } : { bytes: replyBytes(_kestrin_file_bytes(size)) };
+  },
+  savedName: (name) => replyText(_kestrin_saved_name(put(name))),
+});
