@@ -3,12 +3,15 @@
 namespace kestrin {
 
 void NormalizeInto(std::string& out, std::string_view line) {
-  out.clear();
-  out.reserve(line.size());
+  // Written in place and cut to length: far faster than a push_back a
+  // character where the standard library is built for size.
+  out.resize(line.size());
+  std::size_t length = 0;
   for (const char c : line) {
     if (c == ' ') continue;
-    out.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
+    out[length++] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
   }
+  out.resize(length);
 }
 
 std::string NormalizeLine(std::string_view line) {

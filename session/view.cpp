@@ -29,17 +29,18 @@ std::string TMachinePicture::MemoryText() const {
 
 namespace {
 
-// Whether bytes bytes (a multiple of 8) at a and b are the same, read 8 at a
-// time: faster than memcmp where that goes byte by byte (WebAssembly).
+// Whether bytes bytes (a multiple of 32) at a and b are the same, read 8 at
+// a time, 32 a round: faster than memcmp where that goes byte by byte and
+// loops are not unrolled (WebAssembly built for size).
 bool SameBytes(const void* a, const void* b, std::size_t bytes) {
   const auto* x = static_cast<const unsigned char*>(a);
   const auto* y = static_cast<const unsigned char*>(b);
   std::uint64_t differing = 0;
-  for (std::size_t i = 0; i < bytes; i += 8) {
-    std::uint64_t u, v;
-    std::memcpy(&u, x + i, 8);
-    std::memcpy(&v, y + i, 8);
-    differing |= u ^ v;
+  for (std::size_t i = 0; i < bytes; i += 32) {
+    std::uint64_t u[4], v[4];
+    std::memcpy(u, x + i, 32);
+    std::memcpy(v, y + i, 32);
+    differing |= (u[0] ^ v[0]) | (u[1] ^ v[1]) | (u[2] ^ v[2]) | (u[3] ^ v[3]);
   }
   return differing == 0;
 }
@@ -49,7 +50,7 @@ bool SameBytes(const void* a, const void* b, std::size_t bytes) {
 std::vector<std::uint16_t> DifferingWords(const TMemory& a, const TMemory& b) {
   constexpr std::size_t Block = 32;
   static_assert(sizeof(TMemory) == MemorySize * sizeof(TWord) && MemorySize % Block == 0 &&
-                Block * sizeof(TWord) % 8 == 0);
+                Block * sizeof(TWord) % 32 == 0);
   std::vector<std::uint16_t> words;
   for (std::size_t start = 0; start < MemorySize; start += Block) {
     if (SameBytes(&a[start], &b[start], Block * sizeof(TWord))) continue;

@@ -20,6 +20,7 @@
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
+#include <bitset>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -43,11 +44,56 @@ std::vector<std::string> Lines(std::string_view text) { return SplitLines(text);
 
 std::string CycleText(const std::optional<TCycleView>& cycle);
 
+// A text being written, as much of std::string as the replies use: where
+// the standard library is built for size, its appends are calls of their
+// own, and these are not.
+class TText {
+ public:
+  std::size_t size() const { return Size; }
+  const char* data() const { return Data.get(); }
+  char& operator[](std::size_t i) { return Data[i]; }
+  char back() const { return Data[Size - 1]; }
+  void pop_back() { --Size; }
+  void clear() { Size = 0; }
+  void resize(std::size_t size) {
+    Reserve(size);
+    Size = size;
+  }
+  TText& append(const char* text, std::size_t length) {
+    Reserve(Size + length);
+    std::memcpy(Data.get() + Size, text, length);
+    Size += length;
+    return *this;
+  }
+  TText& operator+=(std::string_view text) { return append(text.data(), text.size()); }
+  TText& operator+=(char c) {
+    Reserve(Size + 1);
+    Data[Size++] = c;
+    return *this;
+  }
+
+ private:
+  std::unique_ptr<char[]> Data;
+  std::size_t Size = 0;
+  std::size_t Capacity = 0;
+
+  void Reserve(std::size_t size) {
+    if (size > Capacity) Grow(size);
+  }
+  void Grow(std::size_t size) {
+    const std::size_t capacity = std::max(size, 2 * Capacity + 1024);
+    std::unique_ptr<char[]> data(new char[capacity]);
+    if (Size > 0) std::memcpy(data.get(), Data.get(), Size);
+    Data = std::move(data);
+    Capacity = capacity;
+  }
+};
+
 // What the page hands over, and what it is given back.
 struct TBuffers {
   std::unique_ptr<char[]> Input;
   std::size_t InputSize = 0;
-  std::string Reply;
+  TText Reply;
 
   char* InputRoom(std::size_t size) {
     if (size > InputSize) {
@@ -67,17 +113,19 @@ struct TBuffers {
     }
     return numbers;
   }
-  std::size_t Answer(std::string text) {
-    Reply = std::move(text);
+  std::size_t Answer(std::string_view text) {
+    Reply.clear();
+    Reply += text;
     return Reply.size();
   }
+  std::size_t Answer(const TText& text) { return Answer(std::string_view(text.data(), text.size())); }
 };
 TBuffers Buffers;
 
 // Texts as JSON strings: a reply crosses to JavaScript as one JSON text,
 // which the page's JSON.parse takes apart faster than object after object
 // made through embind.
-void AppendJson(std::string& out, std::string_view text) {
+void AppendJson(TText& out, std::string_view text) {
   out += '"';
   // The runs that need no escaping go in whole.
   std::size_t run = 0;
@@ -101,24 +149,25 @@ void AppendJson(std::string& out, std::string_view text) {
   out += '"';
 }
 // A field's name: one of the binding's own, which need no escaping.
-void AppendName(std::string& out, std::string_view name) {
+void AppendName(TText& out, std::string_view name) {
   ((out += '"') += name) += "\":";
 }
-void AppendField(std::string& out, std::string_view name, std::string_view text) {
+void AppendField(TText& out, std::string_view name, std::string_view text) {
   AppendName(out, name);
   AppendJson(out, text);
   out += ',';
 }
-void AppendFlag(std::string& out, std::string_view name, bool value) {
+void AppendFlag(TText& out, std::string_view name, bool value) {
   AppendName(out, name);
   out += value ? "true," : "false,";
 }
-void AppendNumber(std::string& out, std::string_view name, long long value) {
+void AppendNumber(TText& out, std::string_view name, long long value) {
   AppendName(out, name);
-  (out += std::to_string(value)) += ',';
+  out += std::to_string(value);
+  out += ',';
 }
 // Closes an object or an array whose last entry ended in ",".
-void Close(std::string& out, char bracket) {
+void Close(TText& out, char bracket) {
   if (out.back() == ',') out.pop_back();
   out += bracket;
 }
@@ -126,7 +175,7 @@ void Close(std::string& out, char bracket) {
 // A word's address as the pictures give it: three hexadecimal digits,
 // written at out[at]; the position after them.
 constexpr char HexDigits[] = "0123456789ABCDEF";
-std::size_t WriteAddress(std::string& out, std::size_t at, std::size_t address) {
+std::size_t WriteAddress(TText& out, std::size_t at, std::size_t address) {
   out[at] = HexDigits[(address >> 8) & 0xF];
   out[at + 1] = HexDigits[(address >> 4) & 0xF];
   out[at + 2] = HexDigits[address & 0xF];
@@ -135,7 +184,8 @@ std::size_t WriteAddress(std::string& out, std::size_t at, std::size_t address) 
 
 
 // A reply as JSON: behind (a picture or null), messages (kind, text), after,
-// and failedCycle. Behind is drawn before after, and so given first.
+// and failedCycle, the last three only when there are any. Behind is drawn
+// before after, and so given first.
 class TWebSession {
  public:
   std::size_t Check(std::size_t size) { return Answer(Session.Check(Lines(Buffers.Text(size)))); }
@@ -152,6 +202,7 @@ class TWebSession {
   // when it opens.
   std::size_t View() {
     Shown.Forget();
+    ShownModes.reset();
     return Answer(Session.View());
   }
   // The picture as it stands, with the words that differ from the last
@@ -188,17 +239,25 @@ class TWebSession {
   // What the page has drawn of the memory: each picture with a machine that
   // crosses holds only the words whose text differs from the last one.
   TShownMemory Shown;
+  // And the commands available and whether the text is read-only, which a
+  // picture gives only when they differ from the last one given.
+  struct TModes {
+    std::bitset<ToolBar.size()> Enabled;
+    bool ReadOnly = false;
+  };
+  std::optional<TModes> ShownModes;
 
   TProgramLines Program();
 
   // A picture as the page draws it: machine (only when it is redrawn: ac,
   // mq, cell, and words, the words whose text differs from the last
   // picture's, each as its address in three hexadecimal digits and its 14
-  // characters, in address order), enabled (by tool bar id), readOnly,
+  // characters, in address order), enabled (by tool bar id) and readOnly
+  // (only when either differs from the last picture's),
   // nextLine, nextWord, lastStep, changes, changed (ac, mq, and words: the
   // changed words' addresses, three hexadecimal digits each) and faults
   // (only when they are marked anew: line, reason).
-  void AppendView(std::string& out, const TView& view) {
+  void AppendView(TText& out, const TView& view) {
     out += '{';
     if (view.Machine) {
       out += "\"machine\":{";
@@ -224,12 +283,15 @@ class TWebSession {
       Close(out, '}');
       out += ',';
     }
-    out += "\"enabled\":{";
-    for (std::size_t i = 0; i < ToolBar.size(); ++i)
-      if (!IsSeparator(ToolBar[i])) AppendFlag(out, ToolBar[i].Name, bool(view.Enabled[i]));
-    Close(out, '}');
-    out += ',';
-    AppendFlag(out, "readOnly", view.ReadOnly);
+    if (!ShownModes || ShownModes->Enabled != view.Enabled || ShownModes->ReadOnly != view.ReadOnly) {
+      out += "\"enabled\":{";
+      for (std::size_t i = 0; i < ToolBar.size(); ++i)
+        if (!IsSeparator(ToolBar[i])) AppendFlag(out, ToolBar[i].Name, bool(view.Enabled[i]));
+      Close(out, '}');
+      out += ',';
+      AppendFlag(out, "readOnly", view.ReadOnly);
+      ShownModes = TModes{view.Enabled, view.ReadOnly};
+    }
     AppendNumber(out, "nextLine", static_cast<long long>(view.NextLine));
     AppendNumber(out, "nextWord", static_cast<long long>(view.NextWord));
     AppendField(out, "lastStep", view.LastStep);
@@ -259,7 +321,7 @@ class TWebSession {
     }
     Close(out, '}');
   }
-  void AppendView(std::string& out, const std::optional<TView>& view) {
+  void AppendView(TText& out, const std::optional<TView>& view) {
     if (view) {
       AppendView(out, *view);
     } else {
@@ -268,29 +330,35 @@ class TWebSession {
   }
 
   std::size_t Answer(const std::optional<TView>& view) {
-    std::string& out = Buffers.Reply;
+    TText& out = Buffers.Reply;
     out.clear();
     AppendView(out, view);
     return out.size();
   }
   std::size_t Answer(const TReply& reply) {
-    std::string& out = Buffers.Reply;
+    TText& out = Buffers.Reply;
     out.clear();
     out += "{\"behind\":";
     AppendView(out, reply.Behind);
-    out += ",\"messages\":[";
-    for (const TMessage& message : reply.Messages) {
-      out += '{';
-      AppendField(out, "kind", message.Kind == TMessageKind::Error ? "Error" : "Information");
-      AppendField(out, "text", message.Text);
-      Close(out, '}');
+    out += ',';
+    if (!reply.Messages.empty()) {
+      out += "\"messages\":[";
+      for (const TMessage& message : reply.Messages) {
+        out += '{';
+        AppendField(out, "kind", message.Kind == TMessageKind::Error ? "Error" : "Information");
+        AppendField(out, "text", message.Text);
+        Close(out, '}');
+        out += ',';
+      }
+      Close(out, ']');
       out += ',';
     }
-    Close(out, ']');
-    out += ",\"after\":";
-    AppendView(out, reply.After);
-    out += ',';
-    AppendField(out, "failedCycle", CycleText(reply.FailedCycle));
+    if (reply.After) {
+      out += "\"after\":";
+      AppendView(out, reply.After);
+      out += ',';
+    }
+    if (reply.FailedCycle) AppendField(out, "failedCycle", CycleText(reply.FailedCycle));
     Close(out, '}');
     return out.size();
   }
@@ -308,8 +376,9 @@ TProgramLines TWebSession::Program() {
 }
 
 // JSON of a list of texts.
-std::string JsonTexts(const std::vector<std::string>& texts) {
-  std::string out = "[";
+TText JsonTexts(const std::vector<std::string>& texts) {
+  TText out;
+  out += '[';
   for (const std::string& text : texts) {
     AppendJson(out, text);
     out += ',';
@@ -321,8 +390,9 @@ std::string JsonTexts(const std::vector<std::string>& texts) {
 // The tool bar, left to right, as every front-end shows it: id, hint,
 // picture, key (with its second key, when it is a function key) and command
 // of each item; a separator has no hint.
-std::string ToolBarItems() {
-  std::string out = "[";
+TText ToolBarItems() {
+  TText out;
+  out += '[';
   for (const TToolItem& entry : ToolBar) {
     out += '{';
     AppendField(out, "id", entry.Name);
@@ -341,8 +411,9 @@ std::string ToolBarItems() {
 }
 
 // The breakpoint's keys, which no tool bar item gives: { key, secondKey }.
-std::string BreakpointKeys() {
-  std::string out = "{";
+TText BreakpointKeys() {
+  TText out;
+  out += '{';
   AppendField(out, "key", BreakpointKey);
   AppendField(out, "secondKey", SecondKeyOf(BreakpointKey));
   Close(out, '}');
@@ -361,8 +432,9 @@ std::string Css(const TRgb& colour) {
 // The colour schemes with the desktop's colours, as CSS colours, in the
 // order of the Color settings menu; and the colour of the grid lines:
 // { schemes, gridLines }.
-std::string Schemes() {
-  std::string out = "{\"schemes\":[";
+TText Schemes() {
+  TText out;
+  out += "{\"schemes\":[";
   for (const TColourScheme& scheme : ColourSchemes) {
     out += '{';
     AppendField(out, "name", scheme.Name);
@@ -386,14 +458,15 @@ std::string Schemes() {
 // Where Load puts each line ("000:L", "001", or nothing), and whether a
 // breakpoint may stand on it ("1" or "0"): { places, breakable }, one entry
 // a line, each place followed by "\n".
-std::string LinePlaces(std::string_view text) {
+TText LinePlaces(std::string_view text) {
   std::string places;
   std::string breakable;
   for (const TGutterLine& line : GutterLines(Lines(text))) {
     (places += line.Cell) += '\n';
     breakable += line.Instruction ? '1' : '0';
   }
-  std::string out = "{";
+  TText out;
+  out += '{';
   AppendField(out, "places", places);
   AppendField(out, "breakable", breakable);
   Close(out, '}');
@@ -402,18 +475,23 @@ std::string LinePlaces(std::string_view text) {
 
 // Where breakpoints (lines from 1, in order) stand after one edit of the
 // text, as BreakpointsAfterEdit takes it: a JSON array of lines.
-std::string MovedBreakpoints(const std::vector<std::size_t>& before, const TTextEdit& edit) {
-  std::string out = "[";
-  for (const std::size_t line : BreakpointsAfterEdit(before, edit)) (out += std::to_string(line)) += ',';
+TText MovedBreakpoints(const std::vector<std::size_t>& before, const TTextEdit& edit) {
+  TText out;
+  out += '[';
+  for (const std::size_t line : BreakpointsAfterEdit(before, edit)) {
+    out += std::to_string(line);
+    out += ',';
+  }
   Close(out, ']');
   return out;
 }
 
 // A file's bytes as the editor's text, within the program text's limits:
 // { text } or { error } (in words that follow "Cannot open <file>: ").
-std::string OpenedText(std::string_view bytes) {
+TText OpenedText(std::string_view bytes) {
   const TProgramFile file = ReadProgramBytes(bytes);
-  std::string out = "{";
+  TText out;
+  out += '{';
   if (!file.Error.empty()) {
     AppendField(out, "error", file.Error);
   } else {
@@ -434,7 +512,8 @@ std::string OpenedText(std::string_view bytes) {
 std::size_t TWebSession::Checks(std::size_t size) const {
   const std::vector<TCheckVerdict> verdicts = Session.CheckVerdicts(Lines(Buffers.Text(size)));
   static constexpr const char* States[] = {"held", "failed", "notRun", "unreadable"};
-  std::string out = "{";
+  TText out;
+  out += '{';
   AppendField(out, "summary", CheckSummaryText(verdicts));
   out += "\"checks\":[";
   for (const TCheckVerdict& v : verdicts) {
@@ -448,7 +527,7 @@ std::size_t TWebSession::Checks(std::size_t size) const {
   }
   Close(out, ']');
   out += '}';
-  return Buffers.Answer(std::move(out));
+  return Buffers.Answer(out);
 }
 
 // A place is a word of memory (0 to 1023), AC (1024) or MQ (1025), as the
@@ -456,17 +535,19 @@ std::size_t TWebSession::Checks(std::size_t size) const {
 std::size_t TWebSession::LastWrite(unsigned place) const {
   const bool known = place < PlaceCount;
   const std::optional<TValueLink> link = known ? Session.LastWrite(static_cast<TPlace>(place)) : std::nullopt;
-  std::string out = "{";
+  TText out;
+  out += '{';
   AppendField(out, "text", known ? Session.LastWriteText(static_cast<TPlace>(place)) : std::string());
   AppendNumber(out, "step", link ? link->Step : 0u);
   Close(out, '}');
-  return Buffers.Answer(std::move(out));
+  return Buffers.Answer(out);
 }
 
 // count links of its chain from link first: { links, more }, each link
 // { step, text }.
 std::size_t TWebSession::Chain(unsigned place, unsigned first, unsigned count) const {
-  std::string out = "{\"links\":[";
+  TText out;
+  out += "{\"links\":[";
   bool more = false;
   if (place < PlaceCount) {
     const TChainPage page = Session.Chain(static_cast<TPlace>(place), first, count);
@@ -483,7 +564,7 @@ std::size_t TWebSession::Chain(unsigned place, unsigned first, unsigned count) c
   out += ',';
   AppendFlag(out, "more", more);
   Close(out, '}');
-  return Buffers.Answer(std::move(out));
+  return Buffers.Answer(out);
 }
 
 // Every place the run wrote, as texts: AC, MQ, then the words.

@@ -54,29 +54,61 @@ class Session {
   constructor(reader) {
     this.at = _kestrin_session_new();
     readers.set(this.at, reader);
+    this.modes = null;
+  }
+  // A picture names the available commands (enabled) and readOnly only when
+  // they differ from the last picture's; here every picture gets them.
+  withModes(picture) {
+    if (!picture) return;
+    if (picture.enabled) {
+      this.modes = picture;
+    } else {
+      picture.enabled = this.modes.enabled;
+      picture.readOnly = this.modes.readOnly;
+    }
+  }
+  picture(length) {
+    const picture = reply(length);
+    this.withModes(picture);
+    return picture;
+  }
+  // A command's reply, which leaves out what it does not hold.
+  command(length) {
+    const answer = reply(length);
+    if (answer) {
+      this.withModes(answer.behind);
+      if (!answer.messages) answer.messages = [];
+      if (answer.after) {
+        this.withModes(answer.after);
+      } else {
+        answer.after = null;
+      }
+      if (answer.failedCycle === undefined) answer.failedCycle = '';
+    }
+    return answer;
   }
   delete() {
     readers.delete(this.at);
     _kestrin_session_delete(this.at);
     this.at = 0;
   }
-  check(text) { return reply(_kestrin_check(this.at, put(text))); }
-  load(text) { return reply(_kestrin_load(this.at, put(text))); }
+  check(text) { return this.command(_kestrin_check(this.at, put(text))); }
+  load(text) { return this.command(_kestrin_load(this.at, put(text))); }
   // breakpoints: the lines (from 1) that hold one.
-  run(breakpoints) { return reply(_kestrin_run(this.at, putNumbers(breakpoints))); }
-  step() { return reply(_kestrin_step(this.at)); }
-  undo() { return reply(_kestrin_undo(this.at)); }
-  reload(text) { return reply(_kestrin_reload(this.at, put(text))); }
-  information() { return reply(_kestrin_information(this.at)); }
+  run(breakpoints) { return this.command(_kestrin_run(this.at, putNumbers(breakpoints))); }
+  step() { return this.command(_kestrin_step(this.at)); }
+  undo() { return this.command(_kestrin_undo(this.at)); }
+  reload(text) { return this.command(_kestrin_reload(this.at, put(text))); }
+  information() { return this.command(_kestrin_information(this.at)); }
   // The pictures (or null) of the front-end's own commands, of an edit, of
   // the whole machine (view) and of a redraw.
-  otherCommand() { return reply(_kestrin_other_command(this.at)); }
-  textEdited() { return reply(_kestrin_text_edited(this.at)); }
-  view() { return reply(_kestrin_view(this.at)); }
-  redrawn() { return reply(_kestrin_redrawn(this.at)); }
+  otherCommand() { return this.picture(_kestrin_other_command(this.at)); }
+  textEdited() { return this.picture(_kestrin_text_edited(this.at)); }
+  view() { return this.picture(_kestrin_view(this.at)); }
+  redrawn() { return this.picture(_kestrin_redrawn(this.at)); }
   // A part of a watched run: Run's reply once it stops, null before.
   runPart(breakpoints, steps, first) {
-    return reply(_kestrin_run_part(this.at, putNumbers(breakpoints), steps, first));
+    return this.command(_kestrin_run_part(this.at, putNumbers(breakpoints), steps, first));
   }
   // The last step's cycle as one text (cycle_panel.js takes it apart).
   cycle() { return replyText(_kestrin_cycle(this.at)); }
@@ -86,10 +118,10 @@ class Session {
   lastWrite(place) { return reply(_kestrin_last_write(this.at, place)); }
   chain(place, first, count) { return reply(_kestrin_chain(this.at, place, first, count)); }
   writtenPlaces() { return reply(_kestrin_written_places(this.at)); }
-  goBackToStep(step) { return reply(_kestrin_go_back_to_step(this.at, step)); }
-  goBackToTypedStep(typed) { return reply(_kestrin_go_back_to_typed_step(this.at, put(typed))); }
-  goBackToWrite(place) { return reply(_kestrin_go_back_to_write(this.at, place)); }
-  runBack(breakpoints) { return reply(_kestrin_run_back(this.at, putNumbers(breakpoints))); }
+  goBackToStep(step) { return this.command(_kestrin_go_back_to_step(this.at, step)); }
+  goBackToTypedStep(typed) { return this.command(_kestrin_go_back_to_typed_step(this.at, put(typed))); }
+  goBackToWrite(place) { return this.command(_kestrin_go_back_to_write(this.at, place)); }
+  runBack(breakpoints) { return this.command(_kestrin_run_back(this.at, putNumbers(breakpoints))); }
 }
 
 Object.assign(Module, {
