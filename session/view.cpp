@@ -35,13 +35,16 @@ namespace {
 bool SameBytes(const void* a, const void* b, std::size_t bytes) {
   const auto* x = static_cast<const unsigned char*>(a);
   const auto* y = static_cast<const unsigned char*>(b);
+  const auto differ = [](const unsigned char* p, const unsigned char* q) {
+    std::uint64_t u, v;
+    std::memcpy(&u, p, 8);
+    std::memcpy(&v, q, 8);
+    return u ^ v;
+  };
   std::uint64_t differing = 0;
-  for (std::size_t i = 0; i < bytes; i += 32) {
-    std::uint64_t u[4], v[4];
-    std::memcpy(u, x + i, 32);
-    std::memcpy(v, y + i, 32);
-    differing |= (u[0] ^ v[0]) | (u[1] ^ v[1]) | (u[2] ^ v[2]) | (u[3] ^ v[3]);
-  }
+  for (std::size_t i = 0; i < bytes; i += 32)
+    differing |= differ(x + i, y + i) | differ(x + i + 8, y + i + 8) | differ(x + i + 16, y + i + 16) |
+                 differ(x + i + 24, y + i + 24);
   return differing == 0;
 }
 
