@@ -123,8 +123,7 @@ struct TBuffers {
 TBuffers Buffers;
 
 // Texts as JSON strings: a reply crosses to JavaScript as one JSON text,
-// which the page's JSON.parse takes apart faster than object after object
-// made through embind.
+// which JSON.parse takes apart in one go.
 void AppendJson(TText& out, std::string_view text) {
   out += '"';
   // The runs that need no escaping go in whole.
@@ -166,6 +165,15 @@ void AppendNumber(TText& out, std::string_view name, long long value) {
   out += std::to_string(value);
   out += ',';
 }
+// An entry of an array: a text or a number, followed by ",".
+void AppendItem(TText& out, std::string_view text) {
+  AppendJson(out, text);
+  out += ',';
+}
+void AppendNumber(TText& out, long long value) {
+  out += std::to_string(value);
+  out += ',';
+}
 // Closes an object or an array whose last entry ended in ",".
 void Close(TText& out, char bracket) {
   if (out.back() == ',') out.pop_back();
@@ -183,9 +191,9 @@ std::size_t WriteAddress(TText& out, std::size_t at, std::size_t address) {
 }
 
 
-// A reply as JSON: behind (a picture or null), messages (kind, text), after,
-// and failedCycle, the last three only when there are any. Behind is drawn
-// before after, and so given first.
+// A reply as a JSON array: behind (a picture or null), messages ([kind,
+// text]...), after (a picture or null) and failedCycle (a text, "" for
+// none). Behind is drawn before after, and so given first.
 class TWebSession {
  public:
   std::size_t Check(std::size_t size) { return Answer(Session.Check(Lines(Buffers.Text(size)))); }
@@ -249,25 +257,31 @@ class TWebSession {
 
   TProgramLines Program();
 
-  // A picture as the page draws it: machine (only when it is redrawn: ac,
-  // mq, cell, and words, the words whose text differs from the last
-  // picture's, each as its address in three hexadecimal digits and its 14
-  // characters, in address order), enabled (by tool bar id) and readOnly
-  // (only when either differs from the last picture's),
-  // nextLine, nextWord, lastStep, changes, changed (ac, mq, and words: the
-  // changed words' addresses, three hexadecimal digits each) and faults
-  // (only when they are marked anew: line, reason).
+  // A picture as the page draws it, a JSON array in this order (which
+  // core_api.js names):
+  // - machine, only when it is redrawn, else null: [ac, mq, cell, words],
+  //   words the words whose text differs from the last picture's, each as
+  //   its address in three hexadecimal digits and its 14 characters, in
+  //   address order;
+  // - modes, only when they differ from the last picture's, else null:
+  //   [enabled, readOnly], enabled a "1" or "0" for each tool bar item that
+  //   is no separator, in order;
+  // - nextLine, nextWord, lastStep, changes;
+  // - changed: [ac, mq, words] (1 or 0, 1 or 0, the changed words'
+  //   addresses, three hexadecimal digits each);
+  // - faults, only when they are marked anew, else null: [[line, reason]...].
+  // JSON.parse takes arrays apart several times faster than objects.
   void AppendView(TText& out, const TView& view) {
-    out += '{';
+    out += '[';
     if (view.Machine) {
-      out += "\"machine\":{";
-      AppendField(out, "ac", view.Machine->AC);
-      AppendField(out, "mq", view.Machine->MQ);
-      AppendField(out, "cell", view.Machine->Cell);
+      out += '[';
+      AppendItem(out, view.Machine->AC);
+      AppendItem(out, view.Machine->MQ);
+      AppendItem(out, view.Machine->Cell);
       // Addresses and word texts need no escaping: they are written
       // straight into the JSON text, a fixed 17 characters a word.
       const std::vector<std::uint16_t> words = Shown.Differing(*view.Machine);
-      out += "\"words\":\"";
+      out += '"';
       std::size_t at = out.size();
       out.resize(at + words.size() * (3 + TMachinePicture::WordLength));
       for (const std::uint16_t a : words) {
@@ -279,47 +293,43 @@ class TWebSession {
           out[at++] = HexDigits[word.Bytes[i] & 0xF];
         }
       }
-      out += "\",";
-      Close(out, '}');
-      out += ',';
+      out += "\"],";
+    } else {
+      out += "null,";
     }
     if (!ShownModes || ShownModes->Enabled != view.Enabled || ShownModes->ReadOnly != view.ReadOnly) {
-      out += "\"enabled\":{";
+      out += "[\"";
       for (std::size_t i = 0; i < ToolBar.size(); ++i)
-        if (!IsSeparator(ToolBar[i])) AppendFlag(out, ToolBar[i].Name, bool(view.Enabled[i]));
-      Close(out, '}');
-      out += ',';
-      AppendFlag(out, "readOnly", view.ReadOnly);
+        if (!IsSeparator(ToolBar[i])) out += view.Enabled[i] ? '1' : '0';
+      out += view.ReadOnly ? "\",1]," : "\",0],";
       ShownModes = TModes{view.Enabled, view.ReadOnly};
+    } else {
+      out += "null,";
     }
-    AppendNumber(out, "nextLine", static_cast<long long>(view.NextLine));
-    AppendNumber(out, "nextWord", static_cast<long long>(view.NextWord));
-    AppendField(out, "lastStep", view.LastStep);
-    AppendField(out, "changes", view.Changes);
-    out += "\"changed\":{";
-    AppendFlag(out, "ac", view.Changed.AC);
-    AppendFlag(out, "mq", view.Changed.MQ);
+    AppendNumber(out, view.NextLine);
+    AppendNumber(out, view.NextWord);
+    AppendItem(out, view.LastStep);
+    AppendItem(out, view.Changes);
+    out += view.Changed.AC ? "[1," : "[0,";
+    out += view.Changed.MQ ? "1,\"" : "0,\"";
     const std::vector<std::uint16_t> changed = ChangedWords(view.Changed);
-    out += "\"words\":\"";
     std::size_t at = out.size();
     out.resize(at + 3 * changed.size());
     for (const std::uint16_t a : changed) at = WriteAddress(out, at, a);
-    out += "\",";
-    Close(out, '}');
-    out += ',';
+    out += "\"],";
     if (view.Faults) {
-      out += "\"faults\":[";
+      out += '[';
       for (const TFaultyLine& fault : *view.Faults) {
-        out += '{';
-        AppendNumber(out, "line", static_cast<long long>(fault.Number));
-        AppendField(out, "reason", fault.Reason);
-        Close(out, '}');
-        out += ',';
+        out += '[';
+        AppendNumber(out, static_cast<long long>(fault.Number));
+        AppendJson(out, fault.Reason);
+        out += "],";
       }
       Close(out, ']');
-      out += ',';
+    } else {
+      out += "null";
     }
-    Close(out, '}');
+    out += ']';
   }
   void AppendView(TText& out, const std::optional<TView>& view) {
     if (view) {
@@ -338,28 +348,20 @@ class TWebSession {
   std::size_t Answer(const TReply& reply) {
     TText& out = Buffers.Reply;
     out.clear();
-    out += "{\"behind\":";
+    out += '[';
     AppendView(out, reply.Behind);
+    out += ",[";
+    for (const TMessage& message : reply.Messages) {
+      out += message.Kind == TMessageKind::Error ? "[\"Error\"," : "[\"Information\",";
+      AppendJson(out, message.Text);
+      out += "],";
+    }
+    Close(out, ']');
     out += ',';
-    if (!reply.Messages.empty()) {
-      out += "\"messages\":[";
-      for (const TMessage& message : reply.Messages) {
-        out += '{';
-        AppendField(out, "kind", message.Kind == TMessageKind::Error ? "Error" : "Information");
-        AppendField(out, "text", message.Text);
-        Close(out, '}');
-        out += ',';
-      }
-      Close(out, ']');
-      out += ',';
-    }
-    if (reply.After) {
-      out += "\"after\":";
-      AppendView(out, reply.After);
-      out += ',';
-    }
-    if (reply.FailedCycle) AppendField(out, "failedCycle", CycleText(reply.FailedCycle));
-    Close(out, '}');
+    AppendView(out, reply.After);
+    out += ',';
+    AppendJson(out, CycleText(reply.FailedCycle));
+    out += ']';
     return out.size();
   }
 };

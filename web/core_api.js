@@ -37,6 +37,17 @@ function putNumbers(numbers) {
   return numbers.length;
 }
 
+// The tool bar's ids of the items that are not separators, in order: what a
+// picture's modes name.
+let commandIds;
+function modesOf(modes) {
+  commandIds ??= reply(_kestrin_tool_bar()).filter((item) => item.hint).map((item) => item.id);
+  return {
+    enabled: Object.fromEntries(commandIds.map((id, i) => [id, modes[0][i] === '1'])),
+    readOnly: modes[1] === 1,
+  };
+}
+
 // Each session's reader of the editor's text, by the session's address.
 const readers = new Map();
 Module.readProgram = (session) => {
@@ -48,44 +59,43 @@ Module.readProgram = (session) => {
 // The one machine and the window's commands on it. reader() gives the
 // editor's text, which Step and Run read only for the reload after a
 // run-time error; without one, the text is empty. A command's reply is
-// { behind, messages, after, failedCycle }, its pictures as binding.cpp
-// describes them.
+// { behind, messages, after, failedCycle }, its pictures as pictureOf gives
+// them.
 class Session {
   constructor(reader) {
     this.at = _kestrin_session_new();
     readers.set(this.at, reader);
     this.modes = null;
   }
-  // A picture names the available commands (enabled) and readOnly only when
-  // they differ from the last picture's; here every picture gets them.
-  withModes(picture) {
-    if (!picture) return;
-    if (picture.enabled) {
-      this.modes = picture;
-    } else {
-      picture.enabled = this.modes.enabled;
-      picture.readOnly = this.modes.readOnly;
-    }
-  }
-  picture(length) {
-    const picture = reply(length);
-    this.withModes(picture);
+  // A picture as binding.cpp writes it (an array) as the page draws it:
+  // { machine, enabled, readOnly, nextLine, nextWord, lastStep, changes,
+  // changed, faults }, machine and faults only when the array holds them.
+  // The array names the available commands only when they differ from the
+  // last picture's; here every picture gets them.
+  // (Emscripten's minifier, which this file goes through, drops
+  // destructuring.)
+  pictureOf(given) {
+    if (!given) return null;
+    if (given[1]) this.modes = modesOf(given[1]);
+    const changed = given[6];
+    const picture = {
+      enabled: this.modes.enabled, readOnly: this.modes.readOnly, nextLine: given[2], nextWord: given[3],
+      lastStep: given[4], changes: given[5], changed: { ac: changed[0] === 1, mq: changed[1] === 1, words: changed[2] },
+    };
+    const machine = given[0];
+    if (machine) picture.machine = { ac: machine[0], mq: machine[1], cell: machine[2], words: machine[3] };
+    if (given[7]) picture.faults = given[7].map((fault) => ({ line: fault[0], reason: fault[1] }));
     return picture;
   }
-  // A command's reply, which leaves out what it does not hold.
+  picture(length) { return this.pictureOf(reply(length)); }
+  // A command's reply: { behind, messages, after, failedCycle }.
   command(length) {
     const answer = reply(length);
-    if (answer) {
-      this.withModes(answer.behind);
-      if (!answer.messages) answer.messages = [];
-      if (answer.after) {
-        this.withModes(answer.after);
-      } else {
-        answer.after = null;
-      }
-      if (answer.failedCycle === undefined) answer.failedCycle = '';
-    }
-    return answer;
+    if (!answer) return null;
+    return {
+      behind: this.pictureOf(answer[0]), messages: answer[1].map((message) => ({ kind: message[0], text: message[1] })),
+      after: this.pictureOf(answer[2]), failedCycle: answer[3],
+    };
   }
   delete() {
     readers.delete(this.at);
