@@ -6,10 +6,11 @@ void NormalizeInto(std::string& out, std::string_view line) {
   // Written in place and cut to length: far faster than a push_back a
   // character where the standard library is built for size.
   out.resize(line.size());
+  char* const written = out.data();
   std::size_t length = 0;
   for (const char c : line) {
     if (c == ' ') continue;
-    out[length++] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    written[length++] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
   }
   out.resize(length);
 }

@@ -88,10 +88,11 @@ void LoadProgram(TIAS& machine, std::span<const std::string> lines, TLoadOrigins
     LoadProgram(machine, lines.first(overflow.Line - 1), origins);
     throw LoadError(DoesNotFitMessage(overflow));
   }
+  std::string s;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const TLinePlace place = places[i];
     if (place.Kind == TPlaceKind::None) continue;
-    const std::string s = NormalizeLine(lines[i]);
+    NormalizeInto(s, lines[i]);
     TWord& word = machine.Memory[place.Word];
     if (place.Kind == TPlaceKind::Word) {
       Assign(word, FromHexText(s));
