@@ -19,14 +19,19 @@ import { createHistory } from './history.js';
 
 const byId = (id) => document.getElementById(id);
 
-// The core, instantiated from the WebAssembly that src/unpack.js began to
-// compile as the page's scripts came in.
+// The core, instantiated from the WebAssembly that src/unpack.js compiled:
+// at once when it could, so that nothing is drawn before the window is
+// whole.
 function startCore() {
   return new Promise((resolve, reject) => {
     KestrinCore({
       instantiateWasm(imports, receive) {
-        KestrinCoreModule.then((module) => WebAssembly.instantiate(module, imports))
-          .then((instance) => receive(instance), reject);
+        if (KestrinCoreModule instanceof WebAssembly.Module) {
+          receive(new WebAssembly.Instance(KestrinCoreModule, imports));
+        } else {
+          KestrinCoreModule.then((module) => WebAssembly.instantiate(module, imports))
+            .then((instance) => receive(instance), reject);
+        }
         return {};
       },
     }).then(resolve, reject);

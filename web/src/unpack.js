@@ -5,9 +5,8 @@
 // and browsers unpack no LZMA of their own. The decoder is a small
 // WebAssembly module of its own (lzma.cpp), in base64 as it is.
 //
-// This script runs first, after lzma.js. It defines KestrinUnpack, begins
-// to compile the core's WebAssembly (KestrinCoreModule: the browser
-// compiles it while the page's scripts run), then unpacks and runs the
+// This script runs first, after lzma.js. It defines KestrinUnpack, compiles
+// the core's WebAssembly (KestrinCoreModule), then unpacks and runs the
 // page's scripts in their order. A browser that cannot do this gets the
 // reason (KestrinCannotStart) instead of a page that does nothing.
 
@@ -38,13 +37,23 @@ function KestrinCannotStart(error) {
   box.showModal();
 }
 
+// The core's WebAssembly.Module: at once where the browser compiles it so
+// (lazily, each function when first called), else a promise of it.
+function KestrinCompile(bytes) {
+  try {
+    return new WebAssembly.Module(bytes);
+  } catch {
+    return WebAssembly.compile(bytes);
+  }
+}
+
 let KestrinCoreModule;
 let KestrinData;  // the tool bar's pictures (icons) and the samples
 // The page's scripts, the core's first, each run as if it stood in the page
 // here; their lengths (in characters) are the element's data-lengths. The
 // page's data follows them, in JSON.
 try {
-  KestrinCoreModule = WebAssembly.compile(KestrinUnpack('KestrinWasm'));
+  KestrinCoreModule = KestrinCompile(KestrinUnpack('KestrinWasm'));
   const scripts = new TextDecoder().decode(KestrinUnpack('KestrinScripts'));
   const lengths = JSON.parse(document.getElementById('KestrinScripts').dataset.lengths);
   let start = lengths.reduce((sum, length) => sum + length);
