@@ -55,6 +55,7 @@ let KestrinData;  // the tool bar's pictures (icons) and the samples
 try {
   KestrinCoreModule = KestrinCompile(KestrinUnpack('KestrinWasm'));
   const scripts = new TextDecoder().decode(KestrinUnpack('KestrinScripts'));
+  KestrinUnpack.decoder = null;  // and its memory with it; made again if needed
   const lengths = JSON.parse(document.getElementById('KestrinScripts').dataset.lengths);
   let start = lengths.reduce((sum, length) => sum + length);
   KestrinData = JSON.parse(scripts.slice(start));
