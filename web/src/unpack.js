@@ -33,8 +33,10 @@ function KestrinCannotStart(error) {
   box.className = 'Error';
   document.getElementById('MessageTitle').textContent = 'Error';
   document.getElementById('MessageText').textContent = `Kestrin cannot start in this browser: ${error.message || error}.`;
-  document.getElementById('MessageOK').onclick = () => box.close();
+  const ok = document.getElementById('MessageOK');
+  ok.onclick = () => box.close();
   box.showModal();
+  ok.focus();
 }
 
 // The core's WebAssembly.Module: at once where the browser compiles it so
