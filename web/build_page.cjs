@@ -4,7 +4,7 @@
 // file is the whole program and asks no network for anything.
 //
 //   node build_page.cjs --core kestrin_core_web.js --wasm kestrin_core_web.wasm
-//                       --unpacker kestrin_lzma.wasm --samples DIR --icons DIR
+//                       --unpacker kestrin_unpacker.wasm --samples DIR --icons DIR
 //                       --xz PROGRAM --out FILE
 //
 // esbuild and the editor come from the folders in NODE_PATH. The page must
@@ -27,7 +27,8 @@ function options(argv) {
   return given;
 }
 
-// Text inside <script> ends at the first "</script" (or at "<!--" there).
+// Text inside <script> ends at the first "</script"; a "<!--" there can hide
+// that end.
 const scriptSafe = (text) => text.replace(/<\/(script)/gi, '<\\/$1').replace(/<!--/g, '<\\!--');
 
 function readFolder(folder, extension) {
