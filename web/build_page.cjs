@@ -1,10 +1,11 @@
 // Makes kestrin.html: the page's markup with everything it needs inlined (its
-// styles, the WebAssembly core, the bundled script, the tool bar pictures and
-// the samples), so that the one file is the whole program and asks no
-// network for anything.
+// styles, the WebAssembly core and the decoder of the packed parts, the
+// bundled script, the tool bar pictures and the samples), so that the one
+// file is the whole program and asks no network for anything.
 //
 //   node build_page.cjs --core kestrin_core_web.js --wasm kestrin_core_web.wasm
-//                       --samples DIR --icons DIR --xz PROGRAM --out FILE
+//                       --unpacker kestrin_unpacker.wasm --samples DIR --icons DIR
+//                       --xz PROGRAM --out FILE
 //
 // esbuild and the editor come from the folders in NODE_PATH. The page must
 // stay within its size, whole and gzip-compressed; a page over it fails the
@@ -21,14 +22,14 @@ const budget = { bytes: 400000, gzipped: 150000 };
 function options(argv) {
   const given = {};
   for (let i = 2; i + 1 < argv.length; i += 2) given[argv[i].replace(/^--/, '')] = argv[i + 1];
-  for (const name of ['core', 'wasm', 'samples', 'icons', 'xz', 'out'])
+  for (const name of ['core', 'wasm', 'unpacker', 'samples', 'icons', 'xz', 'out'])
     if (!given[name]) throw new Error(`build_page: --${name} is missing`);
   return given;
 }
 
-// Text inside <script> ends at the first "</script"; JSON also at "<!--".
+// Text inside <script> ends at the first "</script"; a "<!--" there can hide
+// that end.
 const scriptSafe = (text) => text.replace(/<\/(script)/gi, '<\\/$1').replace(/<!--/g, '<\\!--');
-const jsonSafe = (value) => JSON.stringify(value).replace(/</g, '\\u003c');
 
 function readFolder(folder, extension) {
   const files = {};
@@ -69,35 +70,42 @@ async function main() {
   const icons = {};
   for (const [name, svg] of Object.entries(readFolder(given.icons, '.svg')))
     icons[name.replace(/\.svg$/, '')] = svg.trim();
-  // The scripts, the WebAssembly and the samples come LZMA-compressed
-  // (src/unpack.js unpacks them); each is unpacked here with the page's own
-  // decoder before it goes in.
+  // The WebAssembly, and the scripts with the page's data (the tool bar's
+  // pictures and the samples, in JSON after the scripts), come
+  // LZMA-compressed (src/unpack.js unpacks them with the decoder src/lzma.js
+  // runs); each is unpacked here with the page's own decoder before it goes
+  // in. xz leaves the unpacked size unknown; the page's header tells it, so
+  // that the decoder makes room for it at once.
+  const unpacker = fs.readFileSync(given.unpacker);
   const decoder = fs.readFileSync(path.join(src, 'lzma.js'), 'utf8');
-  const context = vm.createContext({});
-  vm.runInContext(`${decoder}\nthis.lzmaUnpack = lzmaUnpack;`, context);
+  const unpack = vm.runInThisContext(`(() => {\n${decoder}\nreturn lzmaDecoder;\n})()`)(unpacker);
   const packed = (bytes) => {
-    const lzma = execFileSync(given.xz, ['--format=lzma', '-9e', '-c'], { input: bytes, maxBuffer: 1 << 30 });
-    if (!Buffer.from(context.lzmaUnpack(new Uint8Array(lzma))).equals(bytes))
+    // Neither bytecode nor text is aligned to words: no position bits.
+    const lzma = execFileSync(given.xz, ['--format=lzma', '--lzma1=preset=9e,pb=0', '-c'],
+      { input: bytes, maxBuffer: 1 << 30 });
+    lzma.writeBigUInt64LE(BigInt(bytes.length), 5);
+    if (!Buffer.from(unpack(new Uint8Array(lzma))).equals(bytes))
       throw new Error('build_page: the page could not unpack what was packed');
     return lzma.toString('base64');
   };
-  const samples = packed(Buffer.from(JSON.stringify(readFolder(given.samples, '.txt'))));
   const wasm = packed(fs.readFileSync(given.wasm));
-  const scripts = packed(Buffer.from(core + script));
+  const data = JSON.stringify({ icons, samples: readFolder(given.samples, '.txt') });
+  const scripts = packed(Buffer.from(core + script + data));
   const lengths = JSON.stringify([core.length, script.length]);
-  const unpack = esbuild.transformSync(decoder + fs.readFileSync(path.join(src, 'unpack.js'), 'utf8'),
+  const unpacking = esbuild.transformSync(decoder + fs.readFileSync(path.join(src, 'unpack.js'), 'utf8'),
     { minify: true, legalComments: 'none' }).code;
 
-  // Replaced as functions, so that "$" in the inlined text stays as it is.
+  // The markup's comments are for its readers; the placeholders stay until
+  // replaced, as functions, so that "$" in the inlined text stays as it is.
   const page = fs.readFileSync(path.join(src, 'page.html'), 'utf8')
+    .replace(/\s*<!--(?! (style|data|core|script) -->)[\s\S]*?-->/g, '')
     .replace('<!-- style -->', () => `<style>${style}</style>`)
     .replace('<!-- data -->', () =>
-      `<script type="application/json" id="KestrinIcons">${jsonSafe(icons)}</script>` +
-      `<script type="application/x-lzma" id="KestrinSamples">${samples}</script>` +
+      `<script type="application/wasm" id="KestrinUnpacker">${unpacker.toString('base64')}</script>` +
       `<script type="application/x-lzma" id="KestrinWasm">${wasm}</script>` +
       `<script type="application/x-lzma" id="KestrinScripts" data-lengths="${lengths}">${scripts}</script>`)
     .replace('<!-- core -->', '')
-    .replace('<!-- script -->', () => `<script>${scriptSafe(unpack)}</script>`);
+    .replace('<!-- script -->', () => `<script>${scriptSafe(unpacking)}</script>`);
   if (/<!-- (style|data|core|script) -->/.test(page)) throw new Error('build_page: a placeholder is left');
 
   // Measured as gzip -9 measures it.

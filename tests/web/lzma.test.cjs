@@ -1,6 +1,8 @@
-// The page's LZMA decoder (web/src/lzma.js) against xz, which packs the
-// page's parts: what xz packs comes back byte for byte, and damaged or cut
-// data is refused instead of unpacked into something else or looping.
+// The page's LZMA decoder (web/lzma.cpp, called by web/src/lzma.js) against
+// xz, which packs the page's parts: what xz packs comes back byte for byte,
+// with its unpacked size in the header or without, and damaged, cut or
+// wrongly sized data is refused instead of unpacked into something else or
+// looping.
 'use strict';
 const assert = require('node:assert/strict');
 const { test } = require('node:test');
@@ -10,10 +12,17 @@ const fs = require('node:fs');
 const path = require('node:path');
 const vm = require('node:vm');
 
-const context = vm.createContext({});
-vm.runInContext(`${fs.readFileSync(path.join(__dirname, '../../web/src/lzma.js'), 'utf8')}
-this.lzmaUnpack = lzmaUnpack;`, context);
-const unpack = (bytes) => Buffer.from(context.lzmaUnpack(new Uint8Array(bytes)));
+const decoder = vm.runInThisContext(`(() => {
+${fs.readFileSync(path.join(__dirname, '../../web/src/lzma.js'), 'utf8')}
+return lzmaDecoder;
+})()`)(fs.readFileSync(process.env.KESTRIN_LZMA));
+const unpack = (bytes) => Buffer.from(decoder(new Uint8Array(bytes)));
+// The unpacked size put in the header, as the page's build does.
+const sized = (packed, size) => {
+  const copy = Buffer.from(packed);
+  copy.writeBigUInt64LE(BigInt(size), 5);
+  return copy;
+};
 const xz = (bytes, ...options) =>
   execFileSync('xz', ['--format=lzma', ...options, '-c'], { input: bytes, maxBuffer: 1 << 26 });
 
@@ -33,20 +42,22 @@ const settings = [['-9e'], ['-0'], ['--lzma1=preset=6,lc=0,lp=2,pb=0'], ['--lzma
 
 test('unpacks what xz packs, byte for byte', () => {
   for (const [name, bytes] of Object.entries(inputs))
-    for (const options of settings)
-      assert.ok(unpack(xz(bytes, ...options)).equals(bytes), `${name} ${options}`);
+    for (const options of settings) {
+      const packed = xz(bytes, ...options);
+      assert.ok(unpack(packed).equals(bytes), `${name} ${options}`);
+      assert.ok(unpack(sized(packed, bytes.length)).equals(bytes), `${name} ${options}, sized`);
+    }
 });
 
 test('refuses cut and damaged data', () => {
   const packed = xz(inputs.mixed, '-9e');
   for (const length of [0, 5, 17, 18, 100, packed.length - 1])
     assert.throws(() => unpack(packed.subarray(0, length)), /damaged/, `cut to ${length}`);
-  const knownSize = Buffer.from(packed);
-  knownSize.fill(0, 5, 13);
-  assert.throws(() => unpack(knownSize), /damaged/);
+  for (const size of [0, inputs.mixed.length - 1, inputs.mixed.length + 1, 2 ** 32])
+    assert.throws(() => unpack(sized(packed, size)), /damaged/, `sized ${size}`);
   // Other damage ends in other bytes or in the error, never in a hang.
   for (let i = 0; i < 200; i++) {
-    const damaged = Buffer.from(packed);
+    const damaged = sized(packed, i % 2 ? inputs.mixed.length : 2n ** 64n - 1n);
     damaged[18 + ((i * 7919) % (packed.length - 18))] ^= 1 + (i % 255);
     try {
       unpack(damaged);

@@ -19,22 +19,32 @@ import { createHistory } from './history.js';
 
 const byId = (id) => document.getElementById(id);
 
-// The bytes that the page carries packed in base64 (build_page.cjs), as
-// src/unpack.js unpacks them.
-async function inflate(id) {
-  return KestrinUnpack(id);
+// The core, instantiated from the WebAssembly that src/unpack.js compiled:
+// at once when it could, so that nothing is drawn before the window is
+// whole.
+function startCore() {
+  return new Promise((resolve, reject) => {
+    KestrinCore({
+      instantiateWasm(imports, receive) {
+        if (KestrinCoreModule instanceof WebAssembly.Module) {
+          receive(new WebAssembly.Instance(KestrinCoreModule, imports));
+        } else {
+          KestrinCoreModule.then((module) => WebAssembly.instantiate(module, imports))
+            .then((instance) => receive(instance), reject);
+        }
+        return {};
+      },
+    }).then(resolve, reject);
+  });
 }
 
 const withFullStop = (message) => (message.endsWith('.') ? message : message + '.');
 
 async function start() {
   // The WebAssembly comes with the page, so the core fetches nothing.
-  const [wasm, samples] = await Promise.all([inflate('KestrinWasm'), inflate('KestrinSamples')]);
-  const core = await KestrinCore({ wasmBinary: wasm });
+  const core = await startCore();
   // Step and Run read the text only for the reload after a run-time error.
   const session = new core.Session(() => text());
-  const icons = JSON.parse(byId('KestrinIcons').textContent);
-  const sampleTexts = JSON.parse(new TextDecoder().decode(samples));
 
   // What the user would lose by leaving: a text that differs from the one
   // last opened or saved (an empty editor holds nothing to lose).
@@ -112,7 +122,7 @@ async function start() {
     }),
     open: thenEditing(async () => {
       ownCommand();
-      const chosen = await chooseProgram(sampleTexts);
+      const chosen = await chooseProgram(KestrinData.samples);
       if (!chosen) return;
       let opened;
       try {
@@ -178,7 +188,7 @@ async function start() {
     toolBar.menu.check(scheme);
     work.keepScheme(scheme);
   };
-  const toolBar = createToolBar(byId('TopTB'), core.toolBar(), schemeNames, icons, run, chooseScheme);
+  const toolBar = createToolBar(byId('TopTB'), core.toolBar(), schemeNames, KestrinData.icons, run, chooseScheme);
   // The work kept, links, the key list (work.js).
   const work = startWork({
     core, editor, toolBar, schemes: schemeNames, chooseScheme, run, ownCommand, showMessage,
@@ -225,7 +235,4 @@ function schemeStyle({ schemes, gridLines }) {
 
 // A browser that cannot run the core (no WebAssembly, or one too old for
 // its exceptions) gets the reason instead of a window that does nothing.
-start().catch((error) => {
-  document.body.dataset.ready = 'false';
-  showMessage('Error', `Kestrin cannot start in this browser: ${error.message || error}.`);
-});
+start().catch(KestrinCannotStart);
