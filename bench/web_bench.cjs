@@ -126,22 +126,35 @@ async function coreCalls(browser) {
     };
     let text = stepText;
     const session = new core.Session(() => text);
-    // Loads and steps in batches (the page's clock ticks in 0.1 ms).
-    const load = [];
-    for (let batch = 0; batch < 15; ++batch)
-      load.push(time(() => { for (let i = 0; i < 20; ++i) session.load(texts[i % 2]); }) / 20);
+    // Loads and steps in batches (the page's clock ticks in 0.1 ms). Each
+    // is measured twice and the second kept: the browser compiles the
+    // WebAssembly's hot functions anew as they run, as the native figures
+    // are of code compiled once and for all.
+    const twice = (measure) => { measure(); return measure(); };
+    const load = twice(() => {
+      const times = [];
+      for (let batch = 0; batch < 15; ++batch)
+        times.push(time(() => { for (let i = 0; i < 20; ++i) session.load(texts[i % 2]); }) / 20);
+      return times;
+    });
     session.load(stepText);
-    const step = [];
-    for (let batch = 0; batch < 15; ++batch) {
-      session.reload(stepText);
-      step.push(time(() => { for (let i = 0; i < 1000; ++i) session.step(); }) / 1000);
-    }
+    const step = twice(() => {
+      const times = [];
+      for (let batch = 0; batch < 15; ++batch) {
+        session.reload(stepText);
+        times.push(time(() => { for (let i = 0; i < 1000; ++i) session.step(); }) / 1000);
+      }
+      return times;
+    });
     text = 'JUMP M($000,0:19)\n';
-    const run = [];
-    for (let i = 0; i < 15; ++i) {
-      session.reload(text);
-      run.push(time(() => session.run([])));
-    }
+    const run = twice(() => {
+      const times = [];
+      for (let i = 0; i < 15; ++i) {
+        session.reload(text);
+        times.push(time(() => session.run([])));
+      }
+      return times;
+    });
     session.delete();
     return { BM_SessionLoadFullMemory: median(load), BM_SessionStepFullMemory: median(step), BM_SessionRunEndless: median(run) };
   }, { texts: [fullMemory(0), fullMemory(1)], stepText: fullMemory(0).replace(/^.*\n/, 'JUMP M($000,0:19)\n') });
