@@ -32,7 +32,7 @@ async function main() {
       await tab.locator('#TextRE .cm-gutterLine').nth(4).click();  // HALT
       await tab.click('#LoadButton');
       for (let i = 0; i < 2; ++i) await tab.click('#StepButton');
-      await tab.click('#MemorySG tbody tr:nth-child(5) td:nth-of-type(1)');  // word $004
+      await tab.click('#MemorySG tbody tr >> nth=4 >> td >> nth=0');  // word $004
       await tab.evaluate(() => window.scrollTo(0, 0));
       await tab.mouse.move(0, 0);
       await tab.screenshot({ path: path.join(out, `screenshot-${width}x${height}.png`) });

@@ -22,7 +22,7 @@ async function session(commands) {
   return s;
 }
 const reading = (s, word) => s.reading(word).replace(/\n\r/g, '\n');
-const memoryCell = (word) => `#MemorySG tbody tr:nth-child(${(word % 256) + 1}) td:nth-of-type(${Math.floor(word / 256) + 1})`;
+const memoryCell = (word) => `#MemorySG tbody tr >> nth=${word % 256} >> td >> nth=${Math.floor(word / 256)}`;
 const focused = (page) => page.evaluate(() => document.activeElement.id);
 // The cell a screen reader is on in a grid: its accessible name and state.
 const activeCell = (page, grid) => page.evaluate((id) => {

@@ -58,7 +58,7 @@ for (const [name, options] of Settings) {
 
     await page.click('#LoadButton');
     await page.click('#StepButton');
-    await page.click('#MemorySG tbody tr:nth-child(2) td:nth-of-type(1)');
+    await page.click('#MemorySG tbody tr >> nth=1 >> td >> nth=0');
     for (const scheme of ['Simple', 'Hardcore', 'Classic']) {
       await page.click('#InterfaceButton');
       await page.click(`#InterfaceMenu #${scheme}`);
@@ -72,7 +72,7 @@ for (const [name, options] of Settings) {
     await page.click('#LoadButton');
     await page.click('#RunButton');
     await takeMessage(page);
-    await page.click('#MemorySG tbody tr:nth-child(4) td:nth-of-type(1)');
+    await page.click('#MemorySG tbody tr >> nth=3 >> td >> nth=0');
     await check("checks marked, the chosen word's chain");
     await page.click('#WrittenButton');
     await check('who changed what');

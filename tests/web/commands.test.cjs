@@ -318,8 +318,8 @@ describe('the debugging aids', () => {
     session.step();
     const reading = (word) => session.reading(word).replace(/\n\r/g, '\n');
     const cases = [
-      ['#MemorySG tbody tr:nth-child(1) td:nth-of-type(1)', 0],
-      ['#MemorySG tbody tr:nth-child(27) td:nth-of-type(3)', 0x21A],
+      ['#MemorySG tbody tr >> nth=0 >> td >> nth=0', 0],
+      ['#MemorySG tbody tr >> nth=26 >> td >> nth=2', 0x21A],
       ['#RegistersSG tr:nth-child(1) td', 1024],
       ['#RegistersSG tr:nth-child(2) td', 1025],
     ];
@@ -462,6 +462,24 @@ describe('the keys', () => {
       reached.push(await page.evaluate(() => document.activeElement.id));
     }
     assert.deepEqual(reached, ['MemorySG', 'RegistersSG', 'NewButton', 'OpenButton', 'SaveButton', 'CheckButton']);
+  });
+
+  pageTest("a message box gives the editor back its selection, and a label's selection stays", async (page) => {
+    await typeProgram(page, 'LOAD M($002)\nHALT\n');
+    await page.keyboard.press('Control+Home');
+    await page.keyboard.press('Shift+End');
+    await page.keyboard.press('F1');
+    await page.locator('#MessageBox[open]').waitFor();
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => !document.querySelector('#MessageBox').open);
+    await page.keyboard.type('HALT');
+    assert.equal(await editorText(page), 'HALT\nHALT\n');
+
+    await page.evaluate(() => getSelection().selectAllChildren(document.getElementById('PageTitle')));
+    await page.click('#InfoButton');
+    await page.keyboard.press('Escape');
+    await page.waitForFunction(() => !document.querySelector('#MessageBox').open);
+    assert.equal(await page.evaluate(() => getSelection().toString()), 'Kestrin');
   });
 });
 

@@ -38,7 +38,7 @@ function coreState(s) {
   const { machine } = s.view();
   return { ac: machine.ac, mq: machine.mq, cell: machine.cell, memory: wordsOf(machine.words) };
 }
-const memoryCell = (word) => `#MemorySG tbody tr:nth-child(${(word % 256) + 1}) td:nth-of-type(${Math.floor(word / 256) + 1})`;
+const memoryCell = (word) => `#MemorySG tbody tr >> nth=${word % 256} >> td >> nth=${Math.floor(word / 256)}`;
 const links = (page) => page.$$eval('#ChainL button', (buttons) => buttons.map((b) => b.textContent));
 const focusedText = (page) => page.evaluate(() => document.activeElement.id || document.activeElement.textContent);
 

@@ -91,7 +91,7 @@ describe('every screen', () => {
       assert.equal(await pageWidth(page), 320);
       await page.click('#InterfaceMenu #Simple');
       // The last part can be reached.
-      await page.click('#MemorySG tbody tr:nth-child(3) td:nth-of-type(4)');
+      await page.click('#MemorySG tbody tr >> nth=2 >> td >> nth=3');
       assert.match(await page.textContent('#ReadingL'), /^Word \$302\n/);
     }));
 

@@ -11,7 +11,7 @@
 // desktop; so an empty editor has no lines. The core takes them as one text,
 // every line followed by "\n".
 import {
-  Compartment, EditorSelection, EditorState, RangeSet, StateEffect, StateField, findClusterBreak,
+  EditorSelection, EditorState, RangeSet, StateEffect, StateField, findClusterBreak,
 } from '@codemirror/state';
 import { Decoration, EditorView, GutterMarker, drawSelection, gutter, keymap } from '@codemirror/view';
 import {
@@ -187,6 +187,14 @@ const faultsField = StateField.define({
     return Decoration.set(lines, true);
   }),
 });
+// Whether the editor is read-only: a field rather than a reconfiguration,
+// which would rebuild the editor's whole configuration at every Load and Run.
+const makeReadOnly = StateEffect.define();
+const readOnlyField = StateField.define({
+  create: () => false,
+  update: (value, tr) => tr.effects.reduce((v, e) => (e.is(makeReadOnly) ? e.value : v), value),
+  provide: (field) => EditorState.readOnly.from(field),
+});
 const setNextLine = StateEffect.define();  // from 1; 0 for none
 const nextLineField = StateField.define({
   create: () => 0,
@@ -270,20 +278,17 @@ function programGutter(places, breakpoints) {
 // places(text) and breakpointsAfterEdit(lines, edit) are the core's; more:
 // further extensions (the page's listeners of its updates).
 export function createEditor(parent, places, breakpointsAfterEdit, more = []) {
-  const readOnly = new Compartment();
-  let locked = false;
   const placed = placesField(places);
   const breakpointLines = breakpointsField(places, breakpointsAfterEdit);
   const extensions = [
     endLinesAsTheDesktopDoes,
-    placed, breakpointLines, faultsField, nextLineField,
+    placed, breakpointLines, faultsField, nextLineField, readOnlyField,
     programGutter(placed, breakpointLines),
     history(),
     drawSelection(),
     keymap.of([...editingKeymap, ...historyKeymap]),
     EditorView.lineWrapping,
     EditorView.contentAttributes.of({ 'aria-label': 'Text of program' }),
-    readOnly.of(EditorState.readOnly.of(false)),
     more,
   ];
   const view = new EditorView({ parent, state: EditorState.create({ doc: '', extensions }) });
@@ -301,9 +306,7 @@ export function createEditor(parent, places, breakpointsAfterEdit, more = []) {
       });
     },
     setReadOnly(flag) {
-      if (flag === locked) return;
-      locked = flag;
-      view.dispatch({ effects: readOnly.reconfigure(EditorState.readOnly.of(flag)) });
+      if (flag !== view.state.readOnly) view.dispatch({ effects: makeReadOnly.of(flag) });
     },
     // Highlights line n (from 1) and scrolls it into view; 0 for none.
     // Only the editor scrolls: the page stays where the student put it (a

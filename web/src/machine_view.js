@@ -24,17 +24,8 @@ function write(node, text) {
   if (node.textContent !== text) node.textContent = text;
 }
 
-function table(columns) {
-  const t = element('table');
-  const group = element('colgroup');
-  group.append(element('col', undefined, { class: 'heading' }));
-  for (let c = 0; c < columns; ++c) group.append(element('col', undefined, { class: 'word' }));
-  t.append(group);
-  return t;
-}
-
 export function createMachineView(registersGrid, memoryGrid, label, reading) {
-  const registers = table(1);
+  const registers = element('table');
   const registerBody = element('tbody');
   const registerCells = ['AC', 'MQ'].map((name, i) => {
     const row = element('tr');
@@ -46,16 +37,20 @@ export function createMachineView(registersGrid, memoryGrid, label, reading) {
   registers.append(registerBody);
   registersGrid.append(registers);
 
-  // Word c * 256 + r is in row r, column c.
-  const memory = table(Columns);
+  // Word c * 256 + r is in row r, column c. The rows come in groups of
+  // sixteen (rows 00 to 0F, 10 to 1F, ...), each a tbody that the browser
+  // neither styles nor lays out while it is scrolled out of sight (page.css).
+  const memory = element('table');
   const head = element('thead');
   const headRow = element('tr');
   headRow.append(element('th', '', { scope: 'col' }));
   for (let c = 0; c < Columns; ++c) headRow.append(element('th', String(c), { scope: 'col' }));
   head.append(headRow);
-  const body = element('tbody');
+  memory.append(head);
   const cells = new Array(Rows * Columns);
+  let body;
   for (let r = 0; r < Rows; ++r) {
+    if (r % 16 === 0) memory.append(body = element('tbody'));
     const row = element('tr');
     row.append(element('th', hex(r, 2), { scope: 'row' }));
     for (let c = 0; c < Columns; ++c) {
@@ -66,7 +61,6 @@ export function createMachineView(registersGrid, memoryGrid, label, reading) {
     }
     body.append(row);
   }
-  memory.append(head, body);
   memoryGrid.append(memory);
 
   for (const grid of [registersGrid, memoryGrid]) {
