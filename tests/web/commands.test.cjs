@@ -475,8 +475,12 @@ describe('the keys', () => {
     await page.keyboard.type('HALT');
     assert.equal(await editorText(page), 'HALT\nHALT\n');
 
+    // The box opened from the keyboard: a press of the mouse on a button may
+    // itself take the selection away, in some browsers.
     await page.evaluate(() => getSelection().selectAllChildren(document.getElementById('PageTitle')));
-    await page.click('#InfoButton');
+    await page.focus('#InfoButton');
+    await page.keyboard.press('Enter');
+    await page.locator('#MessageBox[open]').waitFor();
     await page.keyboard.press('Escape');
     await page.waitForFunction(() => !document.querySelector('#MessageBox').open);
     assert.equal(await page.evaluate(() => getSelection().toString()), 'Kestrin');
