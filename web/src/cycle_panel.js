@@ -52,6 +52,20 @@ function parse(text) {
 }
 
 const html = (tag, attributes, parent) => parent.appendChild(Object.assign(document.createElement(tag), attributes));
+// A node's text, written only when it differs: a watched run redraws the
+// panel at every step, and most of its texts stay.
+const write = (node, text) => {
+  if (node.textContent !== text) node.textContent = text;
+};
+// The children of parent, elements of tag, made to hold texts: the ones
+// there rewritten, the missing added, the extra taken away.
+function fill(parent, tag, texts) {
+  while (parent.childElementCount > texts.length) parent.lastElementChild.remove();
+  while (parent.childElementCount < texts.length) html(tag, {}, parent);
+  const children = [...parent.children];
+  children.forEach((child, i) => write(child, texts[i]));
+  return children;
+}
 
 // Builds the panel inside container; names are the core's register names
 // (PC, IR, IBR, MAR, MBR, AC, MQ, joined by tabs), in the order of a
@@ -97,10 +111,10 @@ export function createCyclePanel(container, registerNames) {
   function light() {
     const transfer = cycle && at > 0 ? cycle.transfers[at - 1] : null;
     const registers = !cycle ? [] : transfer ? transfer.registers : cycle.before;
-    names.forEach((name, i) => { values[name].textContent = registers[i] || ''; });
+    names.forEach((name, i) => write(values[name], registers[i] || ''));
     // M(MAR) shows the word that went to or from memory, while it goes.
     const moved = transfer && (transfer.written === 'M(MAR)' || transfer.read.includes('M(MAR)'));
-    values['M(MAR)'].textContent = moved ? transfer.value : '';
+    write(values['M(MAR)'], moved ? transfer.value : '');
     for (const [name, box] of Object.entries(boxes)) {
       box.classList.toggle('written', !!transfer && transfer.written === name);
       box.classList.toggle('read', !!transfer && transfer.read.includes(name));
@@ -111,10 +125,10 @@ export function createCyclePanel(container, registerNames) {
     for (const [id, wire] of Object.entries(wires)) wire.classList.toggle('lit', lit.has(id));
     items.forEach((item, i) => {
       if (i === at - 1) item.setAttribute('aria-current', 'step');
-      else item.removeAttribute('aria-current');
+      else if (item.hasAttribute('aria-current')) item.removeAttribute('aria-current');
     });
     const count = cycle ? cycle.transfers.length : 0;
-    where.textContent = !cycle ? '' : transfer ? `${transfer.phase}, transfer ${at} of ${count}` : 'Before the step';
+    write(where, !cycle ? '' : transfer ? `${transfer.phase}, transfer ${at} of ${count}` : 'Before the step');
     previous.disabled = !cycle || at === 0;
     next.disabled = !cycle || at === count;
   }
@@ -124,14 +138,14 @@ export function createCyclePanel(container, registerNames) {
 
   const panel = {
     // A cycle as the core's text, "" for none; shown at its end.
+    // The list's items and the notes are kept and rewritten where they
+    // differ.
     show(text) {
       cycle = parse(text);
-      heading.textContent = !cycle ? 'No step yet' :
-        `${cycle.instruction} at ${cycle.cell}` + (cycle.error ? `: ${cycle.error}` : '');
-      list.replaceChildren();
-      items = cycle ? cycle.transfers.map((t) => html('li', { textContent: `${t.phase}: ${t.line}` }, list)) : [];
-      notes.replaceChildren();
-      if (cycle) for (const note of cycle.notes) html('p', { textContent: note }, notes);
+      write(heading, !cycle ? 'No step yet' :
+        `${cycle.instruction} at ${cycle.cell}` + (cycle.error ? `: ${cycle.error}` : ''));
+      items = fill(list, 'li', cycle ? cycle.transfers.map((t) => `${t.phase}: ${t.line}`) : []);
+      fill(notes, 'p', cycle ? cycle.notes : []);
       panel.at(items.length);
     },
     at(position) {
