@@ -106,10 +106,18 @@ function nativeFigures() {
 // The page's core, a second instance of its WebAssembly in the page, called
 // as the page calls it (the reply and its pictures as JavaScript objects):
 // Load of 1024 data words, one text after the other; Step in that full
-// memory; Run of an endless loop to the step limit.
+// memory; Run of an endless loop to the step limit. The page's rounds and
+// the native session's take turns, so that a change in the machine's speed
+// (another program's work) touches both sides of a ratio alike; each ratio
+// is of one round and its native turn, and the median of the rounds is
+// reported.
+const CoreRounds = 5;
+const CoreFigures = [['BM_SessionLoadFullMemory', 'Load of 1024 data words'],
+  ['BM_SessionStepFullMemory', 'Step in a full memory'], ['BM_SessionRunEndless', 'Run to the step limit']];
+
 async function coreCalls(browser) {
   const page = await open(browser);
-  const figures = await page.evaluate(async ({ texts, stepText }) => {
+  await page.evaluate(async ({ texts, stepText }) => {
     // The page's WebAssembly, unpacked as the page unpacks it.
     const unpack = async (id) => {
       if (typeof KestrinUnpack === 'function') return KestrinUnpack(id);
@@ -126,44 +134,45 @@ async function coreCalls(browser) {
     };
     let text = stepText;
     const session = new core.Session(() => text);
-    // Loads and steps in batches (the page's clock ticks in 0.1 ms). Each
-    // is measured twice and the second kept: the browser compiles the
-    // WebAssembly's hot functions anew as they run, as the native figures
-    // are of code compiled once and for all.
-    const twice = (measure) => { measure(); return measure(); };
-    const load = twice(() => {
-      const times = [];
+    // Loads and steps in batches (the page's clock ticks in 0.1 ms). The
+    // browser compiles the WebAssembly's hot functions anew as they run,
+    // and the native figures are of code compiled once and for all: the
+    // first round is run once unmeasured.
+    const round = () => {
+      const load = [];
       for (let batch = 0; batch < 15; ++batch)
-        times.push(time(() => { for (let i = 0; i < 20; ++i) session.load(texts[i % 2]); }) / 20);
-      return times;
-    });
-    session.load(stepText);
-    const step = twice(() => {
-      const times = [];
+        load.push(time(() => { for (let i = 0; i < 20; ++i) session.load(texts[i % 2]); }) / 20);
+      text = stepText;
+      session.load(stepText);
+      const step = [];
       for (let batch = 0; batch < 15; ++batch) {
         session.reload(stepText);
-        times.push(time(() => { for (let i = 0; i < 1000; ++i) session.step(); }) / 1000);
+        step.push(time(() => { for (let i = 0; i < 1000; ++i) session.step(); }) / 1000);
       }
-      return times;
-    });
-    text = 'JUMP M($000,0:19)\n';
-    const run = twice(() => {
-      const times = [];
+      text = 'JUMP M($000,0:19)\n';
+      const run = [];
       for (let i = 0; i < 15; ++i) {
         session.reload(text);
-        times.push(time(() => session.run([])));
+        run.push(time(() => session.run([])));
       }
-      return times;
-    });
-    session.delete();
-    return { BM_SessionLoadFullMemory: median(load), BM_SessionStepFullMemory: median(step), BM_SessionRunEndless: median(run) };
+      return { BM_SessionLoadFullMemory: median(load), BM_SessionStepFullMemory: median(step), BM_SessionRunEndless: median(run) };
+    };
+    round();
+    window.kestrinCoreRound = round;
   }, { texts: [fullMemory(0), fullMemory(1)], stepText: fullMemory(0).replace(/^.*\n/, 'JUMP M($000,0:19)\n') });
+  const rounds = [];
+  for (let i = 0; i < CoreRounds; ++i) {
+    const inPage = await page.evaluate(() => window.kestrinCoreRound());
+    rounds.push({ inPage, native: nativeFigures() });
+  }
   await page.close();
-  const native = nativeFigures();
-  for (const [name, what] of [['BM_SessionLoadFullMemory', 'Load of 1024 data words'],
-    ['BM_SessionStepFullMemory', 'Step in a full memory'], ['BM_SessionRunEndless', 'Run to the step limit']]) {
-    const beside = native[name] ? `   native ${native[name].toFixed(1).padStart(7)} us   ${(figures[name] / native[name]).toFixed(1)} times` : '';
-    console.log(`Core in the page: ${what}`.padEnd(58) + ` median ${figures[name].toFixed(1).padStart(7)} us${beside}`);
+  for (const [name, what] of CoreFigures) {
+    const inPage = median(rounds.map((r) => r.inPage[name]));
+    const natives = rounds.map((r) => r.native[name]).filter((n) => n);
+    const beside = natives.length === 0 ? '' :
+      `   native ${median(natives).toFixed(1).padStart(7)} us   ` +
+      `${median(rounds.map((r) => r.inPage[name] / r.native[name])).toFixed(1)} times`;
+    console.log(`Core in the page: ${what}`.padEnd(58) + ` median ${inPage.toFixed(1).padStart(7)} us${beside}`);
   }
 }
 
