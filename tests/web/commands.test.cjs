@@ -481,8 +481,11 @@ describe('the keys', () => {
     await page.focus('#InfoButton');
     await page.keyboard.press('Enter');
     await page.locator('#MessageBox[open]').waitFor();
+    // Escape closes the box at once; the selection comes back with its close
+    // event, a moment after.
     await page.keyboard.press('Escape');
     await page.waitForFunction(() => !document.querySelector('#MessageBox').open);
+    await page.waitForFunction(() => getSelection().toString() !== '', null, { timeout: 5000 });
     assert.equal(await page.evaluate(() => getSelection().toString()), 'Kestrin');
   });
 });
