@@ -6,6 +6,7 @@
 // highlights tell of the cursor's line. Every text comes from the core (a
 // word's reading) or from the editor's marks; nothing is worked out here.
 import { EditorView } from '@codemirror/view';
+import { writeText } from './dom.js';
 
 // The listeners of the editor's updates, which the editor is made with
 // (createEditor's extensions), so that none reconfigures it later.
@@ -195,7 +196,7 @@ export function createLineStatus(editor, status) {
     if (aids.next) parts.push('next instruction');
     if (aids.fault) parts.push(`faulty: ${aids.fault}`);
     const text = parts.join(', ');
-    if (status.textContent !== text) status.textContent = text;
+    writeText(status, text);
   };
   onEditorUpdate((update) => draw(update.state));
   draw(editor.view.state);

@@ -5,6 +5,7 @@
 // core's (session.cycle(), a reply's failedCycle); the panel only chooses
 // which transfer is lit. The transfers are also an ordered list, the one
 // lit marked aria-current, for screen readers.
+import { writeText } from './dom.js';
 import { NextPhaseKeys, PreviousPhaseKeys, ariaKeys, hintWithKeys, matchesAny } from './keys.js';
 
 const Svg = 'http://www.w3.org/2000/svg';
@@ -52,18 +53,13 @@ function parse(text) {
 }
 
 const html = (tag, attributes, parent) => parent.appendChild(Object.assign(document.createElement(tag), attributes));
-// A node's text, written only when it differs: a watched run redraws the
-// panel at every step, and most of its texts stay.
-const write = (node, text) => {
-  if (node.textContent !== text) node.textContent = text;
-};
 // The children of parent, elements of tag, made to hold texts: the ones
 // there rewritten, the missing added, the extra taken away.
 function fill(parent, tag, texts) {
   while (parent.childElementCount > texts.length) parent.lastElementChild.remove();
   while (parent.childElementCount < texts.length) html(tag, {}, parent);
   const children = [...parent.children];
-  children.forEach((child, i) => write(child, texts[i]));
+  children.forEach((child, i) => writeText(child, texts[i]));
   return children;
 }
 
@@ -111,10 +107,10 @@ export function createCyclePanel(container, registerNames) {
   function light() {
     const transfer = cycle && at > 0 ? cycle.transfers[at - 1] : null;
     const registers = !cycle ? [] : transfer ? transfer.registers : cycle.before;
-    names.forEach((name, i) => write(values[name], registers[i] || ''));
+    names.forEach((name, i) => writeText(values[name], registers[i] || ''));
     // M(MAR) shows the word that went to or from memory, while it goes.
     const moved = transfer && (transfer.written === 'M(MAR)' || transfer.read.includes('M(MAR)'));
-    write(values['M(MAR)'], moved ? transfer.value : '');
+    writeText(values['M(MAR)'], moved ? transfer.value : '');
     for (const [name, box] of Object.entries(boxes)) {
       box.classList.toggle('written', !!transfer && transfer.written === name);
       box.classList.toggle('read', !!transfer && transfer.read.includes(name));
@@ -128,7 +124,7 @@ export function createCyclePanel(container, registerNames) {
       else if (item.hasAttribute('aria-current')) item.removeAttribute('aria-current');
     });
     const count = cycle ? cycle.transfers.length : 0;
-    write(where, !cycle ? '' : transfer ? `${transfer.phase}, transfer ${at} of ${count}` : 'Before the step');
+    writeText(where, !cycle ? '' : transfer ? `${transfer.phase}, transfer ${at} of ${count}` : 'Before the step');
     previous.disabled = !cycle || at === 0;
     next.disabled = !cycle || at === count;
   }
@@ -142,7 +138,7 @@ export function createCyclePanel(container, registerNames) {
     // differ.
     show(text) {
       cycle = parse(text);
-      write(heading, !cycle ? 'No step yet' :
+      writeText(heading, !cycle ? 'No step yet' :
         `${cycle.instruction} at ${cycle.cell}` + (cycle.error ? `: ${cycle.error}` : ''));
       items = fill(list, 'li', cycle ? cycle.transfers.map((t) => `${t.phase}: ${t.line}`) : []);
       fill(notes, 'p', cycle ? cycle.notes : []);

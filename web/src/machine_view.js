@@ -6,6 +6,8 @@
 // differs from the picture before it (web/binding.cpp), so that a step
 // rewrites the few cells it changed, not 1024. A cell's tooltip reads its word in every way
 // (reading(word), the core's), worked out when the pointer comes to it.
+import { writeText } from './dom.js';
+
 const Rows = 256;
 const Columns = 4;
 const WordLength = 14;  // "00 00 00 00 00"
@@ -19,10 +21,6 @@ function element(tag, text, attributes = {}) {
   return e;
 }
 
-// A cell's or the label's text, written only when it differs.
-function write(node, text) {
-  if (node.textContent !== text) node.textContent = text;
-}
 
 export function createMachineView(registersGrid, memoryGrid, label, reading) {
   const registers = element('table');
@@ -77,12 +75,12 @@ export function createMachineView(registersGrid, memoryGrid, label, reading) {
     // words whose text differs from the picture drawn before it, each as
     // its address (three hexadecimal digits) and its text.
     show(machine) {
-      write(registerCells[0], machine.ac);
-      write(registerCells[1], machine.mq);
+      writeText(registerCells[0], machine.ac);
+      writeText(registerCells[1], machine.mq);
       const words = machine.words;
       for (let at = 0; at < words.length; at += 3 + WordLength)
-        write(cells[parseInt(words.substr(at, 3), 16)], words.substr(at + 3, WordLength));
-      write(label, machine.cell);
+        writeText(cells[parseInt(words.substr(at, 3), 16)], words.substr(at + 3, WordLength));
+      writeText(label, machine.cell);
     },
     // The frame of the next instruction's word (-1 for none), and bold for
     // what the last command changed (the words' addresses, three

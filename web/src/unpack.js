@@ -32,7 +32,9 @@ function KestrinCannotStart(error) {
   const box = document.getElementById('MessageBox');
   box.className = 'Error';
   document.getElementById('MessageTitle').textContent = 'Error';
-  document.getElementById('MessageText').textContent = `Kestrin cannot start in this browser: ${error.message || error}.`;
+  const reason = String(error.message || error);
+  document.getElementById('MessageText').textContent =
+    `Kestrin cannot start in this browser: ${reason}${reason.endsWith('.') ? '' : '.'}`;
   const ok = document.getElementById('MessageOK');
   ok.onclick = () => box.close();
   box.showModal();
