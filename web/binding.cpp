@@ -4,8 +4,9 @@
 // core_api.js wraps in the JavaScript the page uses (core.Session and the
 // rest). A call crosses in one go: what it is given (a text, or a list of
 // numbers) is written by the page into the input buffer first, and its
-// answer is left in one reply buffer, JSON or plain text, which the page
-// reads out of memory. Check, Load and Reload take the whole program text,
+// answer is left in one reply buffer, which the page reads out of memory:
+// the commands' replies and the pictures as numbers and texts
+// (TReplyStream), the rest as JSON or plain text. Check, Load and Reload take the whole program text,
 // Step and Run none (they read it from the page only for the reload after a
 // run-time error).
 //
@@ -165,15 +166,6 @@ void AppendNumber(TText& out, std::string_view name, long long value) {
   out += std::to_string(value);
   out += ',';
 }
-// An entry of an array: a text or a number, followed by ",".
-void AppendItem(TText& out, std::string_view text) {
-  AppendJson(out, text);
-  out += ',';
-}
-void AppendNumber(TText& out, long long value) {
-  out += std::to_string(value);
-  out += ',';
-}
 // Closes an object or an array whose last entry ended in ",".
 void Close(TText& out, char bracket) {
   if (out.back() == ',') out.pop_back();
@@ -181,19 +173,70 @@ void Close(TText& out, char bracket) {
 }
 
 // A word's address as the pictures give it: three hexadecimal digits,
-// written at out[at]; the position after them.
+// written at at; the position after them.
 constexpr char HexDigits[] = "0123456789ABCDEF";
-std::size_t WriteAddress(TText& out, std::size_t at, std::size_t address) {
-  out[at] = HexDigits[(address >> 8) & 0xF];
-  out[at + 1] = HexDigits[(address >> 4) & 0xF];
-  out[at + 2] = HexDigits[address & 0xF];
+char* WriteAddress(char* at, std::size_t address) {
+  at[0] = HexDigits[(address >> 8) & 0xF];
+  at[1] = HexDigits[(address >> 4) & 0xF];
+  at[2] = HexDigits[address & 0xF];
   return at + 3;
 }
 
+// The tool bar's items that are no separators: the commands.
+constexpr std::size_t CommandCount = static_cast<std::size_t>(
+    std::count_if(ToolBar.begin(), ToolBar.end(), [](const TToolItem& item) { return !IsSeparator(item); }));
 
-// A reply as a JSON array: behind (a picture or null), messages ([kind,
-// text]...), after (a picture or null) and failedCycle (a text, "" for
-// none). Behind is drawn before after, and so given first.
+// A reply of numbers and texts, which core_api.js reads back in the order
+// they were written: the pictures and the commands' replies. JSON.parse
+// takes longer over a step's reply than the step itself, and numbers read
+// straight out of memory cost nothing.
+//
+// In the reply buffer: the texts' length in bytes (32 bits); the texts'
+// UTF-8, one after the other; from the next multiple of 4 on, the numbers,
+// 32 bits each. A text is a number where it stands, its end in bytes from
+// the first text's start. The first number says whether every text is
+// ASCII: then the page decodes all of them at once and cuts them apart.
+class TReplyStream {
+ public:
+  explicit TReplyStream(TText& out) : Out(out) {
+    Out.clear();
+    Out.resize(4);
+    Numbers.clear();
+    Numbers.push_back(1);
+  }
+  void Number(std::int32_t number) { Numbers.push_back(number); }
+  void Text(std::string_view text) {
+    unsigned char bits = 0;
+    for (const char c : text) bits |= static_cast<unsigned char>(c);
+    if (bits >= 0x80) Numbers[0] = 0;
+    Out += text;
+    Number(TextEnd());
+  }
+  // Room for a text of length bytes, all of them ASCII, to be written in
+  // place.
+  char* AsciiText(std::size_t length) {
+    const std::size_t at = Out.size();
+    Out.resize(at + length);
+    Number(TextEnd());
+    return &Out[at];
+  }
+  // The reply's length in bytes.
+  std::size_t Finish() {
+    const std::uint32_t texts = TextEnd();
+    std::memcpy(&Out[0], &texts, 4);
+    Out.resize((Out.size() + 3) & ~std::size_t{3});
+    Out.append(reinterpret_cast<const char*>(Numbers.data()), Numbers.size() * 4);
+    return Out.size();
+  }
+
+ private:
+  TText& Out;
+  // Kept from reply to reply, so that a reply's numbers need no allocation.
+  static inline std::vector<std::int32_t> Numbers;
+
+  std::int32_t TextEnd() const { return static_cast<std::int32_t>(Out.size() - 4); }
+};
+
 class TWebSession {
  public:
   std::size_t Check(std::size_t size) { return Answer(Session.Check(Lines(Buffers.Text(size)))); }
@@ -220,7 +263,7 @@ class TWebSession {
   // reply once the run stops, null while it can go on.
   std::size_t RunPart(std::size_t count, unsigned steps, bool first) {
     const std::optional<TReply> reply = Session.RunPart(Program(), Buffers.Numbers(count), steps, first);
-    return reply ? Answer(*reply) : Buffers.Answer("null");
+    return reply ? Answer(*reply) : NoReply();
   }
   std::size_t Cycle() const { return Buffers.Answer(CycleText(LastCycle(Session))); }
   // Every reading of a word, for its tooltip: word 0 to 1023 of memory, or
@@ -257,112 +300,103 @@ class TWebSession {
 
   TProgramLines Program();
 
-  // A picture as the page draws it, a JSON array in this order (which
-  // core_api.js names):
-  // - machine, only when it is redrawn, else null: [ac, mq, cell, words],
-  //   words the words whose text differs from the last picture's, each as
-  //   its address in three hexadecimal digits and its 14 characters, in
-  //   address order;
-  // - modes, only when they differ from the last picture's, else null:
-  //   [enabled, readOnly], enabled a "1" or "0" for each tool bar item that
-  //   is no separator, in order;
+  // A picture as the page draws it, in this order (which core_api.js
+  // reads):
+  // - machine, only when it is redrawn: ac, mq, cell and words, the words
+  //   whose text differs from the last picture's, each as its address in
+  //   three hexadecimal digits and its 14 characters, in address order;
+  // - modes, only when they differ from the last picture's: enabled, a "1"
+  //   or "0" for each tool bar item that is no separator, in order, and
+  //   readOnly;
   // - nextLine, nextWord, lastStep, changes;
-  // - changed: [ac, mq, words] (1 or 0, 1 or 0, the changed words'
-  //   addresses, three hexadecimal digits each);
-  // - faults, only when they are marked anew, else null: [[line, reason]...].
-  // JSON.parse takes arrays apart several times faster than objects.
-  void AppendView(TText& out, const TView& view) {
-    out += '[';
+  // - changed: ac, mq and the changed words' addresses, three hexadecimal
+  //   digits each;
+  // - faults, only when they are marked anew: how many, and each one's line
+  //   and reason.
+  // What a picture holds only at times is preceded by a 1 when it does and
+  // a 0 when it does not; so is a picture that may be missing.
+  void WriteView(TReplyStream& out, const TView& view) {
+    out.Number(1);
+    out.Number(view.Machine ? 1 : 0);
     if (view.Machine) {
-      out += '[';
-      AppendItem(out, view.Machine->AC);
-      AppendItem(out, view.Machine->MQ);
-      AppendItem(out, view.Machine->Cell);
-      // Addresses and word texts need no escaping: they are written
-      // straight into the JSON text, a fixed 17 characters a word.
+      out.Text(view.Machine->AC);
+      out.Text(view.Machine->MQ);
+      out.Text(view.Machine->Cell);
+      // Addresses and word texts are plain ASCII, written in place, a fixed
+      // 17 characters a word.
       const std::vector<std::uint16_t> words = Shown.Differing(*view.Machine);
-      out += '"';
-      std::size_t at = out.size();
-      out.resize(at + words.size() * (3 + TMachinePicture::WordLength));
+      char* at = out.AsciiText(words.size() * (3 + TMachinePicture::WordLength));
       for (const std::uint16_t a : words) {
-        at = WriteAddress(out, at, a);
+        at = WriteAddress(at, a);
         const TWord& word = view.Machine->Memory[a];
         for (std::size_t i = 0; i < word.Bytes.size(); ++i) {
-          if (i > 0) out[at++] = ' ';
-          out[at++] = HexDigits[word.Bytes[i] >> 4];
-          out[at++] = HexDigits[word.Bytes[i] & 0xF];
+          if (i > 0) *at++ = ' ';
+          *at++ = HexDigits[word.Bytes[i] >> 4];
+          *at++ = HexDigits[word.Bytes[i] & 0xF];
         }
       }
-      out += "\"],";
-    } else {
-      out += "null,";
     }
-    if (!ShownModes || ShownModes->Enabled != view.Enabled || ShownModes->ReadOnly != view.ReadOnly) {
-      out += "[\"";
+    const bool modesDiffer = !ShownModes || ShownModes->Enabled != view.Enabled || ShownModes->ReadOnly != view.ReadOnly;
+    out.Number(modesDiffer ? 1 : 0);
+    if (modesDiffer) {
+      char* at = out.AsciiText(CommandCount);
       for (std::size_t i = 0; i < ToolBar.size(); ++i)
-        if (!IsSeparator(ToolBar[i])) out += view.Enabled[i] ? '1' : '0';
-      out += view.ReadOnly ? "\",1]," : "\",0],";
+        if (!IsSeparator(ToolBar[i])) *at++ = view.Enabled[i] ? '1' : '0';
+      out.Number(view.ReadOnly ? 1 : 0);
       ShownModes = TModes{view.Enabled, view.ReadOnly};
-    } else {
-      out += "null,";
     }
-    AppendNumber(out, view.NextLine);
-    AppendNumber(out, view.NextWord);
-    AppendItem(out, view.LastStep);
-    AppendItem(out, view.Changes);
-    out += view.Changed.AC ? "[1," : "[0,";
-    out += view.Changed.MQ ? "1,\"" : "0,\"";
+    out.Number(static_cast<std::int32_t>(view.NextLine));
+    out.Number(view.NextWord);
+    out.Text(view.LastStep);
+    out.Text(view.Changes);
+    out.Number(view.Changed.AC ? 1 : 0);
+    out.Number(view.Changed.MQ ? 1 : 0);
     const std::vector<std::uint16_t> changed = ChangedWords(view.Changed);
-    std::size_t at = out.size();
-    out.resize(at + 3 * changed.size());
-    for (const std::uint16_t a : changed) at = WriteAddress(out, at, a);
-    out += "\"],";
+    char* at = out.AsciiText(3 * changed.size());
+    for (const std::uint16_t a : changed) at = WriteAddress(at, a);
+    out.Number(view.Faults ? 1 : 0);
     if (view.Faults) {
-      out += '[';
+      out.Number(static_cast<std::int32_t>(view.Faults->size()));
       for (const TFaultyLine& fault : *view.Faults) {
-        out += '[';
-        AppendNumber(out, static_cast<long long>(fault.Number));
-        AppendJson(out, fault.Reason);
-        out += "],";
+        out.Number(static_cast<std::int32_t>(fault.Number));
+        out.Text(fault.Reason);
       }
-      Close(out, ']');
-    } else {
-      out += "null";
     }
-    out += ']';
   }
-  void AppendView(TText& out, const std::optional<TView>& view) {
+  void WriteView(TReplyStream& out, const std::optional<TView>& view) {
     if (view) {
-      AppendView(out, *view);
+      WriteView(out, *view);
     } else {
-      out += "null";
+      out.Number(0);
     }
   }
 
   std::size_t Answer(const std::optional<TView>& view) {
-    TText& out = Buffers.Reply;
-    out.clear();
-    AppendView(out, view);
-    return out.size();
+    TReplyStream out(Buffers.Reply);
+    WriteView(out, view);
+    return out.Finish();
   }
+  // A reply (after a 1, as one may be missing): behind, messages (how many,
+  // then each one's kind, 1 for an error and 0 for information, and text),
+  // after, and failedCycle (a text, "" for none). Behind is drawn before
+  // after, and so given first.
   std::size_t Answer(const TReply& reply) {
-    TText& out = Buffers.Reply;
-    out.clear();
-    out += '[';
-    AppendView(out, reply.Behind);
-    out += ",[";
+    TReplyStream out(Buffers.Reply);
+    out.Number(1);
+    WriteView(out, reply.Behind);
+    out.Number(static_cast<std::int32_t>(reply.Messages.size()));
     for (const TMessage& message : reply.Messages) {
-      out += message.Kind == TMessageKind::Error ? "[\"Error\"," : "[\"Information\",";
-      AppendJson(out, message.Text);
-      out += "],";
+      out.Number(message.Kind == TMessageKind::Error ? 1 : 0);
+      out.Text(message.Text);
     }
-    Close(out, ']');
-    out += ',';
-    AppendView(out, reply.After);
-    out += ',';
-    AppendJson(out, CycleText(reply.FailedCycle));
-    out += ']';
-    return out.size();
+    WriteView(out, reply.After);
+    out.Text(CycleText(reply.FailedCycle));
+    return out.Finish();
+  }
+  std::size_t NoReply() {
+    TReplyStream out(Buffers.Reply);
+    out.Number(0);
+    return out.Finish();
   }
 };
 

@@ -40,13 +40,30 @@ function putNumbers(numbers) {
 // The tool bar's ids of the items that are not separators, in order: what a
 // picture's modes name.
 let commandIds;
-function modesOf(modes) {
-  commandIds ??= reply(_kestrin_tool_bar()).filter((item) => item.hint).map((item) => item.id);
-  return {
-    enabled: Object.fromEntries(commandIds.map((id, i) => [id, modes[0][i] === '1'])),
-    readOnly: modes[1] === 1,
-  };
+
+// A reply of numbers and texts (binding.cpp's TReplyStream), read in the
+// order it was written: number() and text() give the next one.
+let numberAt = 0;  // the next number's index in HEAP32
+let textsAt = 0;  // the first text's address
+let texts = null;  // every text decoded at once when they are all ASCII, else null
+let textFrom = 0;  // the next text's start, in bytes from textsAt
+function readStream() {
+  const at = _kestrin_reply();
+  const textBytes = HEAPU32[at >> 2];
+  textsAt = at + 4;
+  numberAt = (textsAt + textBytes + 3) >> 2;
+  textFrom = 0;
+  const ascii = number() === 1;
+  texts = ascii ? decoder.decode(HEAPU8.subarray(textsAt, textsAt + textBytes)) : null;
 }
+const number = () => HEAP32[numberAt++];
+function text() {
+  const end = number();
+  const from = textFrom;
+  textFrom = end;
+  return texts !== null ? texts.substring(from, end) : decoder.decode(HEAPU8.subarray(textsAt + from, textsAt + end));
+}
+const flag = () => number() === 1;
 
 // Each session's reader of the editor's text, by the session's address.
 const readers = new Map();
@@ -59,43 +76,55 @@ Module.readProgram = (session) => {
 // The one machine and the window's commands on it. reader() gives the
 // editor's text, which Step and Run read only for the reload after a
 // run-time error; without one, the text is empty. A command's reply is
-// { behind, messages, after, failedCycle }, its pictures as pictureOf gives
-// them.
+// { behind, messages, after, failedCycle }, its pictures as readPicture
+// gives them.
 class Session {
   constructor(reader) {
     this.at = _kestrin_session_new();
     readers.set(this.at, reader);
     this.modes = null;
+    commandIds ??= reply(_kestrin_tool_bar()).filter((item) => item.hint).map((item) => item.id);
   }
-  // A picture as binding.cpp writes it (an array) as the page draws it:
+  // The next picture of the reply (or null), as the page draws it:
   // { machine, enabled, readOnly, nextLine, nextWord, lastStep, changes,
-  // changed, faults }, machine and faults only when the array holds them.
-  // The array names the available commands only when they differ from the
+  // changed, faults }, machine and faults only when the reply holds them.
+  // The reply gives the available commands only when they differ from the
   // last picture's; here every picture gets them.
-  // (Emscripten's minifier, which this file goes through, drops
-  // destructuring.)
-  pictureOf(given) {
-    if (!given) return null;
-    if (given[1]) this.modes = modesOf(given[1]);
-    const changed = given[6];
+  readPicture() {
+    if (!flag()) return null;
+    const machine = flag() ? { ac: text(), mq: text(), cell: text(), words: text() } : null;
+    if (flag()) this.modes = this.modesOf(text(), flag());
     const picture = {
-      enabled: this.modes.enabled, readOnly: this.modes.readOnly, nextLine: given[2], nextWord: given[3],
-      lastStep: given[4], changes: given[5], changed: { ac: changed[0] === 1, mq: changed[1] === 1, words: changed[2] },
+      enabled: this.modes.enabled, readOnly: this.modes.readOnly, nextLine: number(), nextWord: number(),
+      lastStep: text(), changes: text(), changed: { ac: flag(), mq: flag(), words: text() },
     };
-    const machine = given[0];
-    if (machine) picture.machine = { ac: machine[0], mq: machine[1], cell: machine[2], words: machine[3] };
-    if (given[7]) picture.faults = given[7].map((fault) => ({ line: fault[0], reason: fault[1] }));
+    if (machine) picture.machine = machine;
+    if (flag()) {
+      const faults = new Array(number());
+      for (let i = 0; i < faults.length; ++i) faults[i] = { line: number(), reason: text() };
+      picture.faults = faults;
+    }
     return picture;
   }
-  picture(length) { return this.pictureOf(reply(length)); }
-  // A command's reply: { behind, messages, after, failedCycle }.
-  command(length) {
-    const answer = reply(length);
-    if (!answer) return null;
-    return {
-      behind: this.pictureOf(answer[0]), messages: answer[1].map((message) => ({ kind: message[0], text: message[1] })),
-      after: this.pictureOf(answer[2]), failedCycle: answer[3],
-    };
+  // The tool bar's modes: enabled, a "1" or "0" for each item that is not a
+  // separator, in order.
+  modesOf(enabled, readOnly) {
+    return { enabled: Object.fromEntries(commandIds.map((id, i) => [id, enabled[i] === '1'])), readOnly };
+  }
+  // The picture, and the command's reply (or null): { behind, messages,
+  // after, failedCycle }, that the call written as their argument (and so
+  // made before them) left.
+  picture() {
+    readStream();
+    return this.readPicture();
+  }
+  command() {
+    readStream();
+    if (!flag()) return null;
+    const behind = this.readPicture();
+    const messages = new Array(number());
+    for (let i = 0; i < messages.length; ++i) messages[i] = { kind: flag() ? 'Error' : 'Information', text: text() };
+    return { behind, messages, after: this.readPicture(), failedCycle: text() };
   }
   delete() {
     readers.delete(this.at);

@@ -46,3 +46,27 @@ for (const name of samples) {
     }
   });
 }
+
+// Texts beyond ASCII cross whole and in their places, among texts of plain
+// ASCII before and after them.
+test('a reply whose texts go beyond ASCII', () => {
+  const text = 'LOAD M($0É0)\n; naïve ✓ 😀\nFOO 😀\n';
+  const session = new core.Session(() => text);
+  try {
+    const reply = session.check(text);
+    assert.deepEqual(reply.behind.faults, [
+      { line: 1, reason: 'the address must be "$" and three hexadecimal digits, not "$0É0"' },
+      { line: 3, reason: 'unknown instruction "FOO"' },
+    ]);
+    assert.deepEqual(reply.messages, [{
+      kind: 'Information',
+      text: 'The text of program is incorrect - 2 error(s)\n\r\n\r' +
+        'The error INVALID_COMMAND_FORMAT has been found on the line 1 - "LOAD M($0É0)"\n\r' +
+        'The error INVALID_COMMAND_FORMAT has been found on the line 3 - "FOO 😀"',
+    }]);
+    assert.equal(reply.failedCycle, '');
+    assert.equal(session.load(text).behind.changes, '');
+  } finally {
+    session.delete();
+  }
+});
