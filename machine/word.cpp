@@ -1,5 +1,7 @@
 #include "machine/word.h"
 
+#include <algorithm>
+
 namespace kestrin {
 
 char HexDigit(std::uint8_t value) {
@@ -24,23 +26,20 @@ std::string ByteToHex(std::uint8_t b) {
 }
 
 std::string HexText(std::uint32_t value, int digits) {
-  std::string text;
-  do {
-    text.insert(text.begin(), HexDigit(static_cast<std::uint8_t>(value % 16)));
-    value /= 16;
-    --digits;
-  } while (value != 0 || digits > 0);
+  int needed = 1;
+  for (std::uint32_t rest = value >> 4; rest != 0; rest >>= 4) ++needed;
+  std::string text(static_cast<std::size_t>(std::max(needed, digits)), '0');
+  for (std::size_t at = text.size(); value != 0; value >>= 4)
+    text[--at] = HexDigit(static_cast<std::uint8_t>(value & 0xF));
   return text;
 }
 
 std::string ToHexText(const TWord& word) {
-  std::string text;
-  text.reserve(15);
-  for (std::uint8_t b : word.Bytes) {
-    text += ByteToHex(b);
-    text += ' ';
+  std::string text(3 * word.Bytes.size() - 1, ' ');
+  for (std::size_t i = 0; i < word.Bytes.size(); ++i) {
+    text[3 * i] = HexDigit(static_cast<std::uint8_t>(word.Bytes[i] / 16));
+    text[3 * i + 1] = HexDigit(static_cast<std::uint8_t>(word.Bytes[i] % 16));
   }
-  text.pop_back();
   return text;
 }
 
