@@ -16,9 +16,13 @@ std::string AddressText(std::uint16_t address) {
 std::string WrittenForm(std::uint8_t opcode, std::uint16_t address) {
   const TInstruction* entry = FindByOpcode(opcode);
   if (entry == nullptr) return "opcode $" + ByteToHex(opcode) + " address " + AddressText(address);
-  std::string text(entry->Written);
-  if (const auto x = text.find('X'); x != std::string::npos)
-    text.replace(x, 1, AddressText(address));
+  const std::string_view written = entry->Written;
+  const std::size_t x = written.find('X');
+  if (x == std::string_view::npos) return std::string(written);
+  const std::string a = AddressText(address);
+  std::string text;
+  text.reserve(written.size() - 1 + a.size());
+  ((text += written.substr(0, x)) += a) += written.substr(x + 1);
   return text;
 }
 

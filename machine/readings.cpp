@@ -233,8 +233,12 @@ TStepExplanation ExplainFailure(const TIAS& machine, ErrorCode error) {
 }
 
 std::string ExplanationText(const TStepExplanation& explanation) {
-  return explanation.Instruction + " at " + explanation.Cell + std::string(LineBreak) +
-         explanation.Effect;
+  constexpr std::string_view At = " at ";
+  std::string text;
+  text.reserve(explanation.Instruction.size() + At.size() + explanation.Cell.size() + LineBreak.size() +
+               explanation.Effect.size());
+  ((((text += explanation.Instruction) += At) += explanation.Cell) += LineBreak) += explanation.Effect;
+  return text;
 }
 
 }  // namespace kestrin

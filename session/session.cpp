@@ -89,21 +89,24 @@ TView TSession::View(bool withMachine) const { return ViewOf(withMachine, true);
 
 TView TSession::ViewBeforeSteps() const { return ViewOf(false, false); }
 
-TView TSession::ViewOf(bool withMachine, bool withLastStep) const {
+TView TSession::ViewOf(bool withMachine, bool withTexts) const {
   TView view;
   if (withMachine) view.Machine = PictureOf(Machine);
   for (std::size_t i = 0; i < ToolBar.size(); ++i) view.Enabled[i] = EnabledAt(i);
   view.ReadOnly = ReadOnly();
   view.NextLine = NextLine();
   view.NextWord = NextWord();
-  if (const auto step = withLastStep ? LastStep() : std::nullopt) view.LastStep = ExplanationText(*step);
-  if (Noted) {
-    view.Changes = "changed: " + ChangesText(Changed);
-    if (RunSteps != 0)
-      view.Changes = std::to_string(RunSteps) + (RunSteps == 1 ? " step; " : " steps; ") + view.Changes;
-  }
+  if (const auto step = withTexts ? LastStep() : std::nullopt) view.LastStep = ExplanationText(*step);
+  if (withTexts) view.Changes = ChangesLine();
   view.Changed = Changed;
   return view;
+}
+
+std::string TSession::ChangesLine() const {
+  if (!Noted) return {};
+  std::string line;
+  if (RunSteps != 0) (line += std::to_string(RunSteps)) += RunSteps == 1 ? " step; " : " steps; ";
+  return (line += "changed: ") += ChangesText(Changed);
 }
 
 TReply TSession::Redrawn(std::vector<TMessage> messages) const {
@@ -222,6 +225,7 @@ void TSession::RuntimeError(ErrorCode error, std::span<const std::string> lines,
   reply.Messages.push_back(ErrorBox(RuntimeErrorMessage(error, Machine.PC, Machine.RightHalf)));
   reply.FailedCycle = LastCycle(*this);
   before.LastStep = ExplanationText(ExplainFailure(Machine, error));
+  before.Changes = ChangesLine();
   ForgetChanges();
   LoadInto(lines, reply.Messages);
   reply.Behind = std::move(before);

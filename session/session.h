@@ -209,10 +209,15 @@ struct TSession {
   TValues Values() const;
   // Whether the tool bar item at position i is available.
   bool EnabledAt(std::size_t i) const;
-  TView ViewOf(bool withMachine, bool withLastStep) const;
+  // withTexts: with the last step and the changes in words.
+  TView ViewOf(bool withMachine, bool withTexts) const;
   // The view before the steps of Run or Step, behind a run-time error's
-  // message, which names the failing step as the last step instead.
+  // message, which names the failing step as the last step instead; its
+  // last step and changes are written only then (the changes are noted
+  // only once the steps end without an error).
   TView ViewBeforeSteps() const;
+  // What the last command changed, in words (TView::Changes).
+  std::string ChangesLine() const;
   void NoteChanges(const TValues& before, bool run);
   void ForgetChanges();
   // LoadProgram that keeps the origins and turns a failed load into its

@@ -369,6 +369,21 @@ TEST(Session, KnowsTheLineOfTheNextInstructionAndWhatAStepChanged) {
   EXPECT_TRUE(session.Changed.Words.none());
 }
 
+// Behind a run-time error's message the view is the one before the failing
+// step: what the step before it changed, and the failing step as the last
+// step; after the message, the new load, which has changed nothing.
+TEST(Session, TheViewBehindARunTimeErrorKeepsTheChangesBeforeIt) {
+  TSession session;
+  session.Load(Divide);
+  session.Step(Divide);  // LOAD M($001)
+  const TReply failed = session.Step(Divide);  // DIV M($002)
+  ASSERT_TRUE(failed.Behind && failed.After);
+  EXPECT_EQ(failed.Behind->Changes, "changed: AC");
+  EXPECT_EQ(failed.Behind->LastStep.substr(0, 18), "DIV M($002) at 000");
+  EXPECT_EQ(failed.After->Changes, "");
+  EXPECT_EQ(failed.After->LastStep, "");
+}
+
 // The Last step box's line of what the last command changed.
 TEST(Session, NamesWhatTheLastCommandChanged) {
   TSession session;
