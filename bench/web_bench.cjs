@@ -111,7 +111,7 @@ function nativeFigures() {
 // (another program's work) touches both sides of a ratio alike; each ratio
 // is of one round and its native turn, and the median of the rounds is
 // reported.
-const CoreRounds = 5;
+const CoreRounds = 9;
 const CoreFigures = [['BM_SessionLoadFullMemory', 'Load of 1024 data words'],
   ['BM_SessionStepFullMemory', 'Step in a full memory'], ['BM_SessionRunEndless', 'Run to the step limit']];
 
