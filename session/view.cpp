@@ -65,13 +65,15 @@ std::vector<std::uint16_t> DifferingWords(const TMemory& a, const TMemory& b) {
 
 std::vector<std::uint16_t> TShownMemory::Differing(const TMachinePicture& picture) {
   std::vector<std::uint16_t> words;
-  if (Given) {
-    words = DifferingWords(*Given, picture.Memory);
-  } else {
+  if (!Given) {
     words.resize(MemorySize);
     for (std::size_t a = 0; a < MemorySize; ++a) words[a] = static_cast<std::uint16_t>(a);
+    Given = picture.Memory;
+    return words;
   }
-  Given = picture.Memory;
+  // Most pictures differ in a few words, or none.
+  words = DifferingWords(*Given, picture.Memory);
+  for (const std::uint16_t a : words) (*Given)[a] = picture.Memory[a];
   return words;
 }
 
