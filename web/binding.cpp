@@ -6,9 +6,9 @@
 // numbers) is written by the page into the input buffer first, and its
 // answer is left in one reply buffer, which the page reads out of memory:
 // the commands' replies and the pictures as numbers and texts
-// (TReplyStream), the rest as JSON or plain text. Check, Load and Reload take the whole program text,
-// Step and Run none (they read it from the page only for the reload after a
-// run-time error).
+// (TReplyStream), the rest as JSON or plain text. Check, Load and Reload
+// take the whole program text, Step and Run none (they read it from the
+// page only for the reload after a run-time error).
 //
 // A picture redraws only what changed: its machine holds the words whose
 // text differs from the last picture the page was given, and what changed
@@ -173,7 +173,7 @@ void Close(TText& out, char bracket) {
 }
 
 // A word's address as the pictures give it: three hexadecimal digits,
-// written at at; the position after them.
+// written from at; the position after them.
 constexpr char HexDigits[] = "0123456789ABCDEF";
 char* WriteAddress(char* at, std::size_t address) {
   at[0] = HexDigits[(address >> 8) & 0xF];
@@ -192,8 +192,8 @@ constexpr std::size_t CommandCount = static_cast<std::size_t>(
 // straight out of memory cost nothing.
 //
 // In the reply buffer: the texts' length in bytes (32 bits); the texts'
-// UTF-8, one after the other; from the next multiple of 4 on, the numbers,
-// 32 bits each. A text is a number where it stands, its end in bytes from
+// UTF-8, one after the other; from the next multiple of 4 on (the buffer
+// itself starts at one), the numbers, 32 bits each. A text is a number where it stands, its end in bytes from
 // the first text's start. The first number says whether every text is
 // ASCII: then the page decodes all of them at once and cuts them apart.
 class TReplyStream {

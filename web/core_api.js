@@ -40,6 +40,10 @@ function putNumbers(numbers) {
 // The tool bar's ids of the items that are not separators, in order: what a
 // picture's modes name.
 let commandIds;
+// The tool bar's modes: enabled, a "1" or "0" for each item that is not a
+// separator, in order.
+const modesOf = (enabled, readOnly) =>
+  ({ enabled: Object.fromEntries(commandIds.map((id, i) => [id, enabled[i] === '1'])), readOnly });
 
 // A reply of numbers and texts (binding.cpp's TReplyStream), read in the
 // order it was written: number() and text() give the next one.
@@ -93,7 +97,7 @@ class Session {
   readPicture() {
     if (!flag()) return null;
     const machine = flag() ? { ac: text(), mq: text(), cell: text(), words: text() } : null;
-    if (flag()) this.modes = this.modesOf(text(), flag());
+    if (flag()) this.modes = modesOf(text(), flag());
     const picture = {
       enabled: this.modes.enabled, readOnly: this.modes.readOnly, nextLine: number(), nextWord: number(),
       lastStep: text(), changes: text(), changed: { ac: flag(), mq: flag(), words: text() },
@@ -105,11 +109,6 @@ class Session {
       picture.faults = faults;
     }
     return picture;
-  }
-  // The tool bar's modes: enabled, a "1" or "0" for each item that is not a
-  // separator, in order.
-  modesOf(enabled, readOnly) {
-    return { enabled: Object.fromEntries(commandIds.map((id, i) => [id, enabled[i] === '1'])), readOnly };
   }
   // The picture, and the command's reply (or null): { behind, messages,
   // after, failedCycle }, that the call written as their argument (and so
