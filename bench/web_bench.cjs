@@ -110,12 +110,16 @@ function nativeFigures() {
 // the native session's take turns, so that a change in the machine's speed
 // (another program's work) touches both sides of a ratio alike; each ratio
 // is of one round and its native turn, and the median of the rounds is
-// reported.
+// reported. Each round has a page of its own: on a shared machine the same
+// build can run half again as long in one page as in another opened beside
+// it, and one page would otherwise decide every round.
 const CoreRounds = 9;
 const CoreFigures = [['BM_SessionLoadFullMemory', 'Load of 1024 data words'],
   ['BM_SessionStepFullMemory', 'Step in a full memory'], ['BM_SessionRunEndless', 'Run to the step limit']];
 
-async function coreCalls(browser) {
+// A page with the core set up and its first round run unmeasured; its
+// kestrinCoreRound() gives a round's figures.
+async function openCore(browser) {
   const page = await open(browser);
   await page.evaluate(async ({ texts, stepText }) => {
     // The page's WebAssembly, unpacked as the page unpacks it.
@@ -160,12 +164,17 @@ async function coreCalls(browser) {
     round();
     window.kestrinCoreRound = round;
   }, { texts: [fullMemory(0), fullMemory(1)], stepText: fullMemory(0).replace(/^.*\n/, 'JUMP M($000,0:19)\n') });
+  return page;
+}
+
+async function coreCalls(browser) {
   const rounds = [];
   for (let i = 0; i < CoreRounds; ++i) {
+    const page = await openCore(browser);
     const inPage = await page.evaluate(() => window.kestrinCoreRound());
+    await page.close();
     rounds.push({ inPage, native: nativeFigures() });
   }
-  await page.close();
   for (const [name, what] of CoreFigures) {
     const inPage = median(rounds.map((r) => r.inPage[name]));
     const natives = rounds.map((r) => r.native[name]).filter((n) => n);
