@@ -191,7 +191,7 @@ TReply TSession::GoBackToStep(std::uint32_t step) {
   if (step == 0 || step > steps)
     return {std::nullopt, {{TMessageKind::Error, NoStepText(std::to_string(step), steps)}}, std::nullopt};
   const TValues before = Values();
-  while (Machine.History.Count >= step) kestrin::Undo(Machine);
+  while (Machine.History.Count >= step) kestrin::Undo(Changing());
   NoteChanges(before, false);
   return Redrawn();
 }
@@ -226,7 +226,7 @@ TReply TSession::RunBack(std::span<const std::size_t> breakpointLines) {
   // As Run leaves the breakpoint it starts on, so RunBack: at least one
   // step goes back before a breakpoint can stop it.
   do {
-    kestrin::Undo(Machine);
+    kestrin::Undo(Changing());
   } while (Machine.History.Count > 0 && !stops[2u * Machine.PC + (Machine.RightHalf ? 1u : 0u)]);
   NoteChanges(before, false);
   return Redrawn();

@@ -66,23 +66,33 @@ TSession::TSession() {
   Loaded = Machine;
 }
 
-TSession::TValues TSession::Values() const {
-  return {Machine.AC, Machine.MQ, Machine.Memory, Machine.History.Count};
+TSession::TRegisters TSession::Registers() const {
+  return {Machine.AC, Machine.MQ, Machine.History.Count, Generation};
 }
 
+TSession::TValues TSession::Values() const { return {Registers(), Machine.Memory}; }
+
 void TSession::NoteChanges(const TValues& before, bool run) {
+  NoteChanges(before.Registers, MemorySize, {});
+  for (const std::uint16_t a : DifferingWords(Machine.Memory, before.Memory)) Changed.Words[a] = true;
+  RunSteps = run ? Machine.History.Count - before.Registers.Steps : 0;
+}
+
+void TSession::NoteChanges(const TRegisters& before, std::uint16_t word, const TWord& was) {
   Changed.AC = Machine.AC != before.AC;
   Changed.MQ = Machine.MQ != before.MQ;
   Changed.Words.reset();
-  for (const std::uint16_t a : DifferingWords(Machine.Memory, before.Memory)) Changed.Words[a] = true;
+  if (word < MemorySize && Machine.Memory[word] != was) Changed.Words[word] = true;
   Noted = true;
-  RunSteps = run ? Machine.History.Count - before.Steps : 0;
+  RunSteps = 0;
+  ChangedFrom = before.Generation;
 }
 
 void TSession::ForgetChanges() {
   Changed = {};
   Noted = false;
   RunSteps = 0;
+  ChangedFrom = 0;
 }
 
 TView TSession::View(bool withMachine) const { return ViewOf(withMachine, true); }
@@ -91,7 +101,11 @@ TView TSession::ViewBeforeSteps() const { return ViewOf(false, false); }
 
 TView TSession::ViewOf(bool withMachine, bool withTexts) const {
   TView view;
-  if (withMachine) view.Machine = PictureOf(Machine);
+  if (withMachine) {
+    view.Machine.emplace(Machine);
+    view.Machine->Generation = Generation;
+    view.Machine->ChangedFrom = ChangedFrom;
+  }
   for (std::size_t i = 0; i < ToolBar.size(); ++i) view.Enabled[i] = EnabledAt(i);
   view.ReadOnly = ReadOnly();
   view.NextLine = NextLine();
@@ -147,7 +161,7 @@ bool TSession::LoadInto(std::span<const std::string> lines, std::vector<TMessage
   bool loaded = true;
   try {
     Trace.Index.Clear();
-    LoadProgram(Machine, lines, &Origins);
+    LoadProgram(Changing(), lines, &Origins);
   } catch (const LoadError& failure) {
     // The machine holds the lines before the failing one.
     messages.push_back(ErrorBox(WithFullStop(failure.what())));
@@ -158,22 +172,26 @@ bool TSession::LoadInto(std::span<const std::string> lines, std::vector<TMessage
 }
 
 void TSession::NoteEnd(ErrorCode error) {
-  TLastEnd end;
+  TRunOutcome outcome = TRunOutcome::Finished;
+  bool halted = false;
   if (error != NoError) {
-    end.Outcome = TRunOutcome::RuntimeError;
-    end.Error = error;
+    outcome = TRunOutcome::RuntimeError;
   } else if (Machine.PC >= MemorySize && !Machine.History.Items.empty()) {
     const THistoryItem& last = Machine.History.Items.back();
     std::uint8_t opcode = 0;
     std::uint16_t address = 0;
     ExecutedHalf(Machine, last, opcode, address);
-    end.Outcome = FinishedOutcome(opcode, last.PC, last.RightHalf, Machine.AC);
-    end.Halted = opcode == Code(Opcode::Halt);
+    outcome = FinishedOutcome(opcode, last.PC, last.RightHalf, Machine.AC);
+    halted = opcode == Code(Opcode::Halt);
   } else if (!CanStep(Machine)) {
-    end.Outcome = FindRepeat(Loaded, MaxHistory) ? TRunOutcome::Endless : TRunOutcome::StepLimit;
+    outcome = FindRepeat(Loaded, MaxHistory) ? TRunOutcome::Endless : TRunOutcome::StepLimit;
   } else {
     return;  // the program can go on
   }
+  TLastEnd& end = LastEnd.emplace();
+  end.Outcome = outcome;
+  end.Halted = halted;
+  end.Error = error;
   end.Steps = Machine.History.Count;
   end.State.Memory = Machine.Memory;
   end.State.AC = Machine.AC;
@@ -181,7 +199,6 @@ void TSession::NoteEnd(ErrorCode error) {
   end.State.PC = Machine.PC;
   end.State.RightHalf = Machine.RightHalf;
   end.Loaded = Loaded.Memory;
-  LastEnd = std::move(end);
 }
 
 TReply TSession::Loading(std::span<const std::string> lines, TView before) {
@@ -197,14 +214,13 @@ TReply TSession::Loading(std::span<const std::string> lines, TView before) {
   return reply;
 }
 
-bool TSession::AfterSteps(ErrorCode error, const TValues& before, const TProgramLines& lines,
-                          TReply& reply, const TView& beforeView, bool run) {
+bool TSession::AfterSteps(ErrorCode error, const TProgramLines& lines, TReply& reply,
+                          const TView& beforeView) {
   NoteEnd(error);
   if (error != NoError) {
     RuntimeError(error, lines.Get(), reply, beforeView);
     return false;
   }
-  NoteChanges(before, run);
   return true;
 }
 
@@ -266,7 +282,7 @@ std::optional<TReply> TSession::RunPart(const TProgramLines& lines,
   bool spent = false;
   if (Edited) breakpointLines = {};
   if (breakpointLines.empty() && steps == std::numeric_limits<std::size_t>::max()) {
-    kestrin::Run(Machine, error);
+    kestrin::Run(Changing(), error);
   } else {
     const std::bitset<2 * MemorySize> stops = BreakpointHalves(breakpointLines);
     // The instruction Run starts on is executed even under a breakpoint, so
@@ -281,11 +297,12 @@ std::optional<TReply> TSession::RunPart(const TProgramLines& lines,
         spent = true;
         break;
       }
-      kestrin::Step(Machine, error);
+      kestrin::Step(Changing(), error);
     }
   }
   TReply reply;
-  if (!AfterSteps(error, RunStart, lines, reply, beforeView, true)) return reply;
+  if (!AfterSteps(error, lines, reply, beforeView)) return reply;
+  NoteChanges(RunStart, true);
   if (spent) return std::nullopt;
   if (breakpoint != 0) {
     reply.Messages.push_back(InformationBox(BreakpointText(breakpoint, Machine)));
@@ -307,23 +324,36 @@ std::bitset<2 * MemorySize> TSession::BreakpointHalves(
 }
 
 TReply TSession::Step(const TProgramLines& lines) {
-  const TValues before = Values();
+  const TRegisters before = Registers();
   const TView beforeView = ViewBeforeSteps();
   ErrorCode error = NoError;
-  kestrin::Step(Machine, error);
+  kestrin::Step(Changing(), error);
   TReply reply;
+  if (!AfterSteps(error, lines, reply, beforeView)) return reply;
+  if (Machine.History.Count == before.Steps) {
+    NoteChanges(before, MemorySize, {});
+  } else {
+    const THistoryItem& record = Machine.History.Items.back();
+    NoteChanges(before, record.CellIndex, record.Cell);
+  }
   // The step that fills the history says why Run and Step end here, as Run
   // does.
-  if (!AfterSteps(error, before, lines, reply, beforeView, false)) return reply;
   EndMessage(reply);
   reply.Behind = View();
   return reply;
 }
 
 TReply TSession::Undo() {
-  const TValues before = Values();
-  kestrin::Undo(Machine);
-  NoteChanges(before, false);
+  const TRegisters before = Registers();
+  // The word the undone step wrote, as it is now.
+  std::uint16_t word = MemorySize;
+  TWord now{};
+  if (Machine.History.Count != 0) {
+    word = Machine.History.Items.back().CellIndex;
+    if (word < MemorySize) now = Machine.Memory[word];
+  }
+  kestrin::Undo(Changing());
+  NoteChanges(before, word, now);
   return Redrawn();
 }
 

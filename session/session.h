@@ -200,13 +200,27 @@ struct TSession {
   TReply WrittenBox() const;
 
  private:
-  // The values a command may change, to tell afterwards which it changed.
-  struct TValues {
+  // The values a command may change, to tell afterwards which it changed:
+  // the registers, the step count and the memory's generation, and the
+  // memory itself for a command that may change more than one word.
+  struct TRegisters {
     TWord AC, MQ;
-    std::array<TWord, MemorySize> Memory;
-    std::uint32_t Steps;
+    std::uint32_t Steps = 0;
+    std::uint64_t Generation = 0;
   };
+  struct TValues {
+    TRegisters Registers;
+    TMemory Memory{};
+  };
+  TRegisters Registers() const;
   TValues Values() const;
+  // The machine, for a change: its memory takes the next generation, and
+  // what changed is to be noted anew.
+  TIAS& Changing() {
+    ++Generation;
+    ChangedFrom = 0;
+    return Machine;
+  }
   // Whether the tool bar item at position i is available.
   bool EnabledAt(std::size_t i) const;
   // withTexts: with the last step and the changes in words.
@@ -219,6 +233,10 @@ struct TSession {
   // What the last command changed, in words (TView::Changes).
   std::string ChangesLine() const;
   void NoteChanges(const TValues& before, bool run);
+  // After a single step or undo, which writes at most the word its history
+  // record names: that word (MemorySize for none) as it was. No copy of the
+  // memory is taken for them.
+  void NoteChanges(const TRegisters& before, std::uint16_t word, const TWord& was);
   void ForgetChanges();
   // LoadProgram that keeps the origins and turns a failed load into its
   // message; true when the whole text loaded.
@@ -227,10 +245,10 @@ struct TSession {
   // load before behind the message and the new view after it.
   TReply Loading(std::span<const std::string> lines, TView before);
   void RuntimeError(ErrorCode error, std::span<const std::string> lines, TReply& reply, TView before);
-  // After the steps of Run or Step: the run-time error and the reload, or
-  // else what the steps changed; true when they ended without an error.
-  bool AfterSteps(ErrorCode error, const TValues& before, const TProgramLines& lines, TReply& reply,
-                  const TView& beforeView, bool run);
+  // After the steps of Run or Step: the run-time error and the reload;
+  // true when they ended without an error, and their changes are then to
+  // be noted.
+  bool AfterSteps(ErrorCode error, const TProgramLines& lines, TReply& reply, const TView& beforeView);
   // "Program was successfully executed" at the end, the step limit's text
   // when the history is full, and nothing while the program can go on.
   void EndMessage(TReply& reply) const;
@@ -270,6 +288,11 @@ struct TSession {
   // Run took (0 after Step and Undo).
   bool Noted = false;
   std::uint32_t RunSteps = 0;
+  // Counts the changes of the memory (Changing); a picture of the machine
+  // carries it, and the one Changed was measured from
+  // (TMachinePicture::Generation and ChangedFrom; 0 when nothing is noted).
+  std::uint64_t Generation = 1;
+  std::uint64_t ChangedFrom = 0;
 };
 
 // A check's verdict in words, as the checks box and the page show it:

@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstring>
+#include <utility>
 
 #include "machine/cell_text.h"
 #include "machine/instructions.h"
@@ -9,14 +10,13 @@
 
 namespace kestrin {
 
-TMachinePicture PictureOf(const TIAS& machine) {
-  TMachinePicture picture;
-  picture.AC = ToHexText(machine.AC);
-  picture.MQ = ToHexText(machine.MQ);
-  picture.Memory = machine.Memory;
-  picture.Cell = CellText(machine.PC, machine.RightHalf);
-  return picture;
-}
+TMachinePicture::TMachinePicture(const TIAS& machine)
+    : AC(ToHexText(machine.AC)),
+      MQ(ToHexText(machine.MQ)),
+      Cell(CellText(machine.PC, machine.RightHalf)),
+      Memory(machine.Memory) {}
+
+TMachinePicture PictureOf(const TIAS& machine) { return TMachinePicture(machine); }
 
 std::string TMachinePicture::Word(std::size_t address) const { return ToHexText(Memory.at(address)); }
 
@@ -63,7 +63,9 @@ std::vector<std::uint16_t> DifferingWords(const TMemory& a, const TMemory& b) {
   return words;
 }
 
-std::vector<std::uint16_t> TShownMemory::Differing(const TMachinePicture& picture) {
+std::vector<std::uint16_t> TShownMemory::Differing(const TView& view) {
+  const TMachinePicture& picture = *view.Machine;
+  const std::uint64_t given = std::exchange(GivenGeneration, picture.Generation);
   std::vector<std::uint16_t> words;
   if (!Given) {
     words.resize(MemorySize);
@@ -71,8 +73,14 @@ std::vector<std::uint16_t> TShownMemory::Differing(const TMachinePicture& pictur
     Given = picture.Memory;
     return words;
   }
-  // Most pictures differ in a few words, or none.
-  words = DifferingWords(*Given, picture.Memory);
+  if (given != 0 && given == picture.Generation) return words;
+  if (given != 0 && given == picture.ChangedFrom) {
+    // A step, an undo: a word or none.
+    for (const std::uint16_t a : ChangedWords(view.Changed))
+      if ((*Given)[a] != picture.Memory[a]) words.push_back(a);
+  } else {
+    words = DifferingWords(*Given, picture.Memory);
+  }
   for (const std::uint16_t a : words) (*Given)[a] = picture.Memory[a];
   return words;
 }

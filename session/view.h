@@ -27,10 +27,22 @@ namespace kestrin {
 // the PC's cell ("000:L"). The words' texts are made when they are read, so
 // that a picture costs little to make and to pass on.
 struct TMachinePicture {
+  TMachinePicture() = default;
+  // The picture of machine, made in place (of a view, say): its memory is
+  // copied once.
+  explicit TMachinePicture(const TIAS& machine);
+
   static constexpr std::size_t WordLength = 14;
   std::string AC, MQ;
   std::string Cell;
   std::array<TWord, MemorySize> Memory{};
+  // Which state of the session's memory this is: pictures of one generation
+  // hold the same memory. And the generation from which the view's Changed
+  // tells what changed: the memory differs from that one only in those
+  // words. 0 where it is not known (a picture of a machine alone) or not
+  // noted.
+  std::uint64_t Generation = 0;
+  std::uint64_t ChangedFrom = 0;
 
   // The text of memory word address.
   std::string Word(std::size_t address) const;
@@ -44,24 +56,6 @@ TMachinePicture PictureOf(const TIAS& machine);
 // time, and word by word only where a block differs.
 using TMemory = std::array<TWord, MemorySize>;
 std::vector<std::uint16_t> DifferingWords(const TMemory& a, const TMemory& b);
-
-// What a front-end that redraws only the words that differ (the page) has
-// been given of the memory: the words of the last picture with a machine.
-// It is told every such picture in the order it draws them, the ones behind
-// a reply's messages and after them, and the pictures of a watched run, so
-// that what it leaves out is exactly what the screen already shows.
-class TShownMemory {
- public:
-  // The addresses, in order, of the words of picture whose text differs
-  // from the one last given (every word for the first picture, and after
-  // Forget); picture is then the one given.
-  std::vector<std::uint16_t> Differing(const TMachinePicture& picture);
-  // Nothing given yet: the next picture is drawn whole.
-  void Forget() { Given.reset(); }
-
- private:
-  std::optional<TMemory> Given;
-};
 
 // The headings of the memory grid's rows, "00" to "FF".
 std::string RowHeading(int row);
@@ -96,6 +90,29 @@ struct TView {
   // marked in place of the marks there were; none: the marks stay, and
   // follow their lines as the text is edited.
   std::optional<std::vector<TFaultyLine>> Faults;
+};
+
+// What a front-end that redraws only the words that differ (the page) has
+// been given of one session's memory: the words of the last picture with a
+// machine.
+// It is told every such picture in the order it draws them, the ones behind
+// a reply's messages and after them, and the pictures of a watched run, so
+// that what it leaves out is exactly what the screen already shows.
+class TShownMemory {
+ public:
+  // The addresses, in order, of the words of the view's machine whose text
+  // differs from the one last given (every word for the first picture, and
+  // after Forget); that picture is then the one given. Between pictures of
+  // one generation nothing differs, and from the generation the view's
+  // changes were measured from only the words they name can; other
+  // memories are compared whole.
+  std::vector<std::uint16_t> Differing(const TView& view);
+  // Nothing given yet: the next picture is drawn whole.
+  void Forget() { Given.reset(); }
+
+ private:
+  std::optional<TMemory> Given;
+  std::uint64_t GivenGeneration = 0;
 };
 
 // The addresses of the words in changes, in order, at most limit of them.

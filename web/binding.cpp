@@ -324,7 +324,7 @@ class TWebSession {
       out.Text(view.Machine->Cell);
       // Addresses and word texts are plain ASCII, written in place, a fixed
       // 17 characters a word.
-      const std::vector<std::uint16_t> words = Shown.Differing(*view.Machine);
+      const std::vector<std::uint16_t> words = Shown.Differing(view);
       char* at = out.AsciiText(words.size() * (3 + TMachinePicture::WordLength));
       for (const std::uint16_t a : words) {
         at = WriteAddress(at, a);

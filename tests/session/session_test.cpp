@@ -200,7 +200,7 @@ TEST(ShownMemory, APictureOfTheDifferingWordsKeepsTheGridTheMachines) {
     std::size_t Written = 0;  // by the last command
     void Draw(const std::optional<TView>& view) {
       if (!view || !view->Machine) return;
-      for (const std::uint16_t a : Shown.Differing(*view->Machine)) {
+      for (const std::uint16_t a : Shown.Differing(*view)) {
         Words[a] = view->Machine->Word(a);
         ++Written;
       }
@@ -219,7 +219,7 @@ TEST(ShownMemory, APictureOfTheDifferingWordsKeepsTheGridTheMachines) {
   TSession session;
   TScreen screen;
   screen.Draw(session.View());
-  EXPECT_EQ(screen.Shown.Differing(*session.View().Machine), std::vector<std::uint16_t>{});
+  EXPECT_EQ(screen.Shown.Differing(session.View()), std::vector<std::uint16_t>{});
   struct TCommand {
     const char* Name;
     std::function<TReply()> Do;
@@ -262,7 +262,7 @@ TEST(ShownMemory, APictureOfTheDifferingWordsKeepsTheGridTheMachines) {
   }
   // Once forgotten, the next picture is drawn whole.
   screen.Shown.Forget();
-  EXPECT_EQ(screen.Shown.Differing(*session.View().Machine).size(), MemorySize);
+  EXPECT_EQ(screen.Shown.Differing(session.View()).size(), MemorySize);
 }
 
 // 000 LOAD M($004) | SUB M($005), 001 STOR M($004) | JUMP+ M($000,0:19),
