@@ -7,6 +7,9 @@
 const encoder = new TextEncoder();
 // Decoded keeping a U+FEFF at the start, as the core wrote it.
 const decoder = new TextDecoder('utf-8', { ignoreBOM: true });
+// Texts of ASCII alone read the same in either; browsers decode
+// Latin-1 in about two thirds of the time.
+const asciiDecoder = new TextDecoder('latin1');
 
 // The reply of length bytes, as text, as JSON, as bytes of its own.
 const replyText = (length) => {
@@ -58,7 +61,7 @@ function readStream() {
   numberAt = (textsAt + textBytes + 3) >> 2;
   textFrom = 0;
   const ascii = number() === 1;
-  texts = ascii ? decoder.decode(HEAPU8.subarray(textsAt, textsAt + textBytes)) : null;
+  texts = ascii ? asciiDecoder.decode(HEAPU8.subarray(textsAt, textsAt + textBytes)) : null;
 }
 const number = () => HEAP32[numberAt++];
 function text() {
