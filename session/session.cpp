@@ -101,6 +101,11 @@ TView TSession::ViewBeforeSteps() const { return ViewOf(false, false); }
 
 TView TSession::ViewOf(bool withMachine, bool withTexts) const {
   TView view;
+  ViewInto(view, withMachine, withTexts);
+  return view;
+}
+
+void TSession::ViewInto(TView& view, bool withMachine, bool withTexts) const {
   if (withMachine) {
     view.Machine.emplace(Machine);
     view.Machine->Generation = Generation;
@@ -113,7 +118,6 @@ TView TSession::ViewOf(bool withMachine, bool withTexts) const {
   if (const auto step = withTexts ? LastStep() : std::nullopt) view.LastStep = ExplanationText(*step);
   if (withTexts) view.Changes = ChangesLine();
   view.Changed = Changed;
-  return view;
 }
 
 std::string TSession::ChangesLine() const {
@@ -124,7 +128,9 @@ std::string TSession::ChangesLine() const {
 }
 
 TReply TSession::Redrawn(std::vector<TMessage> messages) const {
-  return {View(), std::move(messages), std::nullopt};
+  TReply reply{std::nullopt, std::move(messages), std::nullopt};
+  ViewInto(reply.Behind);
+  return reply;
 }
 
 TView TSession::OtherCommand() {
@@ -204,12 +210,12 @@ void TSession::NoteEnd(ErrorCode error) {
 TReply TSession::Loading(std::span<const std::string> lines, TView before) {
   TReply reply;
   if (LoadInto(lines, reply.Messages)) {
-    reply.Behind = View();
+    ViewInto(reply.Behind);
   } else {
     // The view shows the machine the failed load left once the message is
     // read.
     reply.Behind = std::move(before);
-    reply.After = View();
+    ViewInto(reply.After);
   }
   return reply;
 }
@@ -245,7 +251,7 @@ void TSession::RuntimeError(ErrorCode error, std::span<const std::string> lines,
   ForgetChanges();
   LoadInto(lines, reply.Messages);
   reply.Behind = std::move(before);
-  reply.After = View();
+  ViewInto(reply.After);
 }
 
 TReply TSession::Check(std::span<const std::string> lines) {
@@ -310,7 +316,7 @@ std::optional<TReply> TSession::RunPart(const TProgramLines& lines,
     // Run also returns when the history is full: an endless program.
     EndMessage(reply);
   }
-  reply.Behind = View();
+  ViewInto(reply.Behind);
   return reply;
 }
 
@@ -339,7 +345,7 @@ TReply TSession::Step(const TProgramLines& lines) {
   // The step that fills the history says why Run and Step end here, as Run
   // does.
   EndMessage(reply);
-  reply.Behind = View();
+  ViewInto(reply.Behind);
   return reply;
 }
 

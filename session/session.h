@@ -225,6 +225,11 @@ struct TSession {
   bool EnabledAt(std::size_t i) const;
   // withTexts: with the last step and the changes in words.
   TView ViewOf(bool withMachine, bool withTexts) const;
+  // Fills view, a new one: ViewOf in place.
+  void ViewInto(TView& view, bool withMachine, bool withTexts) const;
+  // The whole picture (View) made in place in a reply: the memory in it is
+  // copied once, and not again into the reply.
+  void ViewInto(std::optional<TView>& place) const { ViewInto(place.emplace(), true, true); }
   // The view before the steps of Run or Step, behind a run-time error's
   // message, which names the failing step as the last step instead; its
   // last step and changes are written only then (the changes are noted
