@@ -94,10 +94,10 @@ struct TView {
 
 // What a front-end that redraws only the words that differ (the page) has
 // been given of one session's memory: the words of the last picture with a
-// machine.
-// It is told every such picture in the order it draws them, the ones behind
-// a reply's messages and after them, and the pictures of a watched run, so
-// that what it leaves out is exactly what the screen already shows.
+// machine. It is told every such picture in the order it draws them, the
+// ones behind a reply's messages and after them, and the pictures of a
+// watched run, so that what it leaves out is exactly what the screen
+// already shows.
 class TShownMemory {
  public:
   // The addresses, in order, of the words of the view's machine whose text

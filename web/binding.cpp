@@ -193,9 +193,10 @@ constexpr std::size_t CommandCount = static_cast<std::size_t>(
 //
 // In the reply buffer: the texts' length in bytes (32 bits); the texts'
 // UTF-8, one after the other; from the next multiple of 4 on (the buffer
-// itself starts at one), the numbers, 32 bits each. A text is a number where it stands, its end in bytes from
-// the first text's start. The first number says whether every text is
-// ASCII: then the page decodes all of them at once and cuts them apart.
+// itself starts at one), the numbers, 32 bits each. A text is a number
+// where it stands, its end in bytes from the first text's start. The first
+// number says whether every text is ASCII: then the page decodes all of
+// them at once and cuts them apart.
 class TReplyStream {
  public:
   explicit TReplyStream(TText& out) : Out(out) {
@@ -336,7 +337,8 @@ class TWebSession {
         }
       }
     }
-    const bool modesDiffer = !ShownModes || ShownModes->Enabled != view.Enabled || ShownModes->ReadOnly != view.ReadOnly;
+    const bool modesDiffer =
+        !ShownModes || ShownModes->Enabled != view.Enabled || ShownModes->ReadOnly != view.ReadOnly;
     out.Number(modesDiffer ? 1 : 0);
     if (modesDiffer) {
       char* at = out.AsciiText(CommandCount);

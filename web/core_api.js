@@ -114,8 +114,8 @@ class Session {
     return picture;
   }
   // The picture, and the command's reply (or null): { behind, messages,
-  // after, failedCycle }, that the call written as their argument (and so
-  // made before them) left.
+  // after, failedCycle }, as the core call given as their argument left
+  // them in the reply buffer (it runs before they read it).
   picture() {
     readStream();
     return this.readPicture();

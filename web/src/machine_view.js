@@ -21,7 +21,6 @@ function element(tag, text, attributes = {}) {
   return e;
 }
 
-
 export function createMachineView(registersGrid, memoryGrid, label, reading) {
   const registers = element('table');
   const registerBody = element('tbody');
