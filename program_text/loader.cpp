@@ -16,9 +16,15 @@ int DigitValue(char c, unsigned base) {
   return v >= 0 && static_cast<unsigned>(v) < base ? v : -1;
 }
 
+// The message names the whole field. A NUL in it, which no message box can
+// show and which would end the message where it is read as a C string, is
+// named by its visible sign, U+2400.
 [[noreturn]] void ThrowNotInteger(std::string_view field) {
   std::string message = "'";
-  message += field;
+  for (const char c : field) {
+    if (c == '\0') message += "\u2400";
+    else message += c;
+  }
   message += "' is not a valid integer value";
   throw LoadError(message);
 }

@@ -28,6 +28,7 @@ std::unique_ptr<TIAS> DirtyMachine() {
 }
 
 using Lines = std::vector<std::string>;
+using namespace std::string_literals;
 
 std::string Hex(const TWord& w) { return ToHexText(w); }
 
@@ -172,6 +173,9 @@ TEST(EncodeInstruction, InvalidFieldThrowsAndWritesNothing) {
       {"LOADM($100000000)", "$100000000"},
       {"LOADM(99999999999999999999999)", "99999999999999999999999"},
       {"JUMPM($010;0:19)", "$010;0:19"},  // colon, no comma: nothing rewritten
+      // A NUL is named by its sign, and the field goes on after it.
+      {"LOADM($1\0002)"s, "$1\u24002"},
+      {"LOADM(\0)"s, "\u2400"},
   };
   for (const auto& [line, field] : cases) {
     TWord w = FromHexText("$123456789A");

@@ -375,6 +375,9 @@ TEST_F(WindowTest, FailedLoadShowsTheMessageAndTheMachineAsTheLoadLeftIt) {
 
   Type({"LOAD M($0G1)"});
   ExpectBoxes(Click("LoadButton"), {{true, "'$0G1' is not a valid integer value."}});
+  // A NUL in the field is named by its sign, and the message goes on after it.
+  Type({QStringLiteral("LOAD M($1") + QChar(0) + QStringLiteral("2)")});
+  ExpectBoxes(Click("LoadButton"), {{true, QStringLiteral("'$1\u24002' is not a valid integer value.")}});
   EXPECT_EQ(Form->Machine().Memory[0], TWord{});
   EXPECT_EQ(MemoryCell(0), Zero);
   ExpectMode(true, true);

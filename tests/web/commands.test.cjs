@@ -191,6 +191,12 @@ describe('Load, Step, Undo and Run', () => {
     assert.deepEqual(message, { title: 'Error', text: "'$1G0' is not a valid integer value." });
     assert.equal((await shownState(page)).memory[0], '01 00 10 00 00');
   });
+
+  pageTest('a NUL in a faulty address is named by its sign, and the message goes on after it', async (page) => {
+    await typeProgram(page, 'LOAD M($1\u00002)\n');
+    const message = await command(page, 'LoadButton', { message: true });
+    assert.deepEqual(message, { title: 'Error', text: "'$1\u24002' is not a valid integer value." });
+  });
 });
 
 describe('the debugging aids', () => {
