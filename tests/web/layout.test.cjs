@@ -24,7 +24,7 @@ async function onScreen(options, body) {
 // Every button of the tool bar and of the page's own bar: its box, whether
 // it lies inside the viewport as the page opens, and whether a click at its
 // centre reaches it.
-const buttons = (page) => page.evaluate(() => [...document.querySelectorAll('#TopTB > button, #PageTB button')]
+const buttons = (page) => page.evaluate(() => [...document.querySelectorAll('#TopTB > button, #PageTB button:not([hidden])')]
   .map((button) => {
     const box = button.getBoundingClientRect();
     const hit = document.elementFromPoint(box.x + box.width / 2, box.y + box.height / 2);
