@@ -203,7 +203,11 @@ TReply TSession::GoToStep(std::uint32_t step, const TProgramLines& lines) {
   // Forward only while Step could take the next one.
   if (step == 0 || !Enabled("StepButton"))
     return {std::nullopt, {{TMessageKind::Error, NoStepText(std::to_string(step), steps)}}, std::nullopt};
-  if (step == steps + 1) return Redrawn();
+  if (step == steps + 1) {
+    // Its instruction is next already: nothing changes.
+    ForgetChanges();
+    return Redrawn();
+  }
   std::optional<TReply> reply = RunPart(lines, {}, step - 1 - steps, true);
   return reply ? std::move(*reply) : Redrawn();
 }

@@ -337,6 +337,10 @@ TEST(GoTo, ALaterStepIsAsManyStepsAndStopsWhereRunWould) {
     EXPECT_EQ(session.Machine.RightHalf, stepped.Machine.RightHalf);
   }
   EXPECT_EQ(session.View().Changes.rfind("20 steps; changed: ", 0), 0u) << session.View().Changes;
+  // The step whose instruction is next already: nothing changes.
+  EXPECT_TRUE(session.GoToStep(40, text).Messages.empty());
+  EXPECT_EQ(session.Machine.History.Count, 39u);
+  EXPECT_EQ(session.View().Changes, "");
 
   // Past the end: Run's reply, at the end; then there is no later step.
   TSession run;
