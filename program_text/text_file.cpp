@@ -123,8 +123,9 @@ std::size_t CharacterCount(std::string_view utf8) {
 
 std::string SystemReason(int code) { return std::strerror(code); }
 
-std::string TooLarge(std::uint64_t size, std::string_view unit) {
-  return "It is too large for a program text (" + std::to_string(size) + " " + std::string(unit) +
+std::string TooLarge(std::uint64_t size, std::string_view unit, bool more = false) {
+  return "It is too large for a program text (" + std::string(more ? "more than " : "") +
+         std::to_string(size) + " " + std::string(unit) +
          ", at most " + std::to_string(MaxProgramCharacters) + " characters)";
 }
 
@@ -169,6 +170,11 @@ std::string ProgramTextError(std::span<const std::string> lines) {
                ", which the editor cannot keep inside a line";
   }
   return {};
+}
+
+std::string FileSizeError(std::uint64_t size, bool more) {
+  if (!more && size <= MaxProgramFileBytes) return {};
+  return TooLarge(size, "bytes", more);
 }
 
 TProgramFile ReadProgramBytes(std::string_view fileBytes) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -68,6 +69,11 @@ struct TProgramFile {
   std::vector<std::string> Lines;
   std::string Error;
 };
+
+// Why a file of size bytes is no program text, told before it is read
+// (more: it holds more than size bytes, as a stream stopped there
+// tells); empty when it may be one.
+std::string FileSizeError(std::uint64_t size, bool more = false);
 
 // The lines of a file's bytes, when they are a program text
 // (ProgramTextError).

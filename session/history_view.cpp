@@ -1,4 +1,5 @@
 // The history's answers and the commands that go back, of TSession.
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -196,7 +197,22 @@ TReply TSession::GoBackToStep(std::uint32_t step) {
   return Redrawn();
 }
 
-TReply TSession::GoBackToTypedStep(std::string_view typed) {
+TReply TSession::GoToStep(std::uint32_t step, const TProgramLines& lines) {
+  const std::uint32_t steps = Machine.History.Count;
+  if (step != 0 && step <= steps) return GoBackToStep(step);
+  // Forward only while Step could take the next one.
+  if (step == 0 || !Enabled("StepButton"))
+    return {std::nullopt, {{TMessageKind::Error, NoStepText(std::to_string(step), steps)}}, std::nullopt};
+  if (step == steps + 1) {
+    // Its instruction is next already: nothing changes.
+    ForgetChanges();
+    return Redrawn();
+  }
+  std::optional<TReply> reply = RunPart(lines, {}, step - 1 - steps, true);
+  return reply ? std::move(*reply) : Redrawn();
+}
+
+TReply TSession::GoToTypedStep(std::string_view typed, const TProgramLines& lines) {
   const auto blank = [](char c) { return c == ' ' || c == '\t'; };
   while (!typed.empty() && blank(typed.front())) typed.remove_prefix(1);
   while (!typed.empty() && blank(typed.back())) typed.remove_suffix(1);
@@ -206,7 +222,8 @@ TReply TSession::GoBackToTypedStep(std::string_view typed) {
     number = number && c >= '0' && c <= '9';
     if (number) step = step * 10 + static_cast<std::uint64_t>(c - '0');
   }
-  if (number && step <= Machine.History.Count) return GoBackToStep(static_cast<std::uint32_t>(step));
+  if (number && step != 0 && step <= std::numeric_limits<std::uint32_t>::max())
+    return GoToStep(static_cast<std::uint32_t>(step), lines);
   return {std::nullopt, {{TMessageKind::Error, NoStepText(typed, Machine.History.Count)}}, std::nullopt};
 }
 

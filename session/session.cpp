@@ -144,7 +144,7 @@ std::optional<TView> TSession::TextEdited() {
   return View(false);
 }
 
-std::string TSession::Reading(int word) const {
+std::string TSession::Reading(int word, bool withLastWrite) const {
   if (word < 0 || word >= static_cast<int>(PlaceCount)) return {};
   const auto place = static_cast<TPlace>(word);
   std::string text;
@@ -158,6 +158,7 @@ std::string TSession::Reading(int word) const {
     text = WordReading(WordName(place), Machine.Memory[place], Origins.LineOf(place, false),
                        Origins.LineOf(place, true));
   }
+  if (!withLastWrite) return text;
   if (const std::string last = LastWriteText(place); !last.empty()) (text += LineBreak) += last;
   return text;
 }

@@ -145,8 +145,9 @@ struct TSession {
   // Every reading of a word, for its tooltip (lines joined by LineBreak):
   // memory word 0 to 1023, or AC and MQ as 1024 and 1025; empty for any
   // other. The lines that placed it only while the text is the one loaded;
-  // in execution mode, last, the step that last wrote it (LastWriteText).
-  std::string Reading(int word) const;
+  // in execution mode, last, the step that last wrote it (LastWriteText),
+  // unless withLastWrite is false (for a front-end that shows it apart).
+  std::string Reading(int word, bool withLastWrite = true) const;
 
   // Whether the tool bar item named name is available; no separator is.
   bool Enabled(std::string_view name) const;
@@ -178,9 +179,16 @@ struct TSession {
   // Back to the state before step (from 1), its instruction next, by Undo
   // after Undo; no message, as Undo, unless there is no such step.
   TReply GoBackToStep(std::uint32_t step);
+  // To the state before step (from 1), its instruction next, either way: a
+  // step the history holds is gone back to as GoBackToStep does; a later
+  // one is gone forward to by the steps Run would take from here (the run
+  // is deterministic), breakpoints aside, stopping where Run would stop
+  // short of it (the end, a run-time error, the step limit) with Run's
+  // reply. lines: the editor's, for the reload after a run-time error.
+  TReply GoToStep(std::uint32_t step, const TProgramLines& lines);
   // The same for a step number as the user typed it (blanks around it
   // aside); one that is no whole number is no step either.
-  TReply GoBackToTypedStep(std::string_view typed);
+  TReply GoToTypedStep(std::string_view typed, const TProgramLines& lines);
   // Back to the state before the last step that wrote target.
   TReply GoBackToWrite(TPlace target);
   // Run backwards: Undo until the next instruction is one placed by one of

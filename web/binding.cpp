@@ -268,15 +268,17 @@ class TWebSession {
   }
   std::size_t Cycle() const { return Buffers.Answer(CycleText(LastCycle(Session))); }
   // Every reading of a word, for its tooltip: word 0 to 1023 of memory, or
-  // "AC" and "MQ" as 1024 and 1025.
-  std::size_t Reading(unsigned word) const { return Buffers.Answer(Session.Reading(static_cast<int>(word))); }
+  // "AC" and "MQ" as 1024 and 1025; the last write's line only when asked.
+  std::size_t Reading(unsigned word, bool withLastWrite) const {
+    return Buffers.Answer(Session.Reading(static_cast<int>(word), withLastWrite));
+  }
   // The exercise's checks and the history's answers (their block at the end).
   std::size_t Checks(std::size_t size) const;
   std::size_t LastWrite(unsigned place) const;
   std::size_t Chain(unsigned place, unsigned first, unsigned count) const;
   std::size_t WrittenPlaces() const;
   std::size_t GoBackToStep(unsigned step) { return Answer(Session.GoBackToStep(step)); }
-  std::size_t GoBackToTypedStep(std::size_t size) { return Answer(Session.GoBackToTypedStep(Buffers.Text(size))); }
+  std::size_t GoToTypedStep(std::size_t size) { return Answer(Session.GoToTypedStep(Buffers.Text(size), Program())); }
   std::size_t GoBackToWrite(unsigned place) {
     return Answer(place < PlaceCount ? Session.GoBackToWrite(static_cast<TPlace>(place)) : TReply{});
   }
@@ -690,7 +692,9 @@ EMSCRIPTEN_KEEPALIVE std::size_t kestrin_run_part(TWebSession* s, std::size_t co
   return s->RunPart(count, steps, first);
 }
 EMSCRIPTEN_KEEPALIVE std::size_t kestrin_cycle(TWebSession* s) { return s->Cycle(); }
-EMSCRIPTEN_KEEPALIVE std::size_t kestrin_reading(TWebSession* s, unsigned word) { return s->Reading(word); }
+EMSCRIPTEN_KEEPALIVE std::size_t kestrin_reading(TWebSession* s, unsigned word, bool withLastWrite) {
+  return s->Reading(word, withLastWrite);
+}
 EMSCRIPTEN_KEEPALIVE std::size_t kestrin_checks(TWebSession* s, std::size_t size) { return s->Checks(size); }
 EMSCRIPTEN_KEEPALIVE std::size_t kestrin_last_write(TWebSession* s, unsigned place) { return s->LastWrite(place); }
 EMSCRIPTEN_KEEPALIVE std::size_t kestrin_chain(TWebSession* s, unsigned place, unsigned first, unsigned count) {
@@ -698,8 +702,8 @@ EMSCRIPTEN_KEEPALIVE std::size_t kestrin_chain(TWebSession* s, unsigned place, u
 }
 EMSCRIPTEN_KEEPALIVE std::size_t kestrin_written_places(TWebSession* s) { return s->WrittenPlaces(); }
 EMSCRIPTEN_KEEPALIVE std::size_t kestrin_go_back_to_step(TWebSession* s, unsigned step) { return s->GoBackToStep(step); }
-EMSCRIPTEN_KEEPALIVE std::size_t kestrin_go_back_to_typed_step(TWebSession* s, std::size_t size) {
-  return s->GoBackToTypedStep(size);
+EMSCRIPTEN_KEEPALIVE std::size_t kestrin_go_to_typed_step(TWebSession* s, std::size_t size) {
+  return s->GoToTypedStep(size);
 }
 EMSCRIPTEN_KEEPALIVE std::size_t kestrin_go_back_to_write(TWebSession* s, unsigned place) {
   return s->GoBackToWrite(place);
@@ -723,6 +727,14 @@ EMSCRIPTEN_KEEPALIVE std::size_t kestrin_breakpoints_after_edit(std::size_t coun
 }
 EMSCRIPTEN_KEEPALIVE std::size_t kestrin_opened_text(std::size_t size) {
   return Buffers.Answer(kestrin::OpenedText(Buffers.Text(size)));
+}
+// The most bytes a program text's file holds, and why a file of size bytes
+// (more: more than size, as a stream stopped there tells) is none, told
+// before it is read: empty when it may be one (a size beyond 2^53 crosses
+// as the nearest double, still far beyond the limit).
+EMSCRIPTEN_KEEPALIVE std::size_t kestrin_max_file_bytes() { return kestrin::MaxProgramFileBytes; }
+EMSCRIPTEN_KEEPALIVE std::size_t kestrin_file_size_error(double size, bool more) {
+  return Buffers.Answer(kestrin::FileSizeError(static_cast<std::uint64_t>(size), more));
 }
 // What Save writes of the program text (every line followed by "\n"): the
 // reason a text that Open would refuse is not written (in words that follow

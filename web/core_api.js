@@ -26,7 +26,9 @@ const replyBytes = (length) => {
 function put(text) {
   if (typeof text !== 'string') {
     const bytes = text instanceof Uint8Array ? text : new Uint8Array(text);
-    HEAPU8.set(bytes, _kestrin_input(bytes.length));
+    // The room first: making it may grow the memory, which replaces HEAPU8.
+    const at = _kestrin_input(bytes.length);
+    HEAPU8.set(bytes, at);
     return bytes.length;
   }
   const room = text.length * 3;
@@ -77,7 +79,8 @@ const readers = new Map();
 Module.readProgram = (session) => {
   const reader = readers.get(session);
   const bytes = encoder.encode(reader ? reader() : '');
-  HEAPU8.set(bytes, _kestrin_program_room(session, bytes.length));
+  const at = _kestrin_program_room(session, bytes.length);
+  HEAPU8.set(bytes, at);
 };
 
 // The one machine and the window's commands on it. reader() gives the
@@ -153,14 +156,16 @@ class Session {
   }
   // The last step's cycle as one text (cycle_panel.js takes it apart).
   cycle() { return replyText(_kestrin_cycle(this.at)); }
-  // Every reading of a word: 0 to 1023, AC 1024, MQ 1025.
-  reading(word) { return replyText(_kestrin_reading(this.at, word)); }
+  // Every reading of a word: 0 to 1023, AC 1024, MQ 1025; without the
+  // line of its last write when withLastWrite is false.
+  reading(word, withLastWrite = true) { return replyText(_kestrin_reading(this.at, word, withLastWrite)); }
   checks(text) { return reply(_kestrin_checks(this.at, put(text))); }
   lastWrite(place) { return reply(_kestrin_last_write(this.at, place)); }
   chain(place, first, count) { return reply(_kestrin_chain(this.at, place, first, count)); }
   writtenPlaces() { return reply(_kestrin_written_places(this.at)); }
   goBackToStep(step) { return this.command(_kestrin_go_back_to_step(this.at, step)); }
-  goBackToTypedStep(typed) { return this.command(_kestrin_go_back_to_typed_step(this.at, put(typed))); }
+  // Back or forward to a step as typed.
+  goToTypedStep(typed) { return this.command(_kestrin_go_to_typed_step(this.at, put(typed))); }
   goBackToWrite(place) { return this.command(_kestrin_go_back_to_write(this.at, place)); }
   runBack(breakpoints) { return this.command(_kestrin_run_back(this.at, putNumbers(breakpoints))); }
 }
@@ -178,6 +183,13 @@ Object.assign(Module, {
     edit.fromLine, edit.fromLineStart, edit.toLine, edit.toLineStart, edit.insertedBreaks, edit.insertedEndsLine)),
   // A file's bytes as the editor's text: { text } or { error }.
   openedText: (bytes) => reply(_kestrin_opened_text(put(bytes))),
+  // The most bytes a file of a program text holds, and why a file of size
+  // bytes (more: more than that, as a stream stopped there tells) is none
+  // ('' when it may be one), before it is read.
+  maxFileBytes: () => _kestrin_max_file_bytes(),
+  fileSizeError: (size, more = false) => replyText(_kestrin_file_size_error(size, more)),
+  // Why a text is no program text, as Open would refuse it; '' for none.
+  textError: (text) => replyText(_kestrin_file_error(put(text))),
   // What Save writes: { bytes } or { error }.
   fileBytes: (text) => {
     const size = put(text);

@@ -133,6 +133,14 @@ TEST(ReadProgramBytes, RefusesTextsBeyondTheLimitsAndNamesThem) {
   EXPECT_TRUE(tooLong.Lines.empty());
   EXPECT_EQ(ReadProgramBytes(std::string(MaxProgramFileBytes + 1, ' ')).Error,
             "It is too large for a program text (4194308 bytes, at most 1048576 characters)");
+  // Told by the size alone, before reading: the same words, and for a
+  // stream cut at the limit, that it holds more.
+  EXPECT_EQ(FileSizeError(MaxProgramFileBytes), "");
+  EXPECT_EQ(FileSizeError(MaxProgramFileBytes + 1), ReadProgramBytes(std::string(MaxProgramFileBytes + 1, ' ')).Error);
+  EXPECT_EQ(FileSizeError(std::uint64_t{5} << 30),
+            "It is too large for a program text (5368709120 bytes, at most 1048576 characters)");
+  EXPECT_EQ(FileSizeError(MaxProgramFileBytes, true),
+            "It is too large for a program text (more than 4194307 bytes, at most 1048576 characters)");
   // A line break is one character, CR LF or LF alike.
   std::string full;
   while (full.size() + 1001 <= MaxProgramCharacters) full += std::string(999, 'x') + "\r\n";

@@ -273,8 +273,9 @@ TEST(GoBack, ToAStepNotInTheHistorySaysSoAndChangesNothing) {
 }
 
 // A step number as typed in the page: a whole number, blanks around it
-// aside, or the message that there is no such step.
-TEST(GoBack, ToATypedStepTakesOnlyAWholeNumberOfTheHistory) {
+// aside, or the message that there is no such step (the program ends at
+// step 4, so 5 is none).
+TEST(GoBack, ToATypedStepTakesOnlyAWholeNumber) {
   TSession session;
   session.Load(Sum);
   session.Run(Sum);
@@ -289,7 +290,7 @@ TEST(GoBack, ToATypedStepTakesOnlyAWholeNumberOfTheHistory) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Typed);
-    const TReply reply = session.GoBackToTypedStep(c.Typed);
+    const TReply reply = session.GoToTypedStep(c.Typed, Sum);
     if (c.Message) {
       ASSERT_EQ(reply.Messages.size(), 1u);
       EXPECT_EQ(reply.Messages[0].Text, c.Message);
@@ -302,15 +303,73 @@ TEST(GoBack, ToATypedStepTakesOnlyAWholeNumberOfTheHistory) {
   session.Run(Sum);
   for (const std::string typed : {"5", "-2", "2.5", "1e1", "x", "99999999999", "0"}) {
     SCOPED_TRACE(typed);
-    const TReply reply = session.GoBackToTypedStep(typed);
+    const TReply reply = session.GoToTypedStep(typed, Sum);
     ASSERT_EQ(reply.Messages.size(), 1u);
     EXPECT_EQ(reply.Messages[0].Kind, TMessageKind::Error);
     EXPECT_EQ(reply.Messages[0].Text, "There is no step " + typed + ": the history holds steps 1 to 4.");
     EXPECT_FALSE(reply.Behind && reply.Behind->Machine);
     EXPECT_EQ(session.Machine.History.Count, 4u);
   }
-  EXPECT_EQ(session.GoBackToTypedStep("\t").Messages.at(0).Text,
+  EXPECT_EQ(session.GoToTypedStep("\t", Sum).Messages.at(0).Text,
             "Give the number of a step: the history holds steps 1 to 4.");
+}
+
+// Going forward to a step is stepping: the state Step after Step reaches,
+// what changed told as for a run; short of the step, where Run would stop
+// (the end, a run-time error, the step limit), with Run's reply.
+TEST(GoTo, ALaterStepIsAsManyStepsAndStopsWhereRunWould) {
+  const Lines text = Sample("08_array_sum.txt");
+  TSession session, stepped;
+  for (TSession* s : {&session, &stepped}) s->Load(text);
+  EXPECT_TRUE(session.GoToStep(1, text).Messages.empty());
+  EXPECT_EQ(session.Machine.History.Count, 0u);
+  for (const std::uint32_t step : {31u, 20u, 40u}) {
+    SCOPED_TRACE(step);
+    const TReply reply = session.GoToTypedStep(std::to_string(step), text);
+    EXPECT_TRUE(reply.Messages.empty());
+    ASSERT_TRUE(reply.Behind && reply.Behind->Machine);
+    while (stepped.Machine.History.Count + 1u > step) stepped.Undo();
+    while (stepped.Machine.History.Count + 1u < step) stepped.Step(text);
+    EXPECT_EQ(session.Machine.History.Count, step - 1);
+    EXPECT_EQ(session.Machine.Memory, stepped.Machine.Memory);
+    EXPECT_EQ(session.Machine.AC, stepped.Machine.AC);
+    EXPECT_EQ(session.Machine.PC, stepped.Machine.PC);
+    EXPECT_EQ(session.Machine.RightHalf, stepped.Machine.RightHalf);
+  }
+  EXPECT_EQ(session.View().Changes.rfind("20 steps; changed: ", 0), 0u) << session.View().Changes;
+  // The step whose instruction is next already: nothing changes.
+  EXPECT_TRUE(session.GoToStep(40, text).Messages.empty());
+  EXPECT_EQ(session.Machine.History.Count, 39u);
+  EXPECT_EQ(session.View().Changes, "");
+
+  // Past the end: Run's reply, at the end; then there is no later step.
+  TSession run;
+  run.Load(text);
+  const TReply ran = run.Run(text);
+  const TReply reply = session.GoToTypedStep("200", text);
+  ASSERT_EQ(reply.Messages.size(), 1u);
+  EXPECT_EQ(reply.Messages[0].Text, ran.Messages.at(0).Text);
+  EXPECT_EQ(session.Machine.History.Count, run.Machine.History.Count);
+  EXPECT_EQ(session.Machine.Memory, run.Machine.Memory);
+  EXPECT_EQ(session.GoToStep(200, text).Messages.at(0).Text,
+            "There is no step 200: the history holds steps 1 to " +
+                std::to_string(run.Machine.History.Count) + ".");
+
+  // A run-time error on the way: its message and the reload, as Run's.
+  const Lines divide{"LOAD M($003)", "DIV M($004)", "HALT", "$00 00 00 00 06", "$00 00 00 00 00"};
+  for (TSession* s : {&session, &run}) s->Load(divide);
+  const TReply failed = session.GoToStep(10, divide);
+  ASSERT_EQ(failed.Messages.size(), 1u);
+  EXPECT_EQ(failed.Messages[0].Text, run.Run(divide).Messages.at(0).Text);
+  EXPECT_EQ(session.Machine.History.Count, 0u);
+
+  // An endless program: the step limit, as Run.
+  const Lines spin{"JUMP M($000)"};
+  for (TSession* s : {&session, &run}) s->Load(spin);
+  const TReply limit = session.GoToTypedStep("99999", spin);
+  ASSERT_EQ(limit.Messages.size(), 1u);
+  EXPECT_EQ(limit.Messages[0].Text, run.Run(spin).Messages.at(0).Text);
+  EXPECT_EQ(session.Machine.History.Count, run.Machine.History.Count);
 }
 
 TEST(GoBack, ToTheWriteOfAValueHasItsInstructionNext) {

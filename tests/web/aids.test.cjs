@@ -21,7 +21,8 @@ async function session(commands) {
   for (const [name, ...args] of commands) s[name](...args);
   return s;
 }
-const reading = (s, word) => s.reading(word).replace(/\n\r/g, '\n');
+// The panel's: the last write has a line of its own under it (history.js).
+const reading = (s, word) => s.reading(word, false).replace(/\n\r/g, '\n');
 const memoryCell = (word) => `#MemorySG tbody tr >> nth=${word % 256} >> td >> nth=${Math.floor(word / 256)}`;
 const focused = (page) => page.evaluate(() => document.activeElement.id);
 // The cell a screen reader is on in a grid: its accessible name and state.
@@ -62,6 +63,12 @@ describe('the chosen cell', () => {
     s.step();
     s.step();
     assert.equal(await page.textContent('#ReadingL'), reading(s, 4));
+    // The last write is told once, to the eye and to a screen reader.
+    const last = s.lastWrite(4).text;
+    assert.match(last, /^Last written at step 3 /);
+    assert.equal((await page.textContent('#ReadingGB')).split(last).length - 1, 1);
+    const tree = await page.locator('#ReadingGB').ariaSnapshot();
+    assert.equal(tree.split(last).length - 1, 1, tree);
     s.delete();
   });
 
@@ -188,7 +195,7 @@ describe('the keys', () => {
       ['Next phase of the cycle', ['F2', 'Alt+N']], ['Previous phase of the cycle', ['Shift+F2', 'Alt+P']],
       ['Run back to the previous stop at a breakpoint', ['Shift+F9', 'Alt+R']],
       ['Back to the step that wrote the chosen value', ['Alt+Shift+W']],
-      ['Go back to the step of a number', ['Alt+G']], ['Who changed what', ['Alt+C']]);
+      ['Go to the step of a number', ['Alt+G']], ['Who changed what', ['Alt+C']]);
     assert.deepEqual(rows, expected);
     assert.deepEqual(rows.find(([hint]) => hint === 'Execute program till the end'), ['Execute program till the end', ['F9', 'Ctrl+Enter']]);
     await page.keyboard.press('Escape');

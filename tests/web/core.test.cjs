@@ -70,3 +70,19 @@ test('a reply whose texts go beyond ASCII', () => {
     session.delete();
   }
 });
+
+// Input that makes the core's memory grow is written into the memory as it
+// is after growing: the bytes of a file, and the editor's text that Run
+// reads for its reload.
+test('an input larger than the memory the core has', () => {
+  const text = `${'HALT\n'.repeat(4)}${'; a long comment\n'.repeat(2000000)}`;
+  const session = new core.Session(() => text);
+  try {
+    session.load('LOAD M($3FF)\nDIV M($3FF)\n');
+    assert.match(session.run([]).messages[0].text, /^Runtime error DIVISION_BY_ZERO/);
+  } finally {
+    session.delete();
+  }
+  const bytes = new Uint8Array(128 * 1024 * 1024).fill(0x20);
+  assert.deepEqual(core.openedText(bytes), { error: core.fileSizeError(bytes.length) });
+});

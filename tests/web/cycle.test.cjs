@@ -1,7 +1,8 @@
 // The cycle panel and the watched run, driven in Chromium: the registers of
 // the last step as the core gives them, phase by phase and back, a watched
 // run to the end, to a breakpoint, to a run-time error and to the step
-// limit with Run's messages and history, and axe-core over the panel.
+// limit with Run's messages and history, every part of the page on the
+// same step while a run is watched or paused, and axe-core over the panel.
 'use strict';
 const assert = require('node:assert/strict');
 const { describe, test } = require('node:test');
@@ -204,6 +205,70 @@ describe('the watched run', () => {
     assert.deepEqual(message, { title: 'Information', text: replies[1].messages[0].text.replace(/\n\r/g, '\n') });
     assert.match(message.text, /^Execution stopped after 65535 steps/);
     assert.ok(await page.isDisabled('#RunButton'));
+  });
+});
+
+// Word $004 counts up by one each round, for ever.
+const Counter = 'LOAD M($004)\nADD M($005)\nSTOR M($004)\nJUMP M($000,0:19)\n' +
+  '$00 00 00 00 00\n$00 00 00 00 00\n$00 00 00 00 00\n$00 00 00 00 01\n';
+
+// What the page shows of the chosen word $004 and of AC, read in one go:
+// the grid's cells, the cursors' names, the Chosen cell panel and its last
+// write, the Last step box.
+const chosenParts = (page) => page.evaluate(() => {
+  const cell = document.querySelector('#MemorySG td[data-word="4"]');
+  const ac = document.querySelector('#RegistersSG td[data-word="1024"]');
+  return {
+    cell: cell.textContent, label: cell.getAttribute('aria-label'),
+    ac: ac.textContent, acLabel: ac.getAttribute('aria-label'),
+    reading: document.getElementById('ReadingL').textContent,
+    lastWrite: document.getElementById('LastWriteL').textContent,
+    lastStep: document.getElementById('StepL').textContent,
+    changes: document.getElementById('ChangedL').textContent,
+  };
+});
+
+describe('a watched run', () => {
+  pageTest('shows one step in every part of the page, running and paused', async (page) => {
+    await typeProgram(page, Counter);
+    await command(page, 'LoadButton');
+    await page.click('#RegistersSG td[data-word="1024"]');
+    await page.click('#MemorySG td[data-word="4"]');
+    await watch(page, 5);  // a step a frame
+    await page.waitForFunction(() => document.querySelector('#StepL').textContent !== '');
+    // At any frame: the chosen cell's readings and the cursors' names are
+    // those of the grids' values.
+    for (let i = 0; i < 5; ++i) {
+      const shown = await chosenParts(page);
+      assert.equal(shown.reading.split('\n')[1], `Hex: ${shown.cell}`);
+      assert.ok(shown.label.startsWith(`Word $004: ${shown.cell}`), shown.label);
+      assert.ok(shown.acLabel.startsWith(`AC: ${shown.ac}`), shown.acLabel);
+      await page.waitForTimeout(50);
+    }
+    await page.click('#WatchButton');
+    assert.equal(await page.textContent('#WatchButton'), 'Continue');
+    // Paused: everything is the core's after as many steps.
+    const shown = await chosenParts(page);
+    const steps = Number(shown.changes.match(/^(\d+) steps?;/)[1]);
+    assert.ok(steps > 4, shown.changes);
+    const core = await nodeCore();
+    const s = new core.Session(() => Counter);
+    s.load(Counter);
+    assert.equal(s.runPart([], steps, true), null);
+    const { machine } = s.view();
+    const word4 = machine.words.substr(machine.words.indexOf('004') + 3, 14);
+    assert.deepEqual(shown, {
+      cell: word4, label: `Word $004: ${word4}, changed`, ac: machine.ac, acLabel: `AC: ${machine.ac}, changed`,
+      reading: s.reading(4, false).replace(/\n\r/g, '\n'), lastWrite: s.lastWrite(4).text,
+      lastStep: s.view().lastStep.replace(/\n\r/g, '\n'), changes: shown.changes,
+    });
+    assert.notEqual(word4, '00 00 00 00 00');
+    // axe-core's check of the names against the cells' texts.
+    await page.evaluate(fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8'));
+    const mismatches = await page.evaluate(() => axe.run(['#MemorySG', '#RegistersSG'],
+      { runOnly: { type: 'rule', values: ['label-content-name-mismatch'] } }));
+    assert.deepEqual(mismatches.violations.map((v) => v.nodes.map((n) => n.target.join(' '))), []);
+    s.delete();
   });
 });
 

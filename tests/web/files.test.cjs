@@ -1,13 +1,16 @@
 // Program files in the page: Open of a sample and of a chosen file with the
 // desktop's decoding, Save through the browser's file-saving dialog and as a
 // download with exactly the desktop's bytes, and the question before
-// leaving a page with unsaved changes. Nothing is ever asked of a network.
+// leaving a page with unsaved changes. A file beyond the limits of a
+// program text is refused by its size, unread. Nothing is ever asked of a
+// network.
 'use strict';
 const assert = require('node:assert/strict');
 const { after, before, describe, test } = require('node:test');
 const fs = require('node:fs');
 const path = require('node:path');
-const { launch, openPage, closePage, typeProgram, editorText, takeMessage, command, pageUrl } =
+const os = require('node:os');
+const { launch, openPage, closePage, typeProgram, editorText, takeMessage, command, pageUrl, nodeCore } =
   require('./page.cjs');
 
 const samplesDir = process.env.KESTRIN_SAMPLES_DIR;
@@ -131,6 +134,47 @@ describe('Open', () => {
     // and the editor ends a line there, as the desktop's does
     await typeProgram(page, '; a\u2029b\ufdd1c');
     assert.equal(await editorText(page), '; a\nb\nc');
+    await closePage(page);
+  });
+
+  test('refuses a file beyond the limits by its size before reading it, and one at the limit by its reason', async () => {
+    const core = await nodeCore();
+    const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'kestrin-files-'));
+    const page = await openPage(browser);
+    try {
+      await typeProgram(page, 'HALT');
+      // Files of 40 to 300 MB (sparse: they take no disk), each refused by
+      // its size alone.
+      for (const megabytes of [40, 100, 300]) {
+        const file = path.join(folder, `${megabytes}.txt`);
+        fs.writeFileSync(file, '');
+        fs.truncateSync(file, megabytes * 1024 * 1024);
+        await command(page, 'OpenButton');
+        const chooser = page.waitForEvent('filechooser');
+        await page.click('#ChooseFile');
+        await (await chooser).setFiles(file);
+        assert.deepEqual(await takeMessage(page), {
+          title: 'Error', text: `Cannot open ${megabytes}.txt: ${core.fileSizeError(megabytes * 1024 * 1024)}.`,
+        });
+        assert.equal(await editorText(page), 'HALT');
+      }
+      assert.equal(core.fileSizeError(100 * 1024 * 1024),
+        'It is too large for a program text (104857600 bytes, at most 1048576 characters)');
+      // At the limit the file is read, and the core's reason is told: the
+      // memory grows to take it, under the page's view of it.
+      const full = Buffer.alloc(core.maxFileBytes(), 'HALT\r\n');
+      await openBytes(page, full);
+      assert.deepEqual(await takeMessage(page), {
+        title: 'Error', text: `Cannot open chosen.txt: ${core.openedText(full).error}.`,
+      });
+      assert.match(core.openedText(full).error, /^It has too many lines/);
+      const cdp = await page.context().newCDPSession(page);
+      const { backingStorageSize } = await cdp.send('Runtime.getHeapUsage');
+      assert.ok(backingStorageSize < 256 * 1024 * 1024, `${backingStorageSize} bytes`);
+      await cdp.detach();
+    } finally {
+      fs.rmSync(folder, { recursive: true, force: true });
+    }
     await closePage(page);
   });
 

@@ -1,7 +1,8 @@
 // The history as a time machine in the page: the chosen cell's last write
 // and the chain of steps that made its value, a few links at a time; each
 // link, the button back to the write, Run back and Go to step go back as
-// Undo after Undo, so that Step and Run go on from there; who changed what;
+// Undo after Undo, so that Step and Run go on from there (and Go to step
+// forward as stepping, as far as Run would go); who changed what;
 // the keys of each, from anywhere; the keyboard alone reaches every button.
 // What the page shows is compared with the core's session after the same
 // commands.
@@ -106,12 +107,17 @@ describe('going back', () => {
     s.run([]);
     await page.fill('#GoToStepInput', '3');
     await page.keyboard.press('Enter');
-    s.goBackToTypedStep('3');
+    s.goToTypedStep('3');
+    assert.deepEqual(await shownState(page), coreState(s));
+    // Forward too, no further than Run goes: to the end, with Run's message.
+    await page.fill('#GoToStepInput', '9');
+    await page.click('#GoToStepButton');
+    assert.deepEqual(await takeMessage(page), { title: 'Information', text: s.goToTypedStep('9').messages[0].text });
     assert.deepEqual(await shownState(page), coreState(s));
     for (const typed of ['9', 'x', '']) {
       await page.fill('#GoToStepInput', typed);
       await page.click('#GoToStepButton');
-      assert.deepEqual(await takeMessage(page), { title: 'Error', text: s.goBackToTypedStep(typed).messages[0].text });
+      assert.deepEqual(await takeMessage(page), { title: 'Error', text: s.goToTypedStep(typed).messages[0].text });
     }
     assert.deepEqual(await shownState(page), coreState(s), 'a bad number changes nothing');
     await page.fill('#GoToStepInput', '1');
@@ -119,6 +125,28 @@ describe('going back', () => {
     assert.equal(await page.isEnabled('#LoadButton'), true, 'back at the load: editing mode');
     assert.equal(await page.isDisabled('#RunBackButton'), true);
     assert.equal(await page.isDisabled('#GoToStepInput'), true);
+    s.delete();
+  });
+
+  pageTest('Go to step goes forward as stepping does, after going back too', async (page) => {
+    await typeProgram(page, ArraySum);
+    await command(page, 'LoadButton');
+    await command(page, 'StepButton');
+    const s = await session([['load', ArraySum], ['step']]);
+    const goTo = async (typed) => {
+      await page.fill('#GoToStepInput', typed);
+      await page.keyboard.press('Enter');
+      return s.goToTypedStep(typed);
+    };
+    for (const step of ['30', '20', '40']) {
+      assert.deepEqual((await goTo(step)).messages, []);
+      assert.deepEqual(await shownState(page), coreState(s));
+      assert.equal(await page.textContent('#StepL'), s.view().lastStep.replace(/\n\r/g, '\n'));
+    }
+    const reply = await goTo('200');
+    assert.deepEqual(await takeMessage(page), { title: 'Information', text: reply.messages[0].text });
+    assert.equal(reply.messages[0].text, 'Program was successfully executed');
+    assert.deepEqual(await shownState(page), coreState(s));
     s.delete();
   });
 
@@ -199,7 +227,7 @@ describe('the keys', () => {
     assert.deepEqual(hints, [
       ['Run back to the previous stop at a breakpoint (Shift+F9, Alt+R)', 'Shift+F9 Alt+R'],
       ['Back to the step that wrote the chosen value (Alt+Shift+W)', 'Alt+Shift+W'],
-      ['Go back to the step of a number (Alt+G)', 'Alt+G'],
+      ['Go to the step of a number (Alt+G)', 'Alt+G'],
       ['Who changed what (Alt+C)', 'Alt+C'],
     ]);
     await page.click('#KeysButton');

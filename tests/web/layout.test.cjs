@@ -24,7 +24,7 @@ async function onScreen(options, body) {
 // Every button of the tool bar and of the page's own bar: its box, whether
 // it lies inside the viewport as the page opens, and whether a click at its
 // centre reaches it.
-const buttons = (page) => page.evaluate(() => [...document.querySelectorAll('#TopTB > button, #PageTB button')]
+const buttons = (page) => page.evaluate(() => [...document.querySelectorAll('#TopTB > button, #PageTB button:not([hidden])')]
   .map((button) => {
     const box = button.getBoundingClientRect();
     const hit = document.elementFromPoint(box.x + box.width / 2, box.y + box.height / 2);
@@ -160,12 +160,37 @@ describe('colours', () => {
     }));
 });
 
-test('a message box fits a phone', () => onScreen({ viewport: { width: 320, height: 480 } }, async (page) => {
+test('a message box and every dialog fit a phone, their contents too', () => onScreen({ viewport: { width: 320, height: 480 } }, async (page) => {
+  // The box inside the screen, and its body as wide as its contents.
+  const fits = (id) => page.evaluate((dialog) => {
+    const d = document.getElementById(dialog);
+    const b = d.getBoundingClientRect();
+    const body = d.querySelector('.body');
+    return { left: b.left >= 0, right: b.right <= 320, contents: body.scrollWidth - body.clientWidth };
+  }, id);
   await page.click('#InfoButton');
-  const box = await page.evaluate(() => {
-    const b = document.getElementById('MessageBox').getBoundingClientRect();
-    return { left: b.left, right: b.right };
-  });
-  assert.ok(box.left >= 0 && box.right <= 320);
+  assert.deepEqual(await fits('MessageBox'), { left: true, right: true, contents: 0 });
   await takeMessage(page);
+  await page.click('#KeysButton');
+  assert.deepEqual(await fits('KeysD'), { left: true, right: true, contents: 0 });
+  await page.click('#KeysDOK');
+  await command(page, 'OpenButton');
+  assert.deepEqual(await fits('FileOD'), { left: true, right: true, contents: 0 });
+  await page.click('#FileODCancel');
 }));
+
+test("the Information icon stands out on the dark tool bar as on the light one", () =>
+  onScreen({ colorScheme: 'dark' }, async (page) => {
+    // The contrast of the icon's colour with the bar's, as WCAG reckons it.
+    const contrast = await page.evaluate(() => {
+      const rgb = (colour) => colour.match(/\d+(\.\d+)?/g).slice(0, 3).map(Number);
+      const luminance = (colour) => {
+        const [r, g, b] = rgb(colour).map((c) => c / 255).map((c) => (c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4));
+        return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+      };
+      const icon = luminance(getComputedStyle(document.querySelector('#InfoButton svg circle')).fill);
+      const bar = luminance(getComputedStyle(document.getElementById('Bar')).backgroundColor);
+      return (Math.max(icon, bar) + 0.05) / (Math.min(icon, bar) + 0.05);
+    });
+    assert.ok(contrast >= 3, `${contrast.toFixed(2)}:1`);
+  }));

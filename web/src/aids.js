@@ -131,7 +131,7 @@ export function createCellAids({ registersGrid, memoryGrid, panel, reading, told
     cell.classList.add('chosen');
     chosen = cell;
     const text = shownReading(cell);
-    panel.textContent = text;
+    writeText(panel, text);
     describe(cell, text);
     told(Number(cell.dataset.word));
   };

@@ -17,7 +17,7 @@ import { Decoration, EditorView, GutterMarker, drawSelection, gutter, keymap } f
 import {
   cursorCharLeft, cursorCharRight, cursorDocEnd, cursorDocStart, cursorGroupLeft, cursorGroupRight,
   cursorLineBoundaryBackward, cursorLineBoundaryForward, cursorLineDown, cursorLineUp, cursorPageDown,
-  cursorPageUp, history, historyKeymap, insertNewline, isolateHistory, selectAll, selectCharLeft, selectCharRight, selectDocEnd,
+  cursorPageUp, history, historyKeymap, insertNewline, invertedEffects, isolateHistory, selectAll, selectCharLeft, selectCharRight, selectDocEnd,
   selectDocStart, selectGroupLeft, selectGroupRight, selectLineBoundaryBackward,
   selectLineBoundaryForward, selectLineDown, selectLineUp, selectPageDown, selectPageUp,
 } from '@codemirror/commands';
@@ -121,6 +121,12 @@ LineMark.prototype.startSide = LineMark.prototype.endSide = 1;
 // core's) goes for good.
 const toggleBreakpoint = StateEffect.define();  // the line
 const clearBreakpoints = StateEffect.define();
+// The breakpoints of a whole new text (its lines), which its undo and redo
+// bring back with the text before and after it.
+const restoreBreakpoints = StateEffect.define();
+const breakpointsUndone = (field) => invertedEffects.of((tr) =>
+  (tr.effects.some((effect) => effect.is(restoreBreakpoints))
+    ? [restoreBreakpoints.of(tr.startState.field(field))] : []));
 function breakpointsField(places, afterEdit) {
   return StateField.define({
     create: () => [],
@@ -147,6 +153,13 @@ function breakpointsField(places, afterEdit) {
       }
       for (const effect of tr.effects) {
         if (effect.is(clearBreakpoints)) lines = [];
+        if (effect.is(restoreBreakpoints)) {
+          lines = effect.value;
+          if (lines.length > 0) {
+            const { breakable } = places(programText(tr.newDoc.toString()));
+            lines = lines.filter((n) => breakable[n - 1] === '1');
+          }
+        }
         if (effect.is(toggleBreakpoint)) {
           lines = lines.includes(effect.value) ? lines.filter((n) => n !== effect.value)
             : [...lines, effect.value].sort((a, b) => a - b);
@@ -284,7 +297,7 @@ export function createEditor(parent, places, breakpointsAfterEdit, more = []) {
     endLinesAsTheDesktopDoes,
     placed, breakpointLines, faultsField, nextLineField, readOnlyField,
     programGutter(placed, breakpointLines),
-    history(),
+    history(), breakpointsUndone(breakpointLines),
     drawSelection(),
     keymap.of([...editingKeymap, ...historyKeymap]),
     EditorView.lineWrapping,
@@ -296,12 +309,14 @@ export function createEditor(parent, places, breakpointsAfterEdit, more = []) {
   return {
     view,
     text: () => view.state.doc.toString(),
-    // A new text, as New and Open give it: one edit, which the editor's undo
-    // takes back; the breakpoints go.
-    setText(text) {
+    // A new text, as New and Open give it, with breakpoints on the given
+    // lines (from 1) that may hold one: one edit, which the editor's undo
+    // takes back, breakpoints and all, and its redo brings again.
+    setText(text, breakpoints = []) {
+      const lines = [...new Set(breakpoints)].filter(Number.isInteger).sort((a, b) => a - b);
       view.dispatch({
         changes: { from: 0, to: view.state.doc.length, insert: text },
-        effects: clearBreakpoints.of(null),
+        effects: restoreBreakpoints.of(lines),
         annotations: isolateHistory.of('full'),
       });
     },
@@ -337,14 +352,6 @@ export function createEditor(parent, places, breakpointsAfterEdit, more = []) {
     // For the page's aids around the editor (aids.js, storage.js, keys.js).
     // Sets or clears the breakpoint on the cursor's line.
     toggleBreakpoint: () => toggleAt(placed)(view, view.state.selection.main.head),
-    // Sets breakpoints on the given lines (from 1) that may hold one.
-    setBreakpoints(lines) {
-      const { doc } = view.state;
-      const { breakable } = view.state.field(placed);
-      const effects = [...new Set(lines)].filter((n) => Number.isInteger(n) && n >= 1 && n <= doc.lines && breakable[n - 1] === '1')
-        .map((n) => toggleBreakpoint.of(n));
-      view.dispatch({ effects: [clearBreakpoints.of(null), ...effects] });
-    },
     // The faulty lines as marked now, which move with the text: [{ line, reason }].
     faults() {
       const found = [];

@@ -1,10 +1,13 @@
 // Open and Save of program text files in the browser.
 
 // The bytes of a chosen file or sample; the core tells whether they are a
-// program text. Throws an Error with the browser's reason when the file
-// cannot be read.
-export async function programBytes(chosen) {
+// program text. A file is read only when sizeError(its size), the core's,
+// finds no reason to refuse it before reading. Throws an Error with the
+// reason, or the browser's when the file cannot be read.
+export async function programBytes(chosen, sizeError) {
   if (chosen.bytes) return chosen.bytes;
+  const refused = sizeError(chosen.file.size);
+  if (refused) throw new Error(refused);
   return new Uint8Array(await chosen.file.arrayBuffer());
 }
 

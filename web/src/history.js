@@ -17,7 +17,7 @@ const Page = 3;
 export const HistoryKeys = [
   { id: 'RunBackButton', hint: 'Run back to the previous stop at a breakpoint', key: 'Shift+F9', secondKey: 'Alt+R' },
   { id: 'WriteBackButton', hint: 'Back to the step that wrote the chosen value', key: 'Alt+Shift+W' },
-  { id: 'GoToStepInput', hint: 'Go back to the step of a number', key: 'Alt+G' },
+  { id: 'GoToStepInput', hint: 'Go to the step of a number', key: 'Alt+G' },
   { id: 'WrittenButton', hint: 'Who changed what', key: 'Alt+C' },
 ];
 
@@ -35,6 +35,7 @@ export function createHistory({ session, run, show: showReply, breakpoints }) {
   const chain = byId('ChainL');
   const more = byId('ChainMoreButton');
   let place = 0;
+  let shown = null;  // the place and last write the box shows
 
   // A command of the session's, whose reply is shown.
   const command = (reply) => run(() => showReply(reply()));
@@ -55,11 +56,17 @@ export function createHistory({ session, run, show: showReply, breakpoints }) {
     return buttons;
   }
 
-  // The chosen cell: word 0 to 1023, AC 1024, MQ 1025.
+  // The chosen cell: word 0 to 1023, AC 1024, MQ 1025. Told again after
+  // every command and every frame of a watched run; between frames a last
+  // write that stays keeps its chain as shown (a run only adds steps), the
+  // links under More among them.
   function show(word) {
     place = word;
     const hadFocus = box.contains(document.activeElement);
     const last = session.lastWrite(place);
+    const now = `${place} ${last.step} ${last.text}`;
+    if (now === shown) return;
+    shown = now;
     box.hidden = last.text === '';
     byId('LastWriteL').textContent = last.text;
     writeBack.disabled = last.step === 0;
@@ -77,7 +84,7 @@ export function createHistory({ session, run, show: showReply, breakpoints }) {
   });
   byId('GoToStepF').addEventListener('submit', (event) => {
     event.preventDefault();
-    command(() => session.goBackToTypedStep(stepInput.value));
+    command(() => session.goToTypedStep(stepInput.value));
   });
 
   const dialog = byId('WrittenD');
@@ -109,6 +116,8 @@ export function createHistory({ session, run, show: showReply, breakpoints }) {
 
   return {
     show,
+    // After a command, which may have made another history.
+    forget() { shown = null; },
     // The commands are there in execution mode, as Undo is.
     draw(picture) {
       const executing = picture.enabled.UndoButton;

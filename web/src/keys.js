@@ -72,8 +72,12 @@ export function fillKeyList(table, items, breakpoint, own = []) {
     const cell = row.insertCell();
     keys.forEach((key, i) => {
       if (i > 0) cell.append(' or ');
+      // A narrow list breaks a long key after a "+".
       const kbd = document.createElement('kbd');
-      kbd.textContent = shownKey(key);
+      shownKey(key).split('+').forEach((part, j, parts) => {
+        if (j === parts.length - 1) kbd.append(part);
+        else kbd.append(`${part}+`, document.createElement('wbr'));
+      });
       cell.append(kbd);
     });
   }

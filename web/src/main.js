@@ -68,9 +68,10 @@ async function start() {
   const history = createHistory({ session, run: (task) => run(task), show, breakpoints: () => editor.breakpoints() });
   // The page's aids: the cells' cursors and readings, the faulty lines, the
   // cursor's line (aids.js).
+  // The panel leaves the last write to the history's line under it.
   const aids = createCellAids({
     registersGrid: byId('RegistersSG'), memoryGrid: byId('MemorySG'), panel: byId('ReadingL'),
-    reading: (word) => session.reading(word), told: (word) => history.show(word),
+    reading: (word) => session.reading(word, false), told: (word) => history.show(word),
   });
   createFaultList(editor, byId('FaultsGB'), byId('FaultsL'));
   createLineStatus(editor, byId('LineL'));
@@ -126,7 +127,7 @@ async function start() {
       if (!chosen) return;
       let opened;
       try {
-        opened = core.openedText(await programBytes(chosen));
+        opened = core.openedText(await programBytes(chosen, core.fileSizeError));
       } catch (error) {
         opened = { error: error.message };
       }
@@ -169,6 +170,7 @@ async function start() {
       await task();
     } finally {
       busy = false;
+      history.forget();
       aids.refresh();
       checks.refresh();
     }
@@ -199,7 +201,11 @@ async function start() {
   const watched = createWatchedRun(byId('WatchControls'), {
     session, panel: cyclePanel,
     breakpoints: () => editor.breakpoints(),
-    draw: (withCycle) => draw(session.redrawn(), withCycle),
+    // The chosen cell's readings and the cells' names follow every frame.
+    draw: (withCycle) => {
+      draw(session.redrawn(), withCycle);
+      aids.refresh();
+    },
     finish: (reply) => exclusive(() => show(reply)),
     enabled: () => !toolBar.buttons.RunButton.disabled,
     busy: () => busy,

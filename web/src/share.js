@@ -4,6 +4,9 @@
 // any static server alike and sends the program nowhere.
 
 const Prefix = '#program=';
+// The longest address a browser is known to open: Chromium's limit of a URL
+// (2 MB, url::kMaxURLChars); a longer link would open an empty page.
+export const MaxLinkLength = 2 * 1024 * 1024;
 
 async function through(bytes, transform) {
   const stream = new Blob([bytes]).stream().pipeThrough(transform);
@@ -30,15 +33,49 @@ export async function linkOf(text) {
 // Whether the address holds a program.
 export const holdsProgram = (address) => new URL(address).hash.startsWith(Prefix);
 
-// The program's bytes in the address (as a file's, for the core to read);
-// throws an Error when the fragment is no program of a link.
-export async function programOfLink(address) {
+// Compressed bytes handed to the inflater at a time: a deflate stream
+// inflates at most about a thousandfold, so no piece makes more than a few
+// megabytes before the reader has seen it.
+const Piece = 4096;
+
+// The program's bytes in the address (as a file's, for the core to read):
+// { bytes, more }, inflated no further than limit bytes; more tells that
+// the text goes on beyond them (bytes is then empty). Throws an Error when
+// the fragment is no program of a link.
+export async function programOfLink(address, limit) {
   const { hash } = new URL(address);
+  const parts = [];
+  let size = 0;
   try {
-    return await through(fromBase64url(hash.slice(Prefix.length)), new DecompressionStream('deflate-raw'));
+    const packed = fromBase64url(hash.slice(Prefix.length));
+    let at = 0;
+    const source = new ReadableStream({
+      pull(controller) {
+        if (at >= packed.length) controller.close();
+        else controller.enqueue(packed.subarray(at, at += Piece));
+      },
+    }, { highWaterMark: 0 });
+    const reader = source.pipeThrough(new DecompressionStream('deflate-raw')).getReader();
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) break;
+      size += value.length;
+      if (size > limit) {
+        await reader.cancel();
+        return { bytes: new Uint8Array(0), more: true };
+      }
+      parts.push(value);
+    }
   } catch {
     throw new Error('the link is incomplete or damaged');
   }
+  const bytes = new Uint8Array(size);
+  let at = 0;
+  for (const part of parts) {
+    bytes.set(part, at);
+    at += part.length;
+  }
+  return { bytes, more: false };
 }
 
 // Puts the link into the address bar (without a new entry of the history and

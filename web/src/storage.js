@@ -1,8 +1,10 @@
 // The student's work kept in the browser's storage (per page origin): the
 // editor's text, its breakpoints and the colour scheme, written a moment
 // after each change and at once when the page is hidden or left, so that a
-// reload, a closed tab or a discarded one loses nothing. Saving to a file is
-// a matter of its own (files.js).
+// reload, a closed tab or a discarded one loses nothing. One tab keeps its
+// work at a time: once another tab of the page writes its own, this one
+// holds (writes nothing over it) until the student chooses to keep this
+// tab's work. Saving to a file is a matter of its own (files.js).
 import { onEditorUpdate } from './aids.js';
 
 const Key = 'kestrin.work';
@@ -26,14 +28,17 @@ export function keptWork() {
 
 // Keeps the editor's work from now on, with the scheme given by scheme(name).
 // onFailure(reason) is told once when the browser refuses to keep it (no
-// storage, or full).
-export function keepWork(editor, scheme, onFailure) {
+// storage, or full); onHeld() when another tab's work came in and this tab
+// holds.
+export function keepWork(editor, scheme, onFailure, onHeld) {
   let kept = localStorageText();
   let timer = 0;
   let failed = false;
+  let held = false;
   const write = () => {
     clearTimeout(timer);
     timer = 0;
+    if (held) return;
     const text = JSON.stringify({ text: editor.text(), breakpoints: editor.breakpoints(), scheme });
     if (text === kept) return;
     try {
@@ -55,12 +60,26 @@ export function keepWork(editor, scheme, onFailure) {
     if (document.visibilityState === 'hidden') write();
   });
   window.addEventListener('pagehide', write);
+  // Another tab wrote its work (or the storage was cleared: key null).
+  window.addEventListener('storage', (event) => {
+    if (event.key !== Key && event.key !== null) return;
+    kept = event.newValue;
+    if (held) return;
+    held = true;
+    onHeld();
+  });
   return {
     scheme(name) {
       scheme = name;
       later();
     },
     flush: write,
+    // Writes nothing until resume(), which keeps this tab's work at once.
+    hold() { held = true; },
+    resume() {
+      held = false;
+      write();
+    },
   };
 }
 

@@ -4,7 +4,7 @@
 // focus is. The notes line (NoteL) says what happened.
 import { editorText, programText } from './editor.js';
 import { NextPhaseKeys, PreviousPhaseKeys, WatchKeys, fillKeyList, takeBreakpointKeys } from './keys.js';
-import { forgetLink, holdsProgram, linkOf, programOfLink, shareLink } from './share.js';
+import { MaxLinkLength, forgetLink, holdsProgram, linkOf, programOfLink, shareLink } from './share.js';
 import { keepWork, keptWork } from './storage.js';
 import { onEditorUpdate } from './aids.js';
 import { HistoryKeys } from './history.js';
@@ -22,8 +22,22 @@ export function startWork({ core, editor, toolBar, schemes, chooseScheme, run, o
     byId('NoteL').textContent = text;
     noteOfText = ofText;
   };
+  // Once the work kept is another's (another tab's, or a text the page did
+  // not restore), this tab keeps nothing over it until the student chooses.
+  const keepButton = byId('KeepButton');
+  const hold = (why) => {
+    keeper.hold();
+    keepButton.hidden = false;
+    note(`${why} This tab keeps nothing over it until you choose Keep this tab's work.`, { ofText: false });
+  };
   const keeper = keepWork(editor, schemes[0],
-    () => note('This browser keeps nothing of your work: save it to a file.', { ofText: false }));
+    () => note('This browser keeps nothing of your work: save it to a file.', { ofText: false }),
+    () => hold('Another tab changed the work kept in this browser.'));
+  keepButton.addEventListener('click', () => {
+    keepButton.hidden = true;
+    keeper.resume();
+    note("This tab's work is the one kept now.", { ofText: false });
+  });
 
   takeBreakpointKeys(core.breakpointKeys(), () => editor.toggleBreakpoint());
 
@@ -33,7 +47,9 @@ export function startWork({ core, editor, toolBar, schemes, chooseScheme, run, o
   async function openLink(address) {
     let opened;
     try {
-      opened = core.openedText(await programOfLink(address));
+      const limit = core.maxFileBytes();
+      const { bytes, more } = await programOfLink(address, limit);
+      opened = more ? { error: core.fileSizeError(limit, true) } : core.openedText(bytes);
     } catch (error) {
       opened = { error: error.message };
     }
@@ -70,6 +86,11 @@ export function startWork({ core, editor, toolBar, schemes, chooseScheme, run, o
   byId('LinkButton').addEventListener('click', () => run(async () => {
     ownCommand();
     const link = await linkOf(programText(editor.text()));
+    if (link.length > MaxLinkLength) {
+      note(`The link to this program would be ${link.length} characters, too long to share by link `
+        + `(a browser opens at most ${MaxLinkLength}): save it to a file instead.`);
+      return;
+    }
     const copied = await shareLink(link);
     note(copied ? `The link to this program (${link.length} characters) is in the address bar and copied.`
       : `The link to this program (${link.length} characters) is in the address bar; copy it from there.`);
@@ -94,10 +115,13 @@ export function startWork({ core, editor, toolBar, schemes, chooseScheme, run, o
     async open() {
       const address = location.href;
       const kept = keptWork();
+      // A kept text is restored only within the limits of a program text;
+      // one beyond them stays kept as it is.
+      const refused = kept && kept.text !== '' ? core.textError(programText(kept.text)) : '';
+      if (refused) hold(`Your text from the last visit is not in the editor: ${refused.replace(/\.$/, '')}. It stays kept as it was.`);
       if (kept && schemes.includes(kept.scheme)) chooseScheme(kept.scheme);
-      if (kept && kept.text !== '') {
-        editor.setText(kept.text);
-        editor.setBreakpoints(kept.breakpoints);
+      if (kept && kept.text !== '' && !refused) {
+        editor.setText(kept.text, kept.breakpoints);
         note("Your text from the last visit is back; the editor's undo (Ctrl+Z) takes it away.");
       }
       if (holdsProgram(address)) await openLink(address);
