@@ -139,10 +139,8 @@ std::string TSession::ChangesLine(TChangesForm form) const {
     if (Changed == TChanges{}) return line;
     return (line += ", ") += ChangesText(Changed, form);
   }
-  if (NotedRun) {
-    const std::uint32_t steps = StepsAfter - StepsBefore;
+  if (const std::uint32_t steps = StepsAfter - StepsBefore; NotedRun && steps != 0)
     (line += std::to_string(steps)) += steps == 1 ? " step; " : " steps; ";
-  }
   return (line += "changed: ") += ChangesText(Changed, form);
 }
 
