@@ -26,8 +26,8 @@ SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1 \
   LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp:print_suppressions=0 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: all deps configure configure-window build test run bench codes test-asan fuzz install package \
-  web web-tests soak
+.PHONY: all deps configure configure-window build test test-memcheck run bench codes test-asan fuzz \
+  install package web web-tests soak
 
 DEPS = scripts/install-deps.sh
 
@@ -50,12 +50,17 @@ configure:
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
-# The tests (the page's among them), the same tests under ASan and UBSan,
-# then a short fuzz run.
+# The tests (the page's among them, and the window's under Valgrind's
+# memcheck), the same tests under ASan and UBSan, then a short fuzz run.
 test: deps build web-tests
 	@ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 	@$(MAKE) --no-print-directory test-asan
 	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(FUZZ_SHORT_SECONDS)
+
+# The window's tests under Valgrind's memcheck alone (make test runs them
+# with the rest): any invalid read, write or free fails them.
+test-memcheck: build
+	@ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS) -L memcheck
 
 test-asan:
 	@$(DEPS) window tests

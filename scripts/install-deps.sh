@@ -4,7 +4,8 @@
 # command to run and fails, so that nothing half-configured follows.
 #   install-deps.sh GROUP...
 # Groups: window (the window, kestrin-run and codes), tests (the native tests
-# and benchmarks, and the Debian package they check), fuzz (the libFuzzer
+# and benchmarks, the window's tests under Valgrind, and the Debian package
+# they check), fuzz (the libFuzzer
 # targets), node (Node.js and npm), web (the browser page, Node.js
 # included), browser (Chromium, which drives the page's tests and
 # benchmarks), all (every group).
@@ -22,7 +23,7 @@ add_group() {
         qt6-base-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins fonts-liberation
         libcli11-dev nlohmann-json3-dev) ;;
     tests)
-      packages+=(libgtest-dev libgmock-dev libbenchmark-dev
+      packages+=(libgtest-dev libgmock-dev libbenchmark-dev valgrind
         desktop-file-utils appstream dpkg-dev file) ;;
     fuzz)
       packages+=(build-essential cmake make clang libclang-rt-dev) ;;

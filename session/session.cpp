@@ -75,7 +75,7 @@ TSession::TValues TSession::Values() const { return {Registers(), Machine.Memory
 void TSession::NoteChanges(const TValues& before, bool run) {
   NoteChanges(before.Registers, MemorySize, {});
   for (const std::uint16_t a : DifferingWords(Machine.Memory, before.Memory)) Changed.Words[a] = true;
-  RunSteps = run ? Machine.History.Count - before.Registers.Steps : 0;
+  NotedRun = run;
 }
 
 void TSession::NoteChanges(const TRegisters& before, std::uint16_t word, const TWord& was) {
@@ -84,14 +84,17 @@ void TSession::NoteChanges(const TRegisters& before, std::uint16_t word, const T
   Changed.Words.reset();
   if (word < MemorySize && Machine.Memory[word] != was) Changed.Words[word] = true;
   Noted = true;
-  RunSteps = 0;
+  NotedRun = false;
+  StepsBefore = before.Steps;
+  StepsAfter = Machine.History.Count;
   ChangedFrom = before.Generation;
 }
 
 void TSession::ForgetChanges() {
   Changed = {};
   Noted = false;
-  RunSteps = 0;
+  NotedRun = false;
+  StepsBefore = StepsAfter = 0;
   ChangedFrom = 0;
 }
 
@@ -116,15 +119,29 @@ void TSession::ViewInto(TView& view, bool withMachine, bool withTexts) const {
   view.NextLine = NextLine();
   view.NextWord = NextWord();
   if (const auto step = withTexts ? LastStep() : std::nullopt) view.LastStep = ExplanationText(*step);
-  if (withTexts) view.Changes = ChangesLine();
+  if (withTexts) {
+    view.Changes = ChangesLine();
+    view.ChangesCounted = ChangesLine(TChangesForm::Counted);
+    view.ChangesWhole = ChangesLine(TChangesForm::Whole);
+  }
   view.Changed = Changed;
 }
 
-std::string TSession::ChangesLine() const {
-  if (!Noted) return {};
+std::string TSession::ChangesLine(TChangesForm form) const {
+  if (!Noted || !ReadOnly()) return {};
   std::string line;
-  if (RunSteps != 0) (line += std::to_string(RunSteps)) += RunSteps == 1 ? " step; " : " steps; ";
-  return (line += "changed: ") += ChangesText(Changed);
+  if (StepsAfter < StepsBefore) {
+    // What went back: the step or the steps undone, and the values they
+    // had written, restored; a step that wrote nothing restored nothing.
+    line = StepsAfter + 1 == StepsBefore ? "undone: step " + std::to_string(StepsBefore)
+                                         : "undone: steps " + std::to_string(StepsAfter + 1) + " to " +
+                                               std::to_string(StepsBefore);
+    if (Changed == TChanges{}) return line;
+    return (line += ", ") += ChangesText(Changed, form);
+  }
+  if (const std::uint32_t steps = StepsAfter - StepsBefore; NotedRun && steps != 0)
+    (line += std::to_string(steps)) += steps == 1 ? " step; " : " steps; ";
+  return (line += "changed: ") += ChangesText(Changed, form);
 }
 
 TReply TSession::Redrawn(std::vector<TMessage> messages) const {
@@ -249,6 +266,8 @@ void TSession::RuntimeError(ErrorCode error, std::span<const std::string> lines,
   reply.FailedCycle = LastCycle(*this);
   before.LastStep = ExplanationText(ExplainFailure(Machine, error));
   before.Changes = ChangesLine();
+  before.ChangesCounted = ChangesLine(TChangesForm::Counted);
+  before.ChangesWhole = ChangesLine(TChangesForm::Whole);
   ForgetChanges();
   LoadInto(lines, reply.Messages);
   reply.Behind = std::move(before);

@@ -243,8 +243,9 @@ struct TSession {
   // last step and changes are written only then (the changes are noted
   // only once the steps end without an error).
   TView ViewBeforeSteps() const;
-  // What the last command changed, in words (TView::Changes).
-  std::string ChangesLine() const;
+  // What the last command changed, in words (TView::Changes and its other
+  // forms); empty in editing mode.
+  std::string ChangesLine(TChangesForm form = TChangesForm::Named) const;
   void NoteChanges(const TValues& before, bool run);
   // After a single step or undo, which writes at most the word its history
   // record names: that word (MemorySize for none) as it was. No copy of the
@@ -297,10 +298,12 @@ struct TSession {
   // Whether the text has been edited since the last load, or nothing has
   // been loaded yet.
   bool Edited = true;
-  // Whether Changed tells of the last command, and how many steps the last
-  // Run took (0 after Step and Undo).
+  // Whether Changed tells of the last command, whether that was a Run, and
+  // the steps in the history before and after it: fewer after it, it went
+  // back (Undo, and the history's commands that are Undo after Undo).
   bool Noted = false;
-  std::uint32_t RunSteps = 0;
+  bool NotedRun = false;
+  std::uint32_t StepsBefore = 0, StepsAfter = 0;
   // Counts the changes of the memory (Changing); a picture of the machine
   // carries it, and the one Changed was measured from
   // (TMachinePicture::Generation and ChangedFrom; 0 when nothing is noted).

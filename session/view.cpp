@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "machine/cell_text.h"
+#include "machine/errors.h"
 #include "machine/instructions.h"
 #include "machine/word.h"
 
@@ -99,19 +100,30 @@ std::vector<std::uint16_t> ChangedWords(const TChanges& changes, std::size_t lim
 
 std::string RowHeading(int row) { return ByteToHex(static_cast<std::uint8_t>(row)); }
 
-std::string ChangesText(const TChanges& changes) {
-  // The words by name up to this many; past them, how many more.
-  constexpr std::size_t NamedWords = 3;
-  std::vector<std::string> names;
+std::string ChangesText(const TChanges& changes, TChangesForm form) {
   const std::size_t words = changes.Words.count();
-  for (const std::uint16_t a : ChangedWords(changes, NamedWords)) names.push_back("M(" + AddressText(a) + ")");
-  if (const std::size_t more = words - names.size(); more != 0)
-    names.push_back(std::to_string(more) + (more == 1 ? " more word" : " more words"));
+  std::vector<std::string> names;
+  if (form == TChangesForm::Counted) {
+    if (words != 0) names.push_back(std::to_string(words) + (words == 1 ? " word" : " words"));
+  } else {
+    // The words by name up to this many; past them, how many more.
+    const std::size_t named = form == TChangesForm::Whole ? ChangesWholeWords : 3;
+    for (const std::uint16_t a : ChangedWords(changes, named)) names.push_back("M(" + AddressText(a) + ")");
+    if (const std::size_t more = words - names.size(); more != 0)
+      names.push_back(std::to_string(more) + (more == 1 ? " more word" : " more words"));
+  }
   if (changes.AC) names.emplace_back("AC");
   if (changes.MQ) names.emplace_back("MQ");
   if (names.empty()) return "nothing";
+  // Eight names a line in the whole list.
+  constexpr std::size_t NamesALine = 8;
   std::string text = names[0];
-  for (std::size_t i = 1; i < names.size(); ++i) (text += ", ") += names[i];
+  for (std::size_t i = 1; i < names.size(); ++i) {
+    if (form == TChangesForm::Counted && i + 1 == names.size()) text += " and ";
+    else if (form == TChangesForm::Whole && i % NamesALine == 0) (text += ',') += LineBreak;
+    else text += ", ";
+    text += names[i];
+  }
   return text;
 }
 

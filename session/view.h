@@ -83,8 +83,16 @@ struct TView {
   // failing step while its error is shown; empty in editing mode.
   std::string LastStep;
   // What the last command changed, in words: "changed: M($005), AC", after a
-  // Run "37 steps; changed: M($005), AC"; empty once it is past.
+  // Run "37 steps; changed: M($005), AC", after an Undo what it undid,
+  // "undone: step 5, M($005)"; empty once it is past, and in editing mode.
+  // Past three words it tells how many more. ChangesCounted is the same
+  // line shorter, the words counted ("37 steps; changed: 3 words and AC"),
+  // for a box too narrow for the names; ChangesWhole names every word (up
+  // to ChangesWholeWords, then how many more), eight a line (lines joined
+  // by LineBreak), for a tooltip.
   std::string Changes;
+  std::string ChangesCounted;
+  std::string ChangesWhole;
   TChanges Changed;
   // The faulty lines (in order) a Check or a Load has just found, to be
   // marked in place of the marks there were; none: the marks stay, and
@@ -118,8 +126,12 @@ class TShownMemory {
 // The addresses of the words in changes, in order, at most limit of them.
 std::vector<std::uint16_t> ChangedWords(const TChanges& changes, std::size_t limit = MemorySize);
 
-// The words that the last command changed, named as the Last step box
-// names them: "M($005), M($006), AC"; past a few words, how many more.
-std::string ChangesText(const TChanges& changes);
+// The words that the last command changed, as the Last step box tells
+// them: named, "M($005), M($006), AC", past three words how many more;
+// counted, "2 words and AC"; or whole, every word named up to
+// ChangesWholeWords, eight a line. "nothing" for none.
+enum class TChangesForm { Named, Counted, Whole };
+inline constexpr std::size_t ChangesWholeWords = 64;
+std::string ChangesText(const TChanges& changes, TChangesForm form = TChangesForm::Named);
 
 }  // namespace kestrin

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QIcon>
@@ -143,8 +144,9 @@ TMain_Form::TMain_Form(QWidget* parent) : QWidget(parent) {
   // The free area right of "Current cell", above "Content of memory": the
   // last step explained, in two lines below the box's caption (the
   // instruction, its effect), and what the last command changed in a third.
-  // No line wraps, so that none breaks inside "AC 5"; one too long for the
-  // box is cut at its edge, and its label's tooltip gives it whole.
+  // No line wraps, so that none breaks inside "AC 5"; the first two lines
+  // are cut at the box's edge, and their label's tooltip gives them whole.
+  // The third is the session's shorter form when the longer does not fit.
   StepGB = MakeGroupBox(this, "StepGB", "Last step", {522, 24, 257, 62});
   StepL = new QLabel(StepGB);
   StepL->setObjectName(QStringLiteral("StepL"));
@@ -308,15 +310,22 @@ void TMain_Form::Draw(const TView& view) {
       faults.push_back({static_cast<int>(fault.Number), ToQString(fault.Reason)});
     TextRE->SetFaultyLines(faults);
   }
-  for (const auto& [label, text] : {std::pair{StepL, &view.LastStep}, std::pair{ChangedL, &view.Changes}}) {
-    label->setText(DisplayText(*text));
-    label->setToolTip(label->text());
-  }
+  StepL->setText(DisplayText(view.LastStep));
+  StepL->setToolTip(StepL->text());
+  // The changes with the words named if that fits the box, else counted;
+  // cut with a sign only if even that does not fit. The tooltip names them
+  // all.
+  const QFontMetrics metrics(ChangedL->font());
+  const int room = ChangedL->contentsRect().width();
+  QString changes = DisplayText(view.Changes);
+  if (metrics.horizontalAdvance(changes) > room) changes = DisplayText(view.ChangesCounted);
+  ChangedL->setText(metrics.elidedText(changes, Qt::ElideRight, room));
+  ChangedL->setToolTip(DisplayText(view.ChangesWhole));
   // The items by their index in the tool bar, as the table gives them.
   const QList<QAction*> items = TopTB->actions();
   for (std::size_t i = 0; i < ToolBar.size(); ++i)
     if (!IsSeparator(ToolBar[i])) items.at(static_cast<qsizetype>(i))->setEnabled(view.Enabled[i]);
-  TextRE->setReadOnly(view.ReadOnly);
+  TextRE->SetReadOnly(view.ReadOnly);
 }
 
 void TMain_Form::Show(const TReply& reply) {
@@ -326,6 +335,8 @@ void TMain_Form::Show(const TReply& reply) {
 }
 
 void TMain_Form::TextEdited() {
+  // Called from inside the document's edit: the selections come afterwards.
+  const TProgramEditor::TSelectionsLater later(*TextRE);
   TextRE->SetGutterLines(GutterEntries(ProgramLines()));
   if (const std::optional<TView> view = Session.TextEdited()) Draw(*view);
 }

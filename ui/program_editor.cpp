@@ -211,6 +211,11 @@ std::vector<int> TProgramEditor::Breakpoints() const {
   return lines;
 }
 
+void TProgramEditor::SetReadOnly(bool readOnly) {
+  setReadOnly(readOnly);
+  if (readOnly) setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+}
+
 int TProgramEditor::CursorLine() const { return textCursor().blockNumber() + 1; }
 
 void TProgramEditor::SetNextLine(int line) {
@@ -315,7 +320,7 @@ void TProgramEditor::RequestSelections() {
 void TProgramEditor::ApplySelections() {
   // setExtraSelections asks for repaints, and their handler for selections
   // again: those come afterwards, from the event loop.
-  if (ApplyingSelections) return RequestSelections();
+  if (ApplyingSelections || SelectionsDeferred > 0) return RequestSelections();
   ApplyingSelections = true;
   setExtraSelections(Selections());
   ApplyingSelections = false;

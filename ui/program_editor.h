@@ -64,6 +64,26 @@ class TProgramEditor : public QPlainTextEdit {
   // The lines (from 1) that hold a breakpoint, in order.
   std::vector<int> Breakpoints() const;
 
+  // While one stands, the editor's selections are only asked for, and reach
+  // Qt from the event loop afterwards: for whatever runs inside the
+  // document's own signals (contentsChanged comes from inside Qt's edit,
+  // a clear among them, which still goes through the old selections).
+  class TSelectionsLater {
+   public:
+    explicit TSelectionsLater(TProgramEditor& editor) : Editor(editor) { ++Editor.SelectionsDeferred; }
+    ~TSelectionsLater() { --Editor.SelectionsDeferred; }
+    TSelectionsLater(const TSelectionsLater&) = delete;
+    TSelectionsLater& operator=(const TSelectionsLater&) = delete;
+
+   private:
+    TProgramEditor& Editor;
+  };
+
+  // Read-only or not; read-only, the keys still move the cursor and select
+  // (the arrows, Page Up and Down, Home and End), so that the keys that act
+  // on the cursor's line can be aimed without a mouse.
+  void SetReadOnly(bool readOnly);
+
   // The program line (from 1) the text cursor is on.
   int CursorLine() const;
   // What the gutter shows beside line (from 1): the number, a blank, the cell.
@@ -82,7 +102,8 @@ class TProgramEditor : public QPlainTextEdit {
   void TextChanged(int position, int removed, int added);
   void MoveBreakpoints(int position, int removed, int added);
   // The only way selections reach Qt: ApplySelections hands them over at
-  // once, from a command, never while Qt is handing over the last ones;
+  // once, from a command, never while Qt is handing over the last ones nor
+  // while a TSelectionsLater stands;
   // RequestSelections has them handed over from the event loop, once for
   // any number of requests. What Qt calls the editor with (a change of the
   // text, a repaint, a scroll) only requests them: Qt may be going through
@@ -110,6 +131,7 @@ class TProgramEditor : public QPlainTextEdit {
   int SelectionsFrom = -1;
   bool ApplyingSelections = false;
   bool SelectionsRequested = false;
+  int SelectionsDeferred = 0;
   // The breakpoints' lines (from 1), in order, and where each line began
   // before the edit being told.
   struct TBreakpoint {

@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QByteArray>
+#include <QCompleter>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -125,7 +126,13 @@ QString ChooseFile(QFileDialog& dialog) {
   // cleared itself.
   if (auto* view = dialog.findChild<QAbstractItemView*>(QStringLiteral("listView")))
     view->selectionModel()->clear();
-  if (dialog.exec() != QDialog::Accepted) return {};
+  const int result = dialog.exec();
+  // A typed name may leave the name completer's list standing over the
+  // window when the dialog closes; it would take the keys meant for the
+  // window.
+  for (QCompleter* completer : dialog.findChildren<QCompleter*>())
+    if (QAbstractItemView* list = completer->popup(); list != nullptr) list->hide();
+  if (result != QDialog::Accepted) return {};
   return dialog.selectedFiles().value(0);
 }
 

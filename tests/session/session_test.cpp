@@ -391,20 +391,52 @@ TEST(Session, NamesWhatTheLastCommandChanged) {
   EXPECT_EQ(session.Step(Sum).Behind->Changes, "changed: AC");
   session.Step(Sum);
   EXPECT_EQ(session.Step(Sum).Behind->Changes, "changed: M($004)");  // STOR M($004)
-  EXPECT_EQ(session.Undo().Behind->Changes, "changed: M($004)");
+  // An Undo tells what it undid, not what the step now last changed.
+  EXPECT_EQ(session.Undo().Behind->Changes, "undone: step 3, M($004)");
   EXPECT_EQ(session.Information().Behind->Changes, "");
   EXPECT_EQ(session.Run(Sum).Behind->Changes, "2 steps; changed: M($004)");
   session.Reload(Sum);
   EXPECT_EQ(session.Run(Sum).Behind->Changes, "4 steps; changed: M($004), AC");
   EXPECT_EQ(session.OtherCommand().Changes, "");
 
+  // A step that wrote nothing undone, then several at once, then the last
+  // one: back at the load, in editing mode, the box is empty.
+  session.Reload(Sum);
+  session.Run(Sum);
+  const TView halt = *session.Undo().Behind;
+  EXPECT_EQ(halt.Changes, "undone: step 4");
+  EXPECT_EQ(halt.ChangesCounted, "undone: step 4");
+  const TView some = *session.GoBackToStep(2).Behind;
+  EXPECT_EQ(some.Changes, "undone: steps 2 to 3, M($004), AC");
+  EXPECT_EQ(some.ChangesCounted, "undone: steps 2 to 3, 1 word and AC");
+  const TView back = *session.Undo().Behind;
+  EXPECT_FALSE(back.ReadOnly);
+  EXPECT_EQ(back.Changes, "");
+  EXPECT_EQ(back.ChangesCounted, "");
+  EXPECT_EQ(back.ChangesWhole, "");
+
   TChanges changes;
   EXPECT_EQ(ChangesText(changes), "nothing");
+  EXPECT_EQ(ChangesText(changes, TChangesForm::Counted), "nothing");
   changes.MQ = true;
   for (const std::size_t word : {0x3FF, 5, 6, 7, 8}) changes.Words[word] = true;
   EXPECT_EQ(ChangesText(changes), "M($005), M($006), M($007), 2 more words, MQ");
+  EXPECT_EQ(ChangesText(changes, TChangesForm::Counted), "5 words and MQ");
+  EXPECT_EQ(ChangesText(changes, TChangesForm::Whole), "M($005), M($006), M($007), M($008), M($3FF), MQ");
   changes.Words[8] = false;
   EXPECT_EQ(ChangesText(changes), "M($005), M($006), M($007), 1 more word, MQ");
+  changes.AC = true;
+  EXPECT_EQ(ChangesText(changes, TChangesForm::Counted), "4 words, AC and MQ");
+  // The whole list, eight names a line, up to its limit.
+  TChanges many;
+  for (std::size_t word = 0; word < 100; ++word) many.Words[word] = true;
+  const std::string whole = ChangesText(many, TChangesForm::Whole);
+  EXPECT_EQ(whole.substr(0, 80),
+            "M($000), M($001), M($002), M($003), M($004), M($005), M($006), M($007),\n\rM($008)");
+  EXPECT_TRUE(whole.ends_with("M($03F),\n\r36 more words")) << whole;
+  many = {};
+  many.AC = true;
+  EXPECT_EQ(ChangesText(many, TChangesForm::Counted), "AC");
 }
 
 // Once the text differs from the one loaded, no aid comes from that load:

@@ -499,7 +499,7 @@ TEST_F(DebuggerTest, TheViewMarksNothingAndTheLastStepBoxNamesTheChanges) {
       {"StepButton", 1, "changed: AC"},
       {"StepButton", 2, "changed: AC"},
       {"StepButton", 2, "changed: M($003)"},
-      {"UndoButton", 2, "changed: M($003)"},
+      {"UndoButton", 2, "undone: step 5, M($003)"},
       {"RunButton", 1024, "2 steps; changed: M($003)"},
   };
   // At the top the two words are in sight; further down the next word is
@@ -610,6 +610,30 @@ TEST_F(DebuggerTest, TooltipsGiveEveryReadingOfAWord) {
             "Last written at step 1 by LOAD M($001) at 000:L: 0 → -5");
 }
 
+// Qt's own setPlainText after a load, as an accessibility client's "set
+// text" calls it: the document clears itself and tells of the change from
+// inside the clear, while it still goes through the old selections. The
+// highlight and the marks of the loaded text go, and come back on no line.
+TEST_F(DebuggerTest, TheWholeTextSetThroughQtAfterALoadLeavesNoSelectionBehind) {
+  const QStringList texts[] = {
+      {"LOAD M($002)", "FOO", "HALT"},
+      {},
+      {"; one line"},
+      {"LOAD M($002)", "ADD M($002)", "HALT", "$0000000005"},
+  };
+  for (const QStringList& text : texts) {
+    SCOPED_TRACE(text.join(QLatin1Char('|')).toStdString());
+    Type({"; a text with a faulty line", "LOAD M($003)", "LOD", "HALT"});
+    Click("LoadButton");
+    ASSERT_EQ(HighlightedLines(), std::set<int>{2});
+    ASSERT_EQ(FaultMarks().size(), 1u);
+    Type(text);
+    EXPECT_EQ(HighlightedLines(), std::set<int>{});
+    EXPECT_EQ(FaultMarks().size(), 0u);
+    EXPECT_EQ(EditorLines(Editor()), text);
+  }
+}
+
 // One instruction of each kind after the step that executes it.
 TEST_F(DebuggerTest, TheLastStepBoxExplainsTheStepJustTaken) {
   const struct {
@@ -646,6 +670,93 @@ TEST_F(DebuggerTest, TheLastStepBoxExplainsTheStepJustTaken) {
   EXPECT_EQ(StepText(), "LOAD M($001) at 000:L\nAC := 5");
   Click("UndoButton");
   EXPECT_EQ(StepText(), "");
+}
+
+// A Run that changes three words and AC: the words named do not fit the
+// box, so it counts them, and its tooltip names them all. An Undo says what
+// it undid; back at the load the box is empty.
+TEST_F(DebuggerTest, TheLastStepBoxFitsALongRunAndTellsWhatAnUndoUndid) {
+  // A loop of 11 rounds that counts down in M($00E) and keeps the last two
+  // counts in M($00F) and M($010); then HALT.
+  Type({"LOAD M($00E)", "STOR M($010)", "SUB M($011)", "STOR M($00E)", "STOR M($00F)",
+        "JUMP+ M($000,0:19)", "HALT", "$0000000000", "$0000000000", "$0000000000", "$0000000000",
+        "$0000000000", "$0000000000", "$0000000000", "$0000000000", "$0000000000", "$0000000000",
+        "$000000000A", "$0000000000", "$0000000005", "$0000000001"});
+  QLabel& changed = Part<QLabel>("ChangedL");
+  const auto fits = [&](const QLabel& label) {
+    return label.fontMetrics().horizontalAdvance(label.text()) <= label.contentsRect().width();
+  };
+  Click({"LoadButton", "RunButton"});
+  EXPECT_EQ(changed.text(), "67 steps; changed: 3 words and AC");
+  EXPECT_TRUE(fits(changed));
+  EXPECT_EQ(changed.toolTip(), "67 steps; changed: M($00E), M($00F), M($010), AC");
+  // The named form where it fits.
+  Click("UndoButton");
+  EXPECT_EQ(changed.text(), "undone: step 67");  // HALT wrote nothing
+  EXPECT_EQ(StepText(), "JUMP+ M($000,0:19) at 002:R\nAC < 0: no jump");
+  Click("UndoButton");
+  EXPECT_EQ(changed.text(), "undone: step 66");
+  Click("UndoButton");
+  EXPECT_EQ(changed.text(), "undone: step 65, M($00F)");
+  EXPECT_EQ(changed.toolTip(), "undone: step 65, M($00F)");
+  EXPECT_EQ(StepText(), "STOR M($00E) at 001:R\nM($00E) := -1");
+  Click("StepButton");
+  EXPECT_EQ(changed.text(), "changed: M($00F)");
+  // Undone back to the load: editing mode, nothing in the box.
+  while (Action("UndoButton").isEnabled()) Click("UndoButton");
+  EXPECT_EQ(StepText(), "");
+  EXPECT_EQ(changed.text(), "");
+  EXPECT_EQ(changed.toolTip(), "");
+}
+
+// In execution mode the text is read-only, and yet the keys move the cursor
+// and select, so that F5 and the history's keys can be aimed by keyboard.
+TEST_F(DebuggerTest, InExecutionModeTheKeysMoveTheCursorInTheReadOnlyText) {
+  QStringList text{"LOAD M($00A)", "ADD M($00A)", "STOR M($00B)", "HALT"};
+  for (int i = 0; i < 60; ++i) text << QStringLiteral("$0000000001");
+  Type(text);
+  Click({"LoadButton", "StepButton"});
+  ASSERT_TRUE(Editor().isReadOnly());
+  QApplication::setActiveWindow(Form.get());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+  Editor().setFocus();
+  Editor().moveCursor(QTextCursor::Start);
+  const struct {
+    Qt::Key Key;
+    Qt::KeyboardModifiers Modifiers;
+    int Line;  // from 1, where the cursor is then
+    int Column;
+    bool Selected;
+  } keys[] = {
+      {Qt::Key_Down, Qt::NoModifier, 2, 0, false},
+      {Qt::Key_End, Qt::NoModifier, 2, 11, false},
+      {Qt::Key_Home, Qt::NoModifier, 2, 0, false},
+      {Qt::Key_Right, Qt::NoModifier, 2, 1, false},
+      {Qt::Key_Left, Qt::NoModifier, 2, 0, false},
+      {Qt::Key_Down, Qt::ShiftModifier, 3, 0, true},
+      {Qt::Key_Up, Qt::NoModifier, 2, 0, false},
+      {Qt::Key_PageDown, Qt::NoModifier, -1, 0, false},  // a page further
+      {Qt::Key_PageUp, Qt::NoModifier, 2, 0, false},
+      {Qt::Key_Down, Qt::NoModifier, 3, 0, false},
+  };
+  for (const auto& key : keys) {
+    SCOPED_TRACE(QKeySequence(key.Key | key.Modifiers).toString().toStdString());
+    QTest::keyClick(&Editor(), key.Key, key.Modifiers);
+    const QTextCursor cursor = Editor().textCursor();
+    if (key.Line > 0) {
+      EXPECT_EQ(cursor.blockNumber() + 1, key.Line);
+    } else {
+      EXPECT_GT(cursor.blockNumber() + 1, 10);
+    }
+    EXPECT_EQ(cursor.positionInBlock(), key.Column);
+    EXPECT_EQ(cursor.hasSelection(), key.Selected);
+  }
+  // Typing changes nothing, and F5 sets the breakpoint on the line reached.
+  QTest::keyClicks(&Editor(), QStringLiteral("x"));
+  QTest::keyClick(&Editor(), Qt::Key_Delete);
+  EXPECT_EQ(EditorLines(Editor()), text);
+  QTest::keyClick(&Editor(), Qt::Key_F5);
+  EXPECT_EQ(Program().Breakpoints(), std::vector<int>{3});
 }
 
 TEST_F(DebuggerTest, TheFailingStepIsExplainedWhileItsErrorIsShown) {
@@ -826,7 +937,7 @@ TEST_F(HistoryKeysTest, AltShiftWGoesBackToTheStepThatWroteTheWord) {
   EXPECT_EQ(HighlightedLines(), std::set<int>{3});
   EXPECT_EQ(MemoryCell(4), "00 00 00 00 00");
   EXPECT_EQ(StepText(), "ADD M($003) at 000:R\nAC 5 + 7 = 12");
-  EXPECT_EQ(Part<QLabel>("ChangedL").text(), "changed: M($004)");
+  EXPECT_EQ(Part<QLabel>("ChangedL").text(), "undone: steps 3 to 4, M($004)");
   ExpectMode(false, true);
   // The same view as after as many Undos.
   const QStringList back = ViewTexts();

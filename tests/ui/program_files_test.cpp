@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCompleter>
+
 #include <QDir>
 #include <QFileDialog>
 #include <QPlainTextEdit>
@@ -594,6 +596,35 @@ INSTANTIATE_TEST_SUITE_P(Given, NamedFileTest,
                          [](const auto& info) {
                            return info.param == test::TAcceptBy::Button ? "Button" : "Return";
                          });
+
+// A name typed key by key opens the name completer's list of the files it
+// may be; once the dialog has taken the name, the list is gone with it, and
+// the keys are the window's again.
+TEST_F(FileCommandTest, OpenWithATypedNameLeavesNoListOfNamesStanding) {
+  test::WriteBytes(PathOf(QStringLiteral("alpha.txt")), "; alpha\r\n");
+  test::WriteBytes(PathOf(QStringLiteral("alps.txt")), "; alps\r\n");
+  bool listed = false;
+  test::WhenModal<QFileDialog>([&](QFileDialog& dialog) {
+    dialog.setDirectory(Dir.path());
+    auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    auto* buttons = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    if (name == nullptr || buttons == nullptr) return dialog.reject();
+    name->setFocus();
+    QTest::keyClicks(name, QStringLiteral("alpha.txt"));
+    // The list comes from the file system's model, which reads the folder
+    // in a thread of its own.
+    for (int wait = 0; wait < 100 && !listed; ++wait) {
+      QTest::qWait(20);
+      listed = name->completer() != nullptr && name->completer()->popup()->isVisible();
+    }
+    buttons->button(QDialogButtonBox::Open)->click();
+  });
+  Action("OpenButton").trigger();
+  EXPECT_TRUE(listed) << "the list of names never came";
+  EXPECT_EQ(EditorLines(Editor()), QStringList{"; alpha"});
+  for (const QWidget* widget : QApplication::topLevelWidgets())
+    EXPECT_FALSE(widget->isVisible() && widget->windowType() == Qt::Popup) << widget->metaObject()->className();
+}
 
 // New and Open replace the text as one edit, which the editor's own undo
 // takes back.

@@ -1,7 +1,8 @@
 // The real window under a long run of random actions, as a restless user
 // gives them: typing, pasting, deleting, the editor's own undo, scrolling,
-// breakpoints, the samples and saved files opened, Save, Check, Load, Run,
-// Step, Undo, Reload, New, Information and the colour schemes. After every
+// breakpoints, the whole text set through Qt's own setPlainText, the
+// samples and saved files opened, Save, Check, Load, Run, Step, Undo,
+// Reload, New, Information and the colour schemes. After every
 // action the window must still be what it says it is: the commands enabled
 // as the machine's mode has them, the text read-only exactly in execution
 // mode, a text that changes only where editing is allowed, breakpoints only
@@ -208,6 +209,10 @@ class RandomActionsTest : public test::WindowTest {
       case 9:
         Save();
         return;
+      case 10:
+        Done.clear();
+        SetWholeText();
+        return;
       default:
         break;
     }
@@ -238,6 +243,21 @@ class RandomActionsTest : public test::WindowTest {
     if (command != QLatin1String("NewButton")) {
       EXPECT_EQ(Lines(), before) << name << " changed the text";
     }
+    // Now and then the whole text is set at once after a command, while
+    // what the command drew (the next line, the faulty marks) still stands.
+    if (Chance(25)) SetWholeText();
+  }
+
+  // The whole text set through Qt's own setPlainText, as an accessibility
+  // client's "set text" does: in editing mode only, as such a client
+  // leaves a read-only text alone. Sometimes the empty text.
+  void SetWholeText() {
+    if (!Editing()) return;
+    const QString text = Chance(20) ? QString() : RandomText(12);
+    Done += (Done.empty() ? "" : ", then ") + std::string("setPlainText of ") +
+            std::to_string(text.count(QLatin1Char('\n'))) + " line breaks";
+    Editor().setPlainText(text);
+    EXPECT_EQ(Editor().toPlainText(), text);
   }
 
   // A sample, a file saved before, or a file that is not there.

@@ -250,6 +250,11 @@ describe('the debugging aids', () => {
     assert.deepEqual((await editorAids(page)).next, ['HALT']);
     assert.deepEqual(await memoryMarks(page), { framed: [1], changed: [4], registers: [false, false] });
     assert.equal(await page.textContent('#ChangedL'), 'changed: M($004)');
+    // An Undo says what it undid; the step again says what it changed.
+    await command(page, 'UndoButton');
+    assert.equal(await page.textContent('#ChangedL'), 'undone: step 3, M($004)');
+    await command(page, 'StepButton');
+    assert.equal(await page.textContent('#ChangedL'), 'changed: M($004)');
     await command(page, 'StepButton', { message: true });
     assert.deepEqual((await editorAids(page)).next, []);
     assert.deepEqual((await memoryMarks(page)).framed, []);
