@@ -365,6 +365,25 @@ TEST(Grading, CsvIsAGradeBook) {
   EXPECT_EQ(RunProgram({"--csv", "--trace", sum}).Status, 64);
 }
 
+// A name that begins with a TAB is guarded as a formula is; a name with a
+// line break is written as it is, quoted; a check written two ways is one
+// column, headed as the guide writes it.
+TEST(Grading, CsvGuardsAndJoinsItsColumns) {
+  TScratchDir dir;
+  std::filesystem::current_path(dir.Path);
+  dir.Write("\t=1+1.txt", std::string("; expect M($004) = 12\n") + kestrin::test::SumText());
+  dir.Write("two\nlines.txt", std::string("; expect m ( $004 ) = +12\n; expect Steps<=9\n") +
+                                    kestrin::test::SumText());
+  const TRunResult run =
+      RunProgram({"--csv", "--expect-from-file", "--expect", "steps <= 09", "\t=1+1.txt", "two\nlines.txt"});
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(run.Out,
+            "file,outcome,status,steps,steps <= 9,M($004) = 12\r\n"
+            "'\t=1+1.txt,finished,0,4,passed,passed\r\n"
+            "\"two\nlines.txt\",finished,0,4,passed,passed\r\n");
+  std::filesystem::current_path(std::filesystem::temp_directory_path());
+}
+
 // What the JSON escapes as it does the C0 controls: DEL and the C1 controls.
 TEST(Grading, JsonEscapesEveryControlInNames) {
   TScratchDir dir;
@@ -389,7 +408,84 @@ TEST(Grading, FilesNamedLikeOptionsAreGradedAfterTheSeparator) {
   EXPECT_EQ(run.Out, "--json: finished, 4 steps, status 0\n-x.txt: finished, 4 steps, status 0\n" + sum +
                          ": finished, 4 steps, status 0\n== 3 files: 3 finished; 0 failed (an expectation "
                          "failed or was not checked); status 0\n");
+  // A flag before "--" takes no value: the name after "--" is still a file.
+  std::filesystem::remove(dir.Path / "--json");
+  for (const char* flag : {"--summary", "--json", "--csv", "--trace", "--memory", "--expect-from-file"}) {
+    const TRunResult flagged = RunProgram({flag, "--", "-x.txt"});
+    EXPECT_EQ(flagged.Status, 0) << flag << "\n" << flagged.Err;
+    EXPECT_TRUE(Contains(flagged.Out, "-x.txt")) << flag;
+  }
   std::filesystem::current_path(std::filesystem::temp_directory_path());
+}
+
+// A folder of submissions where a shell's * puts file names among the
+// options: before "--" the whole call is refused, nothing graded; after it
+// each file is graded exactly as the same text under a plain name.
+TEST(Grading, NoFileNameActsAsAnOption) {
+  TScratchDir dir;
+  std::filesystem::current_path(dir.Path);
+  const std::string endless = "LOAD M($002)\nSTOR M($004)\nJUMP M($001,0:19)\n$00 00 00 00 2A\n";
+  // In the order of the shell's *: "-" before the letters.
+  const std::pair<std::string, std::string> odd[] = {
+      {"--expect-from-file", "MOVE M($001)\n"},
+      {"--expect=stop", endless},
+      {"--max-steps=3", kestrin::test::SumText()},
+      {"a01.txt", kestrin::test::SumText()},
+  };
+  std::vector<std::string> names;
+  for (const auto& [name, text] : odd) {
+    dir.Write(name, text);
+    names.push_back(name);
+  }
+  std::vector<std::string> args{"--summary", "--expect", "halt"};
+  args.insert(args.end(), names.begin(), names.end());
+  const TRunResult refused = RunProgram(args);
+  EXPECT_EQ(refused.Status, 64);
+  EXPECT_EQ(refused.Out, "");
+  EXPECT_EQ(refused.Err,
+            "kestrin-run: '--expect-from-file' names a file and reads as an option; nothing is run, and "
+            "files are given after \"--\": kestrin-run [OPTIONS] -- FILE...\n"
+            "Run with --help for more information.\n");
+
+  args.insert(args.begin() + 3, "--");
+  const TRunResult graded = RunProgram(args);
+  std::vector<std::string> plainArgs{"--summary", "--expect", "halt"};
+  for (std::size_t i = 0; i < std::size(odd); ++i)
+    plainArgs.push_back(dir.Write("plain" + std::to_string(i) + ".txt", odd[i].second));
+  const TRunResult plain = RunProgram(plainArgs);
+  std::string expected = plain.Out;
+  for (std::size_t i = 0; i < std::size(odd); ++i) {
+    const std::string stand = plainArgs[3 + i];
+    expected.replace(expected.find(stand), stand.size(), odd[i].first);
+  }
+  EXPECT_EQ(graded.Out, expected);
+  EXPECT_EQ(graded.Status, plain.Status);
+  EXPECT_EQ(graded.Status, 4);  // the endless one is no HALT
+  EXPECT_TRUE(Contains(graded.Out, "a01.txt: finished, 4 steps, status 0\n")) << graded.Out;
+  std::filesystem::current_path(std::filesystem::temp_directory_path());
+}
+
+// A report that cannot be written ends the call at once (74), however long
+// the run it traces would be: into a full device, or a pipe whose reader has
+// read one byte and gone. --help and --version say nothing of the sort.
+TEST(Grading, AFailedWriteEndsTheCallAtOnce) {
+  TScratchDir dir;
+  const std::string count = dir.Write("count.txt",
+                                      "LOAD M($002)\nADD M($003)\nSTOR M($002)\nJUMP M($000,20:39)\n"
+                                      "$00 00 00 00 00\n$00 00 00 00 01\n");
+  using kestrin::test::TOutput;
+  for (const TOutput output : {TOutput::Full, TOutput::OneByteReader, TOutput::ClosedPipe}) {
+    for (const std::vector<std::string>& form : {std::vector<std::string>{"--trace"}, {"--json", "--trace"}}) {
+      std::vector<std::string> args = form;
+      args.insert(args.end(), {"--max-steps", "1000000000000", count, count});
+      // Tracing the whole run would take hours.
+      const TRunResult run = RunProgram(args, output, std::chrono::seconds(10));
+      EXPECT_EQ(run.Status, 74) << form.size();
+      EXPECT_TRUE(Contains(run.Err, "kestrin-run: cannot write the report: ")) << run.Err;
+    }
+  }
+  EXPECT_EQ(RunProgram({"--help"}, TOutput::Full).Status, 0);
+  EXPECT_EQ(RunProgram({"--version"}, TOutput::Full).Status, 0);
 }
 
 }  // namespace
