@@ -166,7 +166,6 @@ std::string TSession::Reading(int word) const {
 
 bool TSession::LoadInto(std::span<const std::string> lines, std::vector<TMessage>& messages) {
   Edited = false;
-  LoadedOnce = true;
   bool loaded = true;
   try {
     Trace.Index.Clear();
@@ -396,7 +395,7 @@ std::vector<TCheckVerdict> TSession::CheckVerdicts(std::span<const std::string> 
       const TVerdict judged = Judge(*line.Expectation, end);
       verdict.State = judged.Holds ? TCheckResult::Passed : TCheckResult::Failed;
       if (!judged.Holds) verdict.Found = judged.Found.Text;
-    } else if (Edited && LoadedOnce) {
+    } else if (LastEnd) {
       verdict.Why = EditedText;
     }
   }
@@ -408,7 +407,7 @@ TReply TSession::Checks(std::span<const std::string> lines) const {
   std::string text;
   if (verdicts.empty()) {
     text = "The text has no \"; expect\" lines to check.";
-  } else if (Edited && LoadedOnce) {
+  } else if (Edited && LastEnd) {
     text = "The text was edited since the Load: load it and run it again, then the checks of its "
            "\"; expect\" lines are shown here.";
   } else if (!LastEnd || Edited) {

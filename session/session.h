@@ -89,7 +89,7 @@ struct TCheckVerdict {
   TCheckResult State = TCheckResult::NotChecked;
   std::string Found;  // for Failed: what the run left there
   // For Invalid: why it is no expectation. For NotChecked: why the run
-  // tells nothing, when the text was edited since the load (EditedText).
+  // that ended tells nothing, once the text was edited since the load.
   std::string Why;
 };
 
@@ -288,9 +288,8 @@ struct TSession {
   };
   std::optional<TLastEnd> LastEnd;
   // Whether the text has been edited since the last load, or nothing has
-  // been loaded yet; and whether anything has.
+  // been loaded yet.
   bool Edited = true;
-  bool LoadedOnce = false;
   // Whether Changed tells of the last command, and how many steps the last
   // Run took (0 after Step and Undo).
   bool Noted = false;

@@ -586,12 +586,10 @@ TEST(Session, ChecksAreJudgedOnTheLastRunThatEnded) {
             0U);
   EXPECT_EQ(CheckSummaryText(session.CheckVerdicts(sum)),
             "4 checks, not checked: the text was edited since the Load");
-  // Loaded and edited before any run, it says the same.
+  // Loaded and edited before any run, nothing has run since the Load.
   session.Load(sum);
   session.TextEdited();
-  EXPECT_EQ(session.Checks(sum).Messages[0].Text.rfind("The text was edited since the Load", 0), 0U);
-  // Before any load, that nothing has run.
-  EXPECT_EQ(TSession().Checks(sum).Messages[0].Text.rfind("The program has not run to an end yet", 0), 0U);
+  EXPECT_EQ(session.Checks(sum).Messages[0].Text.rfind("The program has not run to an end yet", 0), 0U);
 
   // A run-time error ends the run, though the text is loaded again after it.
   Lines divide = Divide;

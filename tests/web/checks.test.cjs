@@ -54,6 +54,9 @@ describe('every sample with checks', () => {
   before(async () => { page = await openPage(browser); });
   after(async () => { await closePage(page); });
 
+  // After a run-time error the text is loaded again and the run's verdicts
+  // stay: the next sample opened is then a text edited since that Load.
+  let afterAnError = false;
   for (const name of samples) {
     test(name, async () => {
       const expected = runnerChecks(path.join(samplesDir, name));
@@ -63,13 +66,15 @@ describe('every sample with checks', () => {
       await page.waitForFunction(() => !document.querySelector('#FileOD').open);
       await page.waitForFunction((n) => document.querySelectorAll('#ChecksL li').length === n, expected.length);
       assert.deepEqual(await shownChecks(page), checksOf(expected));
-      assert.equal(await summary(page), `${expected.length} checks, not checked until the program has run to its end`);
+      assert.equal(await summary(page), `${expected.length} checks, not checked${afterAnError
+        ? ': the text was edited since the Load' : ' until the program has run to its end'}`);
       await command(page, 'LoadButton');
       assert.deepEqual(await shownChecks(page), checksOf(expected));
       await command(page, 'RunButton', { message: true });
       assert.deepEqual(await shownChecks(page), expected);
       const passed = expected.filter((line) => line.endsWith(' - passed')).length;
       assert.equal(await summary(page), `${passed} of ${expected.length} checks passed`);
+      afterAnError = !await page.isEnabled('#ResetButton');
     });
   }
 });
@@ -120,6 +125,21 @@ describe('the checks', () => {
     await page.keyboard.insertText('\n; expect halt');
     await page.waitForFunction(() => document.querySelectorAll('#ChecksL li').length === 6);
     assert.equal(await page.textContent('#ChecksL li:nth-child(6) button'), 'Line 35: halt - not checked');
+    assert.equal(await summary(page), '6 checks, not checked until the program has run to its end');
+    await closePage(page);
+  });
+
+  test('say that the text was edited since the Load, once it was after a run', async () => {
+    const page = await openPage(browser);
+    await typeProgram(page, text);
+    await command(page, 'LoadButton');
+    await command(page, 'RunButton', { message: true });
+    for (let i = 0; i < 4; ++i) await command(page, 'UndoButton');
+    assert.deepEqual(await shownChecks(page), expected);
+    await page.click('#ChecksL li:nth-child(5) button');
+    await page.keyboard.press('End');
+    await page.keyboard.insertText('\n; expect halt');
+    await page.waitForFunction(() => document.querySelectorAll('#ChecksL li').length === 6);
     assert.equal(await summary(page), '6 checks, not checked: the text was edited since the Load');
     await closePage(page);
   });
