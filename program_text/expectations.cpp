@@ -450,9 +450,10 @@ std::string ExpectationText(const TExpectation& e) {
   return text + " change";
 }
 
-std::string CheckResultText(TCheckResult result, std::string_view detail) {
+std::string CheckResultText(TCheckResult result, std::string_view found, std::string_view problem) {
   std::string text(RowOf(result).Words);
-  if (!detail.empty()) (text += ", ").append(detail);
+  if (result == TCheckResult::Failed) (text += ", found ").append(found);
+  if (result == TCheckResult::Invalid) (text += ", ").append(problem);
   return text;
 }
 

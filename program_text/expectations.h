@@ -155,9 +155,10 @@ inline constexpr std::array<TCheckResultRow, 4> CheckResults{{
 constexpr const TCheckResultRow& RowOf(TCheckResult result) {
   return CheckResults[static_cast<std::size_t>(result)];
 }
-// The result's words, and after a comma what was found or why the line is
-// no expectation: "passed", "FAILED, found 12", "INVALID, line 4: ...".
-std::string CheckResultText(TCheckResult result, std::string_view detail = {});
+// The result's words, for a failed check with what was found, for an
+// invalid line with why it is no expectation: "passed", "FAILED, found
+// 00 00 00 00 0C (12)", "not checked", "INVALID, line 4: ...".
+std::string CheckResultText(TCheckResult result, std::string_view found, std::string_view problem);
 
 // The words of an outcome: "finished", "ran past memory", "error
 // DIVISION_BY_ZERO", as an outcome expectation names them.

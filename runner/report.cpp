@@ -128,10 +128,7 @@ void AppendTextReport(std::string& out, const TFileResult& r, const TRunOptions&
   }
   for (const TExpectationResult& e : r.Expectations) {
     out += "expect:  " + EscapedText(e.Given) + "  ";
-    std::string detail;
-    if (e.Result == TCheckResult::Failed) detail = "found " + e.Found.Text;
-    if (e.Result == TCheckResult::Invalid) detail = LinePrefix(e) + e.Problem;
-    out += EscapedText(CheckResultText(e.Result, detail));
+    out += EscapedText(CheckResultText(e.Result, e.Found.Text, LinePrefix(e) + e.Problem));
     out += '\n';
   }
   if (options.Memory && !r.Memory.empty()) {

@@ -424,16 +424,7 @@ TReply TSession::Checks(std::span<const std::string> lines) const {
 }
 
 std::string CheckVerdictText(const TCheckVerdict& verdict) {
-  switch (verdict.State) {
-    case TCheckResult::Failed:
-      return CheckResultText(verdict.State, "found " + verdict.Found);
-    case TCheckResult::Invalid:
-      return CheckResultText(verdict.State, verdict.Why);
-    case TCheckResult::Passed:
-    case TCheckResult::NotChecked:
-      break;
-  }
-  return CheckResultText(verdict.State);
+  return CheckResultText(verdict.State, verdict.Found, verdict.Why);
 }
 
 std::string CheckSummaryText(std::span<const TCheckVerdict> verdicts) {
