@@ -30,7 +30,7 @@ namespace kestrin {
 // So 66 says that some file could not be graded, 65 that a check could not
 // be asked, 4 that a question the caller asked got a wrong answer (however
 // the run ended), and 1 to 3 that a run failed or was cut short; 5 and 6 are
-// runs that came to an end of their own, only not at a HALT. 64 and 74 are
+// runs whose fate is known, past memory or a proven loop. 64 and 74 are
 // the call's alone: 64 its command line is wrong and nothing was run, 74
 // its report could not be written.
 inline constexpr int ExitFinished = 0;
@@ -40,9 +40,9 @@ inline constexpr int ExitStepLimit = 3;
 inline constexpr int ExitExpectationFailed = 4;
 inline constexpr int ExitRanPastMemory = 5;
 inline constexpr int ExitEndless = 6;
-inline constexpr int ExitUsage = 64;            // a wrong command line: nothing is run
+inline constexpr int ExitUsage = 64;               // a wrong command line: nothing is run
 inline constexpr int ExitInvalidExpectation = 65;  // a file's "; expect" line is none
-inline constexpr int ExitUnreadable = 66;       // a file that cannot be read
+inline constexpr int ExitUnreadable = 66;          // a file that cannot be read
 inline constexpr int ExitWriteFailed = 74;
 
 // The more severe of two statuses, in the order above.
@@ -109,8 +109,8 @@ struct TChangedWord {
   TWord Before, After;
 };
 
-// Invalid (TCheckResult): a "; expect" line of the file that is no
-// expectation.
+// A check and its result: Invalid for a "; expect" line of the file that is
+// no expectation.
 struct TExpectationResult {
   std::string Given;  // as given
   std::string Written;  // as the guide writes it (ExpectationText); Given for an invalid line
