@@ -377,11 +377,13 @@ TVerdict Judge(const TExpectation& e, const TEndOfRun& end) {
       verdict.Found.Text = OutcomeWords(end);
       break;
     }
-    case TExpectationKind::Steps:
-      verdict.Holds = end.Steps <= e.MostSteps;
+    case TExpectationKind::Steps: {
+      const bool ended = end.Outcome != TRunOutcome::Endless && end.Outcome != TRunOutcome::StepLimit;
+      verdict.Holds = ended && end.Steps <= e.MostSteps;
       verdict.Found.Steps = end.Steps;
-      verdict.Found.Text = std::to_string(end.Steps) + " steps";
+      verdict.Found.Text = std::to_string(end.Steps) + (ended ? " steps" : " steps without an end");
       break;
+    }
     case TExpectationKind::OnlyChange: {
       verdict.Holds = true;
       for (std::uint16_t a = 0; a < MemorySize; ++a) {
@@ -396,6 +398,63 @@ TVerdict Judge(const TExpectation& e, const TEndOfRun& end) {
     }
   }
   return verdict;
+}
+
+std::string ExpectationText(const TExpectation& e) {
+  switch (e.Kind) {
+    case TExpectationKind::Word: {
+      std::string text;
+      switch (e.Target) {
+        case TTarget::AC:
+          text = "AC";
+          break;
+        case TTarget::MQ:
+          text = "MQ";
+          break;
+        case TTarget::PC:
+          return "PC = " + CellText(e.PC, e.RightHalf);
+        case TTarget::Memory:
+          text = "M(" + AddressText(e.Address) + ")";
+          break;
+      }
+      return text + " = " + (e.ByValue ? std::to_string(e.Value) : ToHexText(e.Word));
+    }
+    case TExpectationKind::Outcome:
+      switch (e.End) {
+        case TExpectedEnd::Finished:
+          return "finished";
+        case TExpectedEnd::Halt:
+          return "halt";
+        case TExpectedEnd::Error:
+          return "error " + std::string(ErrorName(e.Error));
+        case TExpectedEnd::RanPastMemory:
+          return "ran past memory";
+        case TExpectedEnd::Endless:
+          return "endless";
+        case TExpectedEnd::Stop:
+          break;
+      }
+      return "stop";
+    case TExpectationKind::Steps:
+      return "steps <= " + std::to_string(e.MostSteps);
+    case TExpectationKind::OnlyChange:
+      break;
+  }
+  std::vector<std::uint16_t> words = e.Words;
+  std::sort(words.begin(), words.end());
+  std::string text = "only ";
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (i != 0) text += ", ";
+    text += "M(" + AddressText(words[i]) + ")";
+  }
+  return text + " change";
+}
+
+std::string CheckResultText(TCheckResult result, std::string_view found, std::string_view problem) {
+  std::string text(RowOf(result).Words);
+  if (result == TCheckResult::Failed) (text += ", found ").append(found);
+  if (result == TCheckResult::Invalid) (text += ", ").append(problem);
+  return text;
 }
 
 }  // namespace kestrin

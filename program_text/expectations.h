@@ -126,7 +126,39 @@ struct TVerdict {
   TFound Found;
 };
 
+// A run that did not end by itself (a proven repeat, or the step limit)
+// fails every steps <= N, whatever its count: it would have gone on. Its end
+// state is the one at the step limit.
 TVerdict Judge(const TExpectation& expectation, const TEndOfRun& end);
+
+// The expectation as the guide writes checks, the same however it was given:
+// "M($013) = 6" for "m ( $013 ) = 6", "AC = 00 00 00 00 0C", "PC = 400:L",
+// "halt", "error DIVISION_BY_ZERO", "steps <= 10", "only M($004), M($005)
+// change" (its words in order of address).
+std::string ExpectationText(const TExpectation& expectation);
+
+// What became of a check, in the words every front-end shows (kestrin-run's
+// reports, the window's checks box, the page's checks): one table.
+enum class TCheckResult : std::uint8_t { Passed, Failed, NotChecked, Invalid };
+struct TCheckResultRow {
+  TCheckResult Result;
+  std::string_view Words;  // in reports and boxes: "passed", "FAILED", ...
+  std::string_view Key;    // in JSON and as the page's state: "passed", "failed", ...
+  std::string_view Cell;   // in a grade book
+};
+inline constexpr std::array<TCheckResultRow, 4> CheckResults{{
+    {TCheckResult::Passed, "passed", "passed", "passed"},
+    {TCheckResult::Failed, "FAILED", "failed", "failed"},
+    {TCheckResult::NotChecked, "not checked", "not_checked", "not checked"},
+    {TCheckResult::Invalid, "INVALID", "invalid", "invalid"},
+}};
+constexpr const TCheckResultRow& RowOf(TCheckResult result) {
+  return CheckResults[static_cast<std::size_t>(result)];
+}
+// The result's words, for a failed check with what was found, for an
+// invalid line with why it is no expectation: "passed", "FAILED, found
+// 00 00 00 00 0C (12)", "not checked", "INVALID, line 4: ...".
+std::string CheckResultText(TCheckResult result, std::string_view found, std::string_view problem);
 
 // The words of an outcome: "finished", "ran past memory", "error
 // DIVISION_BY_ZERO", as an outcome expectation names them.

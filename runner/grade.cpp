@@ -53,9 +53,12 @@ class TTracer : public TStepObserver {
 };
 
 // The statuses from the least to the most severe (see grade.h).
-constexpr std::array<int, 9> BySeverity{ExitFinished, ExitRanPastMemory, ExitEndless,
-                                        ExitFaultyText, ExitRuntimeError, ExitStepLimit,
-                                        ExitExpectationFailed, ExitUsage, ExitWriteFailed};
+constexpr std::array<int, 11> BySeverity{ExitFinished,          ExitRanPastMemory,
+                                         ExitEndless,           ExitFaultyText,
+                                         ExitRuntimeError,      ExitStepLimit,
+                                         ExitExpectationFailed, ExitInvalidExpectation,
+                                         ExitUnreadable,        ExitUsage,
+                                         ExitWriteFailed};
 
 std::size_t Rank(int status) {
   return static_cast<std::size_t>(std::find(BySeverity.begin(), BySeverity.end(), status) -
@@ -93,13 +96,18 @@ TEndOfRun EndOf(const TFileResult& r, const TIAS& machine) {
 // The caller's expectations, then, with --expect-from-file, the file's own
 // lines. Without an outcome expectation a file's status is its outcome's; with
 // one that holds, the run ended as it should, and only a failed expectation
-// (4) or a mistyped line (64) changes that.
+// (4) or a mistyped line (65) changes that.
 void CheckAll(TFileResult& result, const TIAS& machine, const TRunOptions& options,
               const std::vector<std::string>& lines) {
   std::vector<std::pair<const TExpectation*, std::size_t>> expectations;
   for (const TExpectation& e : options.Expectations) expectations.emplace_back(&e, 0);
   std::vector<TExpectationLine> own;
-  if (options.ExpectFromFile) own = ExpectationLines(lines);
+  if (options.ExpectFromFile) {
+    own = ExpectationLines(lines);
+  } else {
+    result.UnaskedChecks =
+        std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return IsExpectationLine(l); });
+  }
   bool invalid = false;
   for (const TExpectationLine& line : own) {
     if (line.Expectation) {
@@ -114,6 +122,7 @@ void CheckAll(TFileResult& result, const TIAS& machine, const TRunOptions& optio
   for (const auto& [e, line] : expectations) {
     TExpectationResult& checked = result.Expectations.emplace_back();
     checked.Given = e->Given;
+    checked.Written = ExpectationText(*e);
     checked.Line = line;
     outcomeExpected = outcomeExpected || e->Kind == TExpectationKind::Outcome;
     // A run that failed or stopped still has an end state worth comparing;
@@ -129,13 +138,14 @@ void CheckAll(TFileResult& result, const TIAS& machine, const TRunOptions& optio
     if (line.Expectation) continue;
     TExpectationResult& invalidLine = result.Expectations.emplace_back();
     invalidLine.Given = line.Text;
+    invalidLine.Written = line.Text;
     invalidLine.Line = line.Line;
     invalidLine.Result = TCheckResult::Invalid;
     invalidLine.Problem = line.Problem;
   }
   if (result.Ran && outcomeExpected) result.Status = ExitFinished;
   if (failed) result.Status = MoreSevere(result.Status, ExitExpectationFailed);
-  if (invalid) result.Status = MoreSevere(result.Status, ExitUsage);
+  if (invalid) result.Status = MoreSevere(result.Status, ExitInvalidExpectation);
 }
 
 }  // namespace
@@ -169,7 +179,7 @@ void SetOutcome(TFileResult& result, TOutcome outcome) {
 }
 
 TFileResult GradeLines(TIAS& machine, std::string name, const std::vector<std::string>& lines,
-                       const TRunOptions& options) {
+                       const TRunOptions& options, TStepObserver* observer) {
   TFileResult result;
   result.File = std::move(name);
 
@@ -194,14 +204,10 @@ TFileResult GradeLines(TIAS& machine, std::string name, const std::vector<std::s
 
   // Without history records, so that a run of any length keeps to the same
   // memory; the state is watched for a repeat all the way.
-  const TRunEnd end = RunWithoutHistory(machine, options.MaxSteps, true);
+  const TRunEnd end = RunWithoutHistory(machine, options.MaxSteps, true, observer);
 
   result.Ran = true;
   result.Steps = end.Steps;
-  result.AC = machine.AC;
-  result.MQ = machine.MQ;
-  result.PC = machine.PC;
-  result.RightHalf = machine.RightHalf;
   result.Error = end.Error;
   if (end.Error != NoError) {
     SetOutcome(result, TOutcome::RuntimeError);
@@ -210,6 +216,12 @@ TFileResult GradeLines(TIAS& machine, std::string name, const std::vector<std::s
     SetOutcome(result, TOutcome::Endless);
     result.Repeat = end.Repeat;
     result.Message = RepeatText(*end.Repeat);
+    // The machine stands at S(m + p) = S(m), and S(n) = S(m + (n - m) mod p)
+    // for every n >= m: fewer than p steps more reach the state at the
+    // limit, which the window would show.
+    const std::uint64_t m = end.Repeat->FirstStep - 1;
+    RunWithoutHistory(machine, (options.MaxSteps - m) % end.Repeat->Period, false);
+    result.Steps = options.MaxSteps;
   } else if (machine.PC < MemorySize) {
     SetOutcome(result, TOutcome::StepLimit);
     result.Message = "The run was stopped after " + std::to_string(end.Steps) +
@@ -222,6 +234,10 @@ TFileResult GradeLines(TIAS& machine, std::string name, const std::vector<std::s
         TRunOutcome::RanPastMemory)
       SetOutcome(result, TOutcome::RanPastMemory);
   }
+  result.AC = machine.AC;
+  result.MQ = machine.MQ;
+  result.PC = machine.PC;
+  result.RightHalf = machine.RightHalf;
   for (std::uint16_t a = 0; a < MemorySize; ++a) {
     if (machine.Memory[a] != result.Loaded[a])
       result.Changed.push_back({a, result.Loaded[a], machine.Memory[a]});
@@ -239,22 +255,26 @@ void TraceRun(TIAS& machine, const TFileResult& result,
   Reset(machine);
   machine.Memory = result.Loaded;
   // Exactly the steps of the graded run: a repeat was noticed only some
-  // steps after it, and those are no part of the run.
+  // steps after it, and those are no part of the run. Of an endless run the
+  // steps that prove it: up to the end of its first round.
   TTracer tracer(step);
-  RunWithoutHistory(machine, result.Steps, false, &tracer);
+  const std::uint64_t steps =
+      result.Repeat ? result.Repeat->FirstStep - 1 + result.Repeat->Period : result.Steps;
+  RunWithoutHistory(machine, steps, false, &tracer);
 }
 
 TFileResult GradeText(TIAS& machine, std::string name, std::string_view bytes,
-                      const TRunOptions& options) {
+                      const TRunOptions& options, TStepObserver* observer) {
   const TProgramFile file = ReadProgramBytes(bytes);
   if (!file.Error.empty()) return Unreadable(machine, name, file.Error, options);
-  return GradeLines(machine, std::move(name), file.Lines, options);
+  return GradeLines(machine, std::move(name), file.Lines, options, observer);
 }
 
-TFileResult GradeFile(TIAS& machine, const std::string& path, const TRunOptions& options) {
+TFileResult GradeFile(TIAS& machine, const std::string& path, const TRunOptions& options,
+                      TStepObserver* observer) {
   const TProgramFile file = ReadProgramFile(path);
   if (!file.Error.empty()) return Unreadable(machine, path, file.Error, options);
-  return GradeLines(machine, path, file.Lines, options);
+  return GradeLines(machine, path, file.Lines, options, observer);
 }
 
 }  // namespace kestrin

@@ -20,16 +20,19 @@
 
 namespace kestrin {
 
-// Exit statuses. A file's status is the most severe that applies to it, the
-// call's the most severe of its files'. From the least to the most severe:
+// Exit statuses, as sysexits.h numbers a wrong command line (64), wrong
+// data (65) and input that cannot be read (66). A file's status is the most
+// severe that applies to it, the call's the most severe of its files'. From
+// the least to the most severe:
 //   0 finished at a HALT, 5 ran past the end of memory, 6 endless loop,
 //   1 faulty text, 2 run-time error, 3 step limit, 4 expectation failed,
-//   64 not graded at all.
-// So 64 says that some file could not be graded, 4 that a question the caller
-// asked got a wrong answer (however the run ended), and 1 to 3 that a run
-// failed or was cut short; 5 and 6 are runs that came to an end of their own,
-// only not at a HALT, with an end state as good as a finished one's. 74 is
-// the call's alone: its report could not be written.
+//   65 a "; expect" line that is no expectation, 66 a file not read at all.
+// So 66 says that some file could not be graded, 65 that a check could not
+// be asked, 4 that a question the caller asked got a wrong answer (however
+// the run ended), and 1 to 3 that a run failed or was cut short; 5 and 6 are
+// runs whose fate is known, past memory or a proven loop. 64 and 74 are
+// the call's alone: 64 its command line is wrong and nothing was run, 74
+// its report could not be written.
 inline constexpr int ExitFinished = 0;
 inline constexpr int ExitFaultyText = 1;  // the checker's report, or a failed load
 inline constexpr int ExitRuntimeError = 2;
@@ -37,7 +40,9 @@ inline constexpr int ExitStepLimit = 3;
 inline constexpr int ExitExpectationFailed = 4;
 inline constexpr int ExitRanPastMemory = 5;
 inline constexpr int ExitEndless = 6;
-inline constexpr int ExitUsage = 64;  // bad arguments, or a file that cannot be read
+inline constexpr int ExitUsage = 64;               // a wrong command line: nothing is run
+inline constexpr int ExitInvalidExpectation = 65;  // a file's "; expect" line is none
+inline constexpr int ExitUnreadable = 66;          // a file that cannot be read
 inline constexpr int ExitWriteFailed = 74;
 
 // The more severe of two statuses, in the order above.
@@ -71,7 +76,7 @@ inline constexpr std::array<TOutcomeRow, 8> Outcomes{{
     {TOutcome::LoadFailed, ExitFaultyText, "load failed, not run", "load_failed"},
     {TOutcome::RuntimeError, ExitRuntimeError, "run-time error", "runtime_error"},
     {TOutcome::StepLimit, ExitStepLimit, "stopped at the step limit", "step_limit"},
-    {TOutcome::Unreadable, ExitUsage, "unreadable file", "unreadable"},
+    {TOutcome::Unreadable, ExitUnreadable, "unreadable file", "unreadable"},
 }};
 constexpr const TOutcomeRow& RowOf(TOutcome outcome) {
   return Outcomes[static_cast<std::size_t>(outcome)];
@@ -104,11 +109,11 @@ struct TChangedWord {
   TWord Before, After;
 };
 
-// Invalid: a "; expect" line of the file that is no expectation.
-enum class TCheckResult { Passed, Failed, NotChecked, Invalid };
-
+// A check and its result: Invalid for a "; expect" line of the file that is
+// no expectation.
 struct TExpectationResult {
   std::string Given;  // as given
+  std::string Written;  // as the guide writes it (ExpectationText); Given for an invalid line
   std::size_t Line = 0;  // of the file's own lines, from 1; 0 for --expect
   TCheckResult Result = TCheckResult::NotChecked;
   TFound Found;  // when checked
@@ -134,12 +139,17 @@ struct TFileResult {
   bool EndRight = false;
   std::uint8_t EndOpcode = 0;
   std::uint16_t EndAddress = 0;
-  std::optional<TRepeat> Repeat;  // for TOutcome::Endless
+  // For TOutcome::Endless. The run is judged at the step limit, as the
+  // window shows it: Steps is the limit and the state the one at that step,
+  // worked out from the repeat.
+  std::optional<TRepeat> Repeat;
   TWord AC, MQ;
   std::uint16_t PC = 0;
   bool RightHalf = false;
   std::vector<TChangedWord> Changed;  // against the freshly loaded program
   std::vector<TExpectationResult> Expectations;
+  // Without --expect-from-file: the file has "; expect" lines, not checked.
+  bool UnaskedChecks = false;
   std::vector<TWord> Memory;  // with TRunOptions::Memory: all 1024 words
   // The memory as loaded, for TraceRun.
   std::array<TWord, MemorySize> Loaded{};
@@ -151,17 +161,20 @@ struct TFileResult {
 bool Missed(const TFileResult& result);
 
 // Grades the bytes of a program file; name is only reported. The machine is
-// the caller's so that one can serve many files.
+// the caller's so that one can serve many files. An observer is told of
+// every step of the graded run (it may end the run by throwing).
 TFileResult GradeText(TIAS& machine, std::string name, std::string_view bytes,
-                      const TRunOptions& options);
+                      const TRunOptions& options, TStepObserver* observer = nullptr);
 
 // Reads the file (binary, as the window's Open does) and grades it; a file
 // that cannot be read gives TOutcome::Unreadable with the cause.
-TFileResult GradeFile(TIAS& machine, const std::string& path, const TRunOptions& options);
+TFileResult GradeFile(TIAS& machine, const std::string& path, const TRunOptions& options,
+                      TStepObserver* observer = nullptr);
 
 // Runs the graded program again from its load and hands each of its steps to
 // step as it is taken, so that a trace of any length is written out as it
-// goes rather than kept. Nothing for a result that did not run.
+// goes rather than kept. Nothing for a result that did not run; of an
+// endless run the steps up to the end of its first round, which prove it.
 void TraceRun(TIAS& machine, const TFileResult& result,
               const std::function<void(const TTraceStep&)>& step);
 

@@ -4,12 +4,16 @@
 // SIGPIPE is ignored: a reader that has gone away (| head) is a failed write
 // like any other, reported on standard error with status 74 rather than a
 // silent death by signal, and nothing more is graded.
+#include <poll.h>
+#include <unistd.h>
+
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -38,13 +42,18 @@ found; beyond, one found while running.
   steps <= N  the run took at most N steps
   only M($XYZ), M($ABC) change
               no other word differs from its loaded value at the end
+A run that did not end by itself (endless, or stopped at the step limit)
+fails every "steps <= N", and its end state is the one at the step limit, as
+the window shows it; the trace of an endless run ends with its first round.
 --expect-from-file takes the same from each file's own "; expect ..." lines;
-one that is no expectation is reported with its line and why (status 64).
+one that is no expectation is reported with its line and why (status 65).
+Without it, how many files hold such lines is said on standard error.
 
-A FILE whose name begins with "-" is given after "--": kestrin-run -- -a.txt
+A FILE whose name begins with "-" is given after "--": kestrin-run -- -a.txt;
+before it, a name that reads as an option and names a file is refused.
 
 Exit status (of a file the most severe that applies, of the call the most
-severe of its files'; from the least severe: 0, 5, 6, 1, 2, 3, 4, 64):
+severe of its files'; from the least severe: 0, 5, 6, 1, 2, 3, 4, 65, 66):
   0   finished at a HALT or by a jump beyond memory, or ended as an outcome
       expectation said; and every expectation held
   5   ran past the end of memory without a HALT
@@ -53,10 +62,11 @@ severe of its files'; from the least severe: 0, 5, 6, 1, 2, 3, 4, 64):
   2   a run-time error
   3   stopped at the step limit
   4   an expectation failed
-  64  bad usage, a file that cannot be read, or a "; expect" line that is no
-      expectation
+  65  a "; expect" line that is no expectation
+  66  a file that cannot be read
+  64  a wrong command line: nothing is run
   74  the report cannot be written (standard output closed, full, or a pipe
-      whose reader has gone))";
+      whose reader has gone): nothing more is run)";
 
 // The most steps --max-steps takes.
 constexpr std::uint64_t MostSteps = 1'000'000'000'000;
@@ -81,22 +91,33 @@ bool ReadSteps(const std::string& given, std::uint64_t& steps, std::string& prob
   return true;
 }
 
+// What is wrong with an argument before "--" that begins with "-".
+struct TStrayArgument {
+  std::string Argument;
+  bool NamesFile = false;  // an option, or what reads as one, and a file too
+};
+
 // The first argument before "--" that begins with "-" and is none of the
-// app's options (nor the value of one): a file named like an option, or a
-// mistyped option. Either way nothing is run.
-std::optional<std::string> OptionLikeFile(const CLI::App& app, int argc, char** argv) {
+// app's options (nor the value of one), a file named like an option or a
+// mistyped option; or one that reads as an option and names an existing
+// file, which a shell's * may have put there. Either way nothing is run:
+// no file name may act as an option.
+std::optional<TStrayArgument> StrayArgument(const CLI::App& app, int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--") break;
     if (arg.size() < 2 || arg.front() != '-') continue;
+    std::error_code ec;
+    if (std::filesystem::exists(std::filesystem::symlink_status(arg, ec))) return TStrayArgument{arg, true};
     const std::string name = arg.substr(0, arg.find('='));
     const CLI::Option* option = nullptr;
     for (const CLI::Option* o : app.get_options()) {
       if (o->check_name(name)) option = o;
     }
-    if (option == nullptr) return arg;
-    // An option's value, which may begin with "-", is passed over.
-    if (option->get_type_size() > 0 && name == arg) ++i;
+    if (option == nullptr) return TStrayArgument{arg, false};
+    // The value of an option that takes one, which may begin with "-", is
+    // passed over; a flag takes none.
+    if (option->get_items_expected_min() > 0 && name == arg) ++i;
   }
   return std::nullopt;
 }
@@ -112,6 +133,27 @@ bool Flush(std::string& out) {
   out.clear();
   return written;
 }
+
+// Whether standard output can no longer be written: a pipe whose reader has
+// gone. Asked without writing, while a long run gathers nothing to write.
+bool OutputGone() {
+  pollfd fd{STDOUT_FILENO, POLLOUT, 0};
+  if (poll(&fd, 1, 0) != 1 || (fd.revents & (POLLERR | POLLHUP | POLLNVAL)) == 0) return false;
+  errno = EPIPE;
+  return true;
+}
+
+// Ends a graded run whose trace could no longer be written: the trace would
+// repeat the run, so the run itself asks now and then.
+class TOutputWatch : public kestrin::TStepObserver {
+ public:
+  void Stepped(const kestrin::TIAS&, const kestrin::THistoryItem&, kestrin::ErrorCode) override {
+    if ((++Count_ & 0xFFFF) == 0 && OutputGone()) throw TWriteFailed{};
+  }
+
+ private:
+  std::uint64_t Count_ = 0;
+};
 
 // The object as pretty JSON, every line indented by indent blanks.
 void AppendIndented(std::string& out, const nlohmann::ordered_json& object, int indent) {
@@ -171,11 +213,13 @@ int main(int argc, char** argv) {
     std::cerr << "kestrin-run: " << EscapedText(problem) << "\nRun with --help for more information.\n";
     return ExitUsage;
   };
-  if (const std::optional<std::string> stray = OptionLikeFile(app, argc, argv)) {
-    std::cerr << "kestrin-run: '" << EscapedText(*stray)
-              << "' is no option of kestrin-run; a file whose name begins with \"-\" is given after"
-                 " \"--\": kestrin-run [OPTIONS] -- FILE...\n"
-                 "Run with --help for more information.\n";
+  if (const std::optional<TStrayArgument> stray = StrayArgument(app, argc, argv)) {
+    std::cerr << "kestrin-run: '" << EscapedText(stray->Argument)
+              << (stray->NamesFile ? "' names a file and reads as an option; nothing is run, and files"
+                                     " are given after \"--\": kestrin-run [OPTIONS] -- FILE...\n"
+                                   : "' is no option of kestrin-run; a file whose name begins with \"-\""
+                                     " is given after \"--\": kestrin-run [OPTIONS] -- FILE...\n")
+              << "Run with --help for more information.\n";
     return ExitUsage;
   }
   try {
@@ -201,6 +245,8 @@ int main(int argc, char** argv) {
 
   TIAS machine;
   int status = ExitFinished;
+  std::size_t unasked = 0;  // files whose "; expect" lines were not asked for
+  TOutputWatch watch;
   TSummary counts;
   std::vector<TCsvRow> book;
   std::string out;
@@ -214,8 +260,16 @@ int main(int argc, char** argv) {
   if (json) out += "{\n  \"files\": [";
   try {
     for (std::size_t i = 0; i < files.size(); ++i) {
-      const TFileResult result = GradeFile(machine, files[i], options);
+      // A trace repeats the run: before a run that may be long, what has
+      // gathered is written, so that a report that cannot be written ends
+      // the call before its run rather than after it.
+      if (options.Trace) {
+        if (!json) AppendReportHead(out, files[i]);
+        if (!Flush(out) || std::fflush(stdout) != 0) throw TWriteFailed{};
+      }
+      const TFileResult result = GradeFile(machine, files[i], options, options.Trace ? &watch : nullptr);
       status = MoreSevere(status, result.Status);
+      unasked += result.UnaskedChecks;
       counts.Add(result);
       if (csv) {
         book.push_back(CsvRow(result));
@@ -237,8 +291,9 @@ int main(int argc, char** argv) {
       } else if (summary) {
         AppendSummaryLine(out, result);
       } else {
-        AppendReportHead(out, result);
-        if (options.Trace) {
+        if (!options.Trace) {
+          AppendReportHead(out, result.File);
+        } else {
           TraceRun(machine, result, [&](const TTraceStep& step) {
             AppendTraceLine(out, step);
             flushSometimes();
@@ -261,6 +316,7 @@ int main(int argc, char** argv) {
       AppendIndented(countsText, SummaryCountsJson(counts), 2);
       out += countsText.substr(2) + ",\n";
     }
+    out += "  \"files_with_unasked_checks\": " + std::to_string(unasked) + ",\n";
     out += "  \"status\": " + std::to_string(status) + "\n}\n";
   } else if (summary) {
     AppendSummaryEnd(out, counts, status);
@@ -269,8 +325,12 @@ int main(int argc, char** argv) {
   }
   if (written) written = Flush(out);
   if (written && std::fflush(stdout) != 0) written = false;
+  const int cause = errno;
+  if (unasked != 0) {
+    std::cerr << "kestrin-run: " << unasked << (unasked == 1 ? " file holds" : " files hold")
+              << " \"; expect\" lines, not checked without --expect-from-file\n";
+  }
   if (!written) {
-    const int cause = errno;
     std::fprintf(stderr, "kestrin-run: cannot write the report: %s\n",
                  cause != 0 ? std::strerror(cause) : "the write failed");
     return ExitWriteFailed;

@@ -19,34 +19,6 @@ std::string ChangeText(std::uint16_t address, const TWord& before, const TWord& 
   return CellName(address) + " " + ToHexText(before) + " -> " + ToHexText(after);
 }
 
-std::string_view CheckText(TCheckResult result) {
-  switch (result) {
-    case TCheckResult::Passed:
-      return "passed";
-    case TCheckResult::Failed:
-      return "FAILED";
-    case TCheckResult::Invalid:
-      return "INVALID";
-    case TCheckResult::NotChecked:
-      break;
-  }
-  return "not checked";
-}
-
-std::string_view CheckKey(TCheckResult result) {
-  switch (result) {
-    case TCheckResult::Passed:
-      return "passed";
-    case TCheckResult::Failed:
-      return "failed";
-    case TCheckResult::Invalid:
-      return "invalid";
-    case TCheckResult::NotChecked:
-      break;
-  }
-  return "not_checked";
-}
-
 bool Failed(const TExpectationResult& e) {
   return e.Result == TCheckResult::Failed || e.Result == TCheckResult::Invalid;
 }
@@ -122,9 +94,9 @@ nlohmann::ordered_json ChangeJson(std::uint16_t address, const TWord& before, co
 
 }  // namespace
 
-void AppendReportHead(std::string& out, const TFileResult& r) {
+void AppendReportHead(std::string& out, std::string_view file) {
   out += "== ";
-  out += EscapedText(r.File);
+  out += EscapedText(file);
   out += '\n';
 }
 
@@ -156,9 +128,7 @@ void AppendTextReport(std::string& out, const TFileResult& r, const TRunOptions&
   }
   for (const TExpectationResult& e : r.Expectations) {
     out += "expect:  " + EscapedText(e.Given) + "  ";
-    out += CheckText(e.Result);
-    if (e.Result == TCheckResult::Failed) out += ", found " + e.Found.Text;
-    if (e.Result == TCheckResult::Invalid) out += ", " + LinePrefix(e) + EscapedText(e.Problem);
+    out += EscapedText(CheckResultText(e.Result, e.Found.Text, LinePrefix(e) + e.Problem));
     out += '\n';
   }
   if (options.Memory && !r.Memory.empty()) {
@@ -353,7 +323,7 @@ nlohmann::ordered_json ToJson(const TFileResult& r, const TRunOptions& options) 
   for (const TExpectationResult& e : r.Expectations) {
     nlohmann::ordered_json item{{"expect", e.Given}};
     if (e.Line != 0) item["line"] = e.Line;
-    item["result"] = CheckKey(e.Result);
+    item["result"] = RowOf(e.Result).Key;
     if (e.Result == TCheckResult::Invalid) {
       item["problem"] = e.Problem;
     } else if (e.Result != TCheckResult::NotChecked) {
@@ -431,10 +401,11 @@ namespace {
 
 // A CSV field: quoted when it holds a comma, a quote or a line break, its
 // quotes doubled; and one that a spreadsheet would take for a formula (=,
-// +, -, @ first) starts with an apostrophe, so that it stays text.
+// +, -, @ first, or a TAB or CR before one) starts with an apostrophe, so
+// that it stays text.
 std::string CsvField(std::string_view text) {
   std::string field(text);
-  if (!field.empty() && std::string_view("=+-@").find(field.front()) != std::string_view::npos)
+  if (!field.empty() && std::string_view("=+-@\t\r").find(field.front()) != std::string_view::npos)
     field.insert(0, 1, '\'');
   if (field.find_first_of(",\"\n\r") == std::string::npos) return field;
   std::string quoted = "\"";
@@ -443,10 +414,6 @@ std::string CsvField(std::string_view text) {
     quoted += c;
   }
   return quoted + '"';
-}
-
-std::string_view CsvCheck(TCheckResult result) {
-  return result == TCheckResult::NotChecked ? std::string_view("not checked") : CheckKey(result);
 }
 
 }  // namespace
@@ -462,13 +429,15 @@ void AppendCsv(std::string& out, const std::vector<TCsvRow>& rows) {
   for (const std::string& c : columns) out += "," + CsvField(EscapedText(c));
   out += "\r\n";
   for (const TCsvRow& row : rows) {
-    out += CsvField(EscapedText(row.File)) + ',' + std::string(RowOf(row.Outcome).Key) + ',' +
+    // The name as it is, a line break too (the field is quoted then); only
+    // what could act on a terminal is escaped.
+    out += CsvField(EscapedText(row.File, true)) + ',' + std::string(RowOf(row.Outcome).Key) + ',' +
            std::to_string(row.Status) + ',' + (row.Ran ? std::to_string(row.Steps) : std::string());
     for (const std::string& c : columns) {
       out += ',';
       for (const auto& [given, result] : row.Checks) {
         if (given == c) {
-          out += CsvCheck(result);
+          out += RowOf(result).Cell;
           break;
         }
       }
@@ -479,7 +448,7 @@ void AppendCsv(std::string& out, const std::vector<TCsvRow>& rows) {
 
 TCsvRow CsvRow(const TFileResult& r) {
   TCsvRow row{r.File, r.Outcome, r.Status, r.Ran, r.Steps, {}};
-  for (const TExpectationResult& e : r.Expectations) row.Checks.emplace_back(e.Given, e.Result);
+  for (const TExpectationResult& e : r.Expectations) row.Checks.emplace_back(e.Written, e.Result);
   return row;
 }
 

@@ -29,7 +29,7 @@
 //
 //   sum.txt: finished, 4 steps, status 0
 //   divide.txt: runtime_error, 2 steps, status 4, failed AC=12
-//   typo.txt: faulty_text, not run, status 4, not checked AC=12
+//   typo.txt: faulty_text, not run, status 1, not checked AC=12
 //   == 3 files: 1 finished, 1 faulty_text, 1 runtime_error; 2 failed (an
 //   expectation failed or was not checked); status 4
 #pragma once
@@ -48,7 +48,7 @@ namespace kestrin {
 
 // Appends the "== FILE" line that heads a file's text report; a trace
 // (AppendTraceLine, a line a step) may follow it before the rest.
-void AppendReportHead(std::string& out, const TFileResult& result);
+void AppendReportHead(std::string& out, std::string_view file);
 // Appends the rest of the text report of one file.
 void AppendTextReport(std::string& out, const TFileResult& result, const TRunOptions& options);
 // One step of a trace, in the text report and as a JSON object on one line.
@@ -81,8 +81,9 @@ nlohmann::ordered_json SummaryJson(const TFileResult& result);
 nlohmann::ordered_json SummaryCountsJson(const TSummary& summary);
 
 // The grade book: a row a file with its outcome, status, steps and the
-// result of each expectation, a column for each expectation given (in the
-// order first met; a file without it leaves its cell empty).
+// result of each expectation, a column for each expectation (in the order
+// first met, headed as the guide writes checks, so that one written two ways
+// is one column; a file without it leaves its cell empty).
 struct TCsvRow {
   std::string File;
   TOutcome Outcome;

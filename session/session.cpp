@@ -15,6 +15,8 @@ namespace kestrin {
 namespace {
 
 constexpr std::string_view ExecutedText = "Program was successfully executed";
+// Why the checks tell nothing of the last run once the text is edited.
+constexpr std::string_view EditedText = "the text was edited since the Load";
 
 std::string WithFullStop(std::string message) {
   if (!message.ends_with('.')) message += '.';
@@ -407,12 +409,14 @@ std::vector<TCheckVerdict> TSession::CheckVerdicts(std::span<const std::string> 
     verdict.Line = line.Line;
     verdict.Text = line.Text;
     if (!line.Expectation) {
-      verdict.State = TCheckState::Unreadable;
+      verdict.State = TCheckResult::Invalid;
       verdict.Why = line.Problem;
     } else if (LastEnd && !Edited) {
       const TVerdict judged = Judge(*line.Expectation, end);
-      verdict.State = judged.Holds ? TCheckState::Held : TCheckState::Failed;
+      verdict.State = judged.Holds ? TCheckResult::Passed : TCheckResult::Failed;
       if (!judged.Holds) verdict.Found = judged.Found.Text;
+    } else if (LastEnd) {
+      verdict.Why = EditedText;
     }
   }
   return verdicts;
@@ -423,6 +427,9 @@ TReply TSession::Checks(std::span<const std::string> lines) const {
   std::string text;
   if (verdicts.empty()) {
     text = "The text has no \"; expect\" lines to check.";
+  } else if (Edited && LastEnd) {
+    text = "The text was edited since the Load: load it and run it again, then the checks of its "
+           "\"; expect\" lines are shown here.";
   } else if (!LastEnd || Edited) {
     text = "The program has not run to an end yet: load it and run it, then the checks of its "
            "\"; expect\" lines are shown here.";
@@ -437,33 +444,27 @@ TReply TSession::Checks(std::span<const std::string> lines) const {
 }
 
 std::string CheckVerdictText(const TCheckVerdict& verdict) {
-  switch (verdict.State) {
-    case TCheckState::Held:
-      return "held";
-    case TCheckState::Failed:
-      return "FAILED, found " + verdict.Found;
-    case TCheckState::NotRun:
-      break;
-    case TCheckState::Unreadable:
-      return "not readable: " + verdict.Why;
-  }
-  return "not checked";
+  return CheckResultText(verdict.State, verdict.Found, verdict.Why);
 }
 
 std::string CheckSummaryText(std::span<const TCheckVerdict> verdicts) {
   if (verdicts.empty()) return {};
-  std::size_t held = 0;
+  std::size_t passed = 0;
   bool judged = false;
+  const TCheckVerdict* notChecked = nullptr;
   for (const TCheckVerdict& v : verdicts) {
-    held += v.State == TCheckState::Held;
-    judged = judged || v.State == TCheckState::Held || v.State == TCheckState::Failed;
+    passed += v.State == TCheckResult::Passed;
+    judged = judged || v.State == TCheckResult::Passed || v.State == TCheckResult::Failed;
+    if (v.State == TCheckResult::NotChecked && notChecked == nullptr) notChecked = &v;
   }
   const std::string checks = verdicts.size() == 1 ? " check" : " checks";
-  const bool notRun = std::any_of(verdicts.begin(), verdicts.end(),
-                                  [](const TCheckVerdict& v) { return v.State == TCheckState::NotRun; });
-  if (!judged && notRun)
-    return std::to_string(verdicts.size()) + checks + ", not checked until the program has run to its end";
-  return std::to_string(held) + " of " + std::to_string(verdicts.size()) + checks + " held";
+  if (!judged && notChecked != nullptr) {
+    return std::to_string(verdicts.size()) + checks +
+           (notChecked->Why.empty() ? ", not checked until the program has run to its end"
+                                    : ", not checked: " + notChecked->Why);
+  }
+  return std::to_string(passed) + " of " + std::to_string(verdicts.size()) + checks + " " +
+         std::string(RowOf(TCheckResult::Passed).Words);
 }
 
 bool TSession::Enabled(std::string_view name) const { return EnabledAt(ToolIndex(name)); }

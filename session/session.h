@@ -82,14 +82,15 @@ class TProgramLines {
 
 // One "; expect" line of the text and its verdict on the last run that came
 // to an end since the load: what the window's checks box and the page's
-// checks show, line by line.
-enum class TCheckState : std::uint8_t { Held, Failed, NotRun, Unreadable };
+// checks show, line by line, in kestrin-run's words (TCheckResult).
 struct TCheckVerdict {
   std::size_t Line = 0;  // from 1
   std::string Text;      // the expectation as written
-  TCheckState State = TCheckState::NotRun;
+  TCheckResult State = TCheckResult::NotChecked;
   std::string Found;  // for Failed: what the run left there
-  std::string Why;    // for Unreadable: why it is no expectation
+  // For Invalid: why it is no expectation. For NotChecked: why the run
+  // that ended tells nothing, once the text was edited since the load.
+  std::string Why;
 };
 
 struct TSession {
@@ -312,11 +313,12 @@ struct TSession {
 };
 
 // A check's verdict in words, as the checks box and the page show it:
-// "held", "FAILED, found 12", "not checked", "not readable: <why>".
+// "passed", "FAILED, found 12", "not checked", "INVALID, <why>".
 std::string CheckVerdictText(const TCheckVerdict& verdict);
-// What the checks came to: "3 of 4 checks held", or, before a run has come
-// to an end, "4 checks, not checked until the program has run to its end";
-// empty for none.
+// What the checks came to: "3 of 4 checks passed", or, before a run has
+// come to an end, "4 checks, not checked until the program has run to its
+// end", and once the text is edited "4 checks, not checked: the text was
+// edited since the Load"; empty for none.
 std::string CheckSummaryText(std::span<const TCheckVerdict> verdicts);
 
 // What the editor's gutter shows beside one line: the cell Load will place

@@ -547,11 +547,10 @@ TText OpenedText(std::string_view bytes) {
 // --- The exercise's checks and the history -------------------------------
 
 // The text's "; expect" lines and their verdicts: { summary, checks }, each
-// check { line, text, state ("held", "failed", "notRun", "unreadable"),
-// verdict (in words) }.
+// check { line, text, state ("passed", "failed", "not_checked", "invalid",
+// the result's key), verdict (in words, kestrin-run's) }.
 std::size_t TWebSession::Checks(std::size_t size) const {
   const std::vector<TCheckVerdict> verdicts = Session.CheckVerdicts(Lines(Buffers.Text(size)));
-  static constexpr const char* States[] = {"held", "failed", "notRun", "unreadable"};
   TText out;
   out += '{';
   AppendField(out, "summary", CheckSummaryText(verdicts));
@@ -560,7 +559,7 @@ std::size_t TWebSession::Checks(std::size_t size) const {
     out += '{';
     AppendNumber(out, "line", static_cast<long long>(v.Line));
     AppendField(out, "text", v.Text);
-    AppendField(out, "state", States[static_cast<std::size_t>(v.State)]);
+    AppendField(out, "state", RowOf(v.State).Key);
     AppendField(out, "verdict", CheckVerdictText(v));
     Close(out, '}');
     out += ',';

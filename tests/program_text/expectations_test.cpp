@@ -119,6 +119,53 @@ TEST(Expectation, StepsAndOnlyChange) {
   }
 }
 
+// A run that did not end by itself fails every step count, however large:
+// it would have gone on.
+TEST(Expectation, StepsFailForARunThatDidNotEnd) {
+  TIAS machine;
+  const std::array<TWord, MemorySize> loaded{};
+  TExpectation e;
+  std::string problem;
+  ASSERT_TRUE(ParseExpectation("steps <= 1000000", e, problem)) << problem;
+  for (const TRunOutcome outcome : {TRunOutcome::Endless, TRunOutcome::StepLimit}) {
+    const TVerdict verdict = Judge(e, {outcome, false, NoError, 65535, &machine, &loaded});
+    EXPECT_FALSE(verdict.Holds);
+    EXPECT_EQ(verdict.Found.Text, "65535 steps without an end");
+    EXPECT_EQ(verdict.Found.Steps, 65535U);
+  }
+  for (const TRunOutcome outcome : {TRunOutcome::Finished, TRunOutcome::RanPastMemory, TRunOutcome::RuntimeError})
+    EXPECT_TRUE(Judge(e, {outcome, false, NoError, 65535, &machine, &loaded}).Holds);
+}
+
+// One check written in different ways reads back as the guide writes it.
+TEST(Expectation, IsWrittenOneWayHoweverItWasGiven) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"m ( $013 ) = 6", "M($013) = 6"},        {"M($013)=+6", "M($013) = 6"},
+      {"ac=-0", "AC = 0"},                      {"MQ = $00000000 0c", "MQ = 00 00 00 00 0C"},
+      {"pc = 7d0:r", "PC = 7D0:R"},             {"PC=$0:L", "PC = 000:L"},
+      {"HALT", "halt"},                         {"Finished", "finished"},
+      {"error division_by_zero", "error DIVISION_BY_ZERO"},
+      {"ran  past memory", "ran past memory"},  {"ENDLESS", "endless"},
+      {"stop", "stop"},                         {"steps<=010", "steps <= 10"},
+      {"only m($010), M($004),M($010) change", "only M($004), M($010) change"},
+  };
+  for (const auto& [given, written] : cases) {
+    TExpectation e;
+    std::string problem;
+    ASSERT_TRUE(ParseExpectation(given, e, problem)) << given << ": " << problem;
+    EXPECT_EQ(ExpectationText(e), written) << given;
+  }
+}
+
+// The words of each result, the same for every front-end.
+TEST(CheckResults, HaveTheGradersWords) {
+  EXPECT_EQ(CheckResultText(TCheckResult::Passed, "12", "why"), "passed");
+  EXPECT_EQ(CheckResultText(TCheckResult::Failed, "00 00 00 00 0C (12)", ""), "FAILED, found 00 00 00 00 0C (12)");
+  EXPECT_EQ(CheckResultText(TCheckResult::NotChecked, "", "why"), "not checked");
+  EXPECT_EQ(CheckResultText(TCheckResult::Invalid, "", "line 4: why"), "INVALID, line 4: why");
+  for (const TCheckResultRow& row : CheckResults) EXPECT_EQ(&RowOf(row.Result), &row);
+}
+
 // Every comment that begins with "; expect", in any case, is read: as an
 // expectation or as faulty, with its line and why.
 TEST(ExpectationLines, NoExpectLineIsPassedOver) {

@@ -45,11 +45,22 @@ TEST(Grading, FileExpectationsAreCheckedAfterTheGivenOnes) {
                        "expect:  halt  passed\n"
                        "status:  0\n"))
       << own.Out;
-  // Without the option the lines are comments like any other.
-  EXPECT_FALSE(Contains(RunProgram({file}).Out, "expect:"));
+  // Without the option the lines are not checked, and how many files hold
+  // them is said once, on standard error and in the JSON.
+  const TRunResult plain = RunProgram({file});
+  EXPECT_FALSE(Contains(plain.Out, "expect:"));
+  EXPECT_EQ(plain.Err, "kestrin-run: 1 file holds \"; expect\" lines, not checked without --expect-from-file\n");
+  const std::string bare = dir.Write("bare.txt", "HALT\n");
+  const TRunResult many = RunProgram({"--json", file, bare, file});
+  EXPECT_EQ(many.Err, "kestrin-run: 2 files hold \"; expect\" lines, not checked without --expect-from-file\n");
+  EXPECT_EQ(nlohmann::json::parse(many.Out)["files_with_unasked_checks"], 2);
+  const TRunResult asked = RunProgram({"--json", "--expect-from-file", file, bare});
+  EXPECT_EQ(asked.Err, "");
+  EXPECT_EQ(nlohmann::json::parse(asked.Out)["files_with_unasked_checks"], 0);
+  EXPECT_EQ(RunProgram({bare}).Err, "");
 
-  // A student's wrong answer fails; a mistyped check makes the file
-  // ungraded (64), with the line and why.
+  // A student's wrong answer fails; a mistyped check makes the file's
+  // status 65, with the line and why.
   std::string wrong = Exercise;
   wrong.replace(wrong.find("$00 00 00 00 07"), 15, "$00 00 00 00 08");
   const TRunResult failed = RunProgram({"--expect-from-file", dir.Write("wrong.txt", wrong)});
@@ -59,7 +70,7 @@ TEST(Grading, FileExpectationsAreCheckedAfterTheGivenOnes) {
       << failed.Out;
   wrong.insert(0, "; expect M($004) = 13 decimal\n");
   const TRunResult missed = RunProgram({"--expect-from-file", dir.Write("wrong.txt", wrong)});
-  EXPECT_EQ(missed.Status, 64);
+  EXPECT_EQ(missed.Status, 65);
   EXPECT_TRUE(Contains(missed.Out, "expect:  M($004) = 13 decimal  INVALID, line 1: '13 decimal' is neither"))
       << missed.Out;
   const nlohmann::json doc = nlohmann::json::parse(
@@ -81,22 +92,22 @@ TEST(Grading, SummaryHasALineAFileAndTheCounts) {
   std::vector<std::string> args{"--summary", "--expect", "AC=12"};
   args.insert(args.end(), files.begin(), files.end());
   const TRunResult run = RunProgram(args);
-  EXPECT_EQ(run.Status, 64);
+  EXPECT_EQ(run.Status, 66);
   EXPECT_EQ(run.Out,
             sum + ": finished, 4 steps, status 0\n" +
-            loop + ": endless, 1 steps, status 4, failed AC=12\n" +
+            loop + ": endless, 65535 steps, status 4, failed AC=12\n" +
             faulty + ": faulty_text, not run, status 1, not checked AC=12\n" +
             sum + ": finished, 4 steps, status 0\n" +
             empty + ": ran_past_memory, 2048 steps, status 4, failed AC=12\n" +
-            missing + ": unreadable, not run, status 64, not checked AC=12\n"
+            missing + ": unreadable, not run, status 66, not checked AC=12\n"
             "== 6 files: 2 finished, 1 ran_past_memory, 1 endless, 1 faulty_text, 1 unreadable; "
-            "4 failed (an expectation failed or was not checked); status 64\n");
+            "4 failed (an expectation failed or was not checked); status 66\n");
 
   args.insert(args.begin(), "--json");
   const nlohmann::json doc = nlohmann::json::parse(RunProgram(args).Out);
   ASSERT_EQ(doc["files"].size(), files.size());
   EXPECT_EQ(doc["files"][1], nlohmann::json::parse(R"j({"file": ")j" + loop + R"j(",
-      "outcome": "endless", "steps": 1, "status": 4, "passed": false, "failed": ["AC=12"],
+      "outcome": "endless", "steps": 65535, "status": 4, "passed": false, "failed": ["AC=12"],
       "not_checked": []})j"));
   // A faulty text is no pass, though none of its expectations failed.
   EXPECT_FALSE(doc["files"][2].contains("steps"));
@@ -106,7 +117,7 @@ TEST(Grading, SummaryHasALineAFileAndTheCounts) {
   EXPECT_EQ(doc["counts"], nlohmann::json::parse(R"j({"files": 6, "finished": 2,
       "ran_past_memory": 1, "endless": 1, "faulty_text": 1, "unreadable": 1,
       "failed": 4, "with_failed_expectations": 4})j"));
-  EXPECT_EQ(doc["status"], 64);
+  EXPECT_EQ(doc["status"], 66);
 }
 
 TEST(Grading, JsonTellsHowTheRunEnded) {
@@ -131,7 +142,10 @@ TEST(Grading, JsonTellsHowTheRunEnded) {
   EXPECT_EQ(loop["repeat"], nlohmann::json::parse(R"j({"first_step": 3, "period": 2,
       "lowest_cell": "001:L", "highest_cell": "001:R"})j"));
   EXPECT_EQ(loop["message"], "from step 3 the program repeats every 2 steps, cells 001:L\u2013001:R");
-  EXPECT_EQ(loop["steps"], 4);
+  // Judged at the step limit, as the window shows it: 65535 = 2 + 2 x 32766
+  // + 1, one step into a round.
+  EXPECT_EQ(loop["steps"], 65535);
+  EXPECT_EQ(loop["cell"], "001:R");
   EXPECT_EQ(doc["status"], 6);
 }
 
@@ -178,7 +192,7 @@ TEST(Grading, TheTerminalIsSafeFromTheFilesItGrades) {
     std::vector<std::string> args = options;
     args.push_back(file);
     const TRunResult run = RunProgram(args);
-    EXPECT_EQ(run.Status, 64);
+    EXPECT_EQ(run.Status, 65);
     EXPECT_FALSE(Contains(run.Out, "\x1B")) << run.Out;
     EXPECT_FALSE(Contains(run.Out, std::string(1, '\0'))) << run.Out;
     EXPECT_FALSE(Contains(run.Out, "\x07")) << run.Out;
@@ -201,7 +215,7 @@ TEST(Grading, AReaderThatGoesAwayIsReported) {
   const std::string file = dir.Write("sum.txt", Exercise);
   const TRunResult run = RunProgram({file, file}, kestrin::test::TOutput::ClosedPipe);
   EXPECT_EQ(run.Status, 74);
-  EXPECT_EQ(run.Err, "kestrin-run: cannot write the report: Broken pipe\n");
+  EXPECT_TRUE(run.Err.ends_with("kestrin-run: cannot write the report: Broken pipe\n")) << run.Err;
 }
 
 // 200,005 steps, far more than the history holds, in the memory of a run of
@@ -310,7 +324,7 @@ TEST(Grading, TheRunsEndIsAnExpectation) {
 }
 
 // Every kind of unreadable "; expect" line is reported with its file, line
-// and why; the file is no pass (64) and the others are still graded.
+// and why; the file is no pass (65) and the others are still graded.
 TEST(Grading, UnreadableExpectLinesAreReported) {
   TScratchDir dir;
   const std::string bad = dir.Write("bad.txt", std::string("; expect AC = 12\n; Expect M($4) = 12\n"
@@ -319,7 +333,7 @@ TEST(Grading, UnreadableExpectLinesAreReported) {
                                                    kestrin::test::SumText());
   const std::string good = dir.Write("good.txt", std::string("; expect AC = 12\n") + kestrin::test::SumText());
   const TRunResult run = RunProgram({"--expect-from-file", bad, good});
-  EXPECT_EQ(run.Status, 64);
+  EXPECT_EQ(run.Status, 65);
   for (const char* part : {"expect:  AC = 12  passed\n", "expect:  M($4) = 12  INVALID, line 2: ",
                            "expect:  finish  INVALID, line 3: ", "expect:  steps < 5  INVALID, line 4: ",
                            "expect:  only AC change  INVALID, line 5: ",
@@ -328,7 +342,7 @@ TEST(Grading, UnreadableExpectLinesAreReported) {
   }
   EXPECT_TRUE(Contains(run.Out, "== " + good + "\n")) << run.Out;
   const nlohmann::json doc = nlohmann::json::parse(RunProgram({"--json", "--expect-from-file", bad, good}).Out);
-  EXPECT_EQ(doc["files"][0]["status"], 64);
+  EXPECT_EQ(doc["files"][0]["status"], 65);
   EXPECT_EQ(doc["files"][1]["status"], 0);
   EXPECT_EQ(doc["files"][0]["expectations"][1]["line"], 2);
   EXPECT_EQ(doc["files"][0]["expectations"][1]["result"], "invalid");
@@ -349,6 +363,25 @@ TEST(Grading, CsvIsAGradeBook) {
                          ",faulty_text,1,,not checked,not checked,\r\n" + (dir.Path / "=wrong.txt").string() +
                          ",finished,4,1,passed,failed,\r\n");
   EXPECT_EQ(RunProgram({"--csv", "--trace", sum}).Status, 64);
+}
+
+// A name that begins with a TAB is guarded as a formula is; a name with a
+// line break is written as it is, quoted; a check written two ways is one
+// column, headed as the guide writes it.
+TEST(Grading, CsvGuardsAndJoinsItsColumns) {
+  TScratchDir dir;
+  std::filesystem::current_path(dir.Path);
+  dir.Write("\t=1+1.txt", std::string("; expect M($004) = 12\n") + kestrin::test::SumText());
+  dir.Write("two\nlines.txt", std::string("; expect m ( $004 ) = +12\n; expect Steps<=9\n") +
+                                    kestrin::test::SumText());
+  const TRunResult run =
+      RunProgram({"--csv", "--expect-from-file", "--expect", "steps <= 09", "\t=1+1.txt", "two\nlines.txt"});
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(run.Out,
+            "file,outcome,status,steps,steps <= 9,M($004) = 12\r\n"
+            "'\t=1+1.txt,finished,0,4,passed,passed\r\n"
+            "\"two\nlines.txt\",finished,0,4,passed,passed\r\n");
+  std::filesystem::current_path(std::filesystem::temp_directory_path());
 }
 
 // What the JSON escapes as it does the C0 controls: DEL and the C1 controls.
@@ -375,7 +408,84 @@ TEST(Grading, FilesNamedLikeOptionsAreGradedAfterTheSeparator) {
   EXPECT_EQ(run.Out, "--json: finished, 4 steps, status 0\n-x.txt: finished, 4 steps, status 0\n" + sum +
                          ": finished, 4 steps, status 0\n== 3 files: 3 finished; 0 failed (an expectation "
                          "failed or was not checked); status 0\n");
+  // A flag before "--" takes no value: the name after "--" is still a file.
+  std::filesystem::remove(dir.Path / "--json");
+  for (const char* flag : {"--summary", "--json", "--csv", "--trace", "--memory", "--expect-from-file"}) {
+    const TRunResult flagged = RunProgram({flag, "--", "-x.txt"});
+    EXPECT_EQ(flagged.Status, 0) << flag << "\n" << flagged.Err;
+    EXPECT_TRUE(Contains(flagged.Out, "-x.txt")) << flag;
+  }
   std::filesystem::current_path(std::filesystem::temp_directory_path());
+}
+
+// A folder of submissions where a shell's * puts file names among the
+// options: before "--" the whole call is refused, nothing graded; after it
+// each file is graded exactly as the same text under a plain name.
+TEST(Grading, NoFileNameActsAsAnOption) {
+  TScratchDir dir;
+  std::filesystem::current_path(dir.Path);
+  const std::string endless = "LOAD M($002)\nSTOR M($004)\nJUMP M($001,0:19)\n$00 00 00 00 2A\n";
+  // In the order of the shell's *: "-" before the letters.
+  const std::pair<std::string, std::string> odd[] = {
+      {"--expect-from-file", "MOVE M($001)\n"},
+      {"--expect=stop", endless},
+      {"--max-steps=3", kestrin::test::SumText()},
+      {"a01.txt", kestrin::test::SumText()},
+  };
+  std::vector<std::string> names;
+  for (const auto& [name, text] : odd) {
+    dir.Write(name, text);
+    names.push_back(name);
+  }
+  std::vector<std::string> args{"--summary", "--expect", "halt"};
+  args.insert(args.end(), names.begin(), names.end());
+  const TRunResult refused = RunProgram(args);
+  EXPECT_EQ(refused.Status, 64);
+  EXPECT_EQ(refused.Out, "");
+  EXPECT_EQ(refused.Err,
+            "kestrin-run: '--expect-from-file' names a file and reads as an option; nothing is run, and "
+            "files are given after \"--\": kestrin-run [OPTIONS] -- FILE...\n"
+            "Run with --help for more information.\n");
+
+  args.insert(args.begin() + 3, "--");
+  const TRunResult graded = RunProgram(args);
+  std::vector<std::string> plainArgs{"--summary", "--expect", "halt"};
+  for (std::size_t i = 0; i < std::size(odd); ++i)
+    plainArgs.push_back(dir.Write("plain" + std::to_string(i) + ".txt", odd[i].second));
+  const TRunResult plain = RunProgram(plainArgs);
+  std::string expected = plain.Out;
+  for (std::size_t i = 0; i < std::size(odd); ++i) {
+    const std::string stand = plainArgs[3 + i];
+    expected.replace(expected.find(stand), stand.size(), odd[i].first);
+  }
+  EXPECT_EQ(graded.Out, expected);
+  EXPECT_EQ(graded.Status, plain.Status);
+  EXPECT_EQ(graded.Status, 4);  // the endless one is no HALT
+  EXPECT_TRUE(Contains(graded.Out, "a01.txt: finished, 4 steps, status 0\n")) << graded.Out;
+  std::filesystem::current_path(std::filesystem::temp_directory_path());
+}
+
+// A report that cannot be written ends the call at once (74), however long
+// the run it traces would be: into a full device, or a pipe whose reader has
+// read one byte and gone. --help and --version say nothing of the sort.
+TEST(Grading, AFailedWriteEndsTheCallAtOnce) {
+  TScratchDir dir;
+  const std::string count = dir.Write("count.txt",
+                                      "LOAD M($002)\nADD M($003)\nSTOR M($002)\nJUMP M($000,20:39)\n"
+                                      "$00 00 00 00 00\n$00 00 00 00 01\n");
+  using kestrin::test::TOutput;
+  for (const TOutput output : {TOutput::Full, TOutput::OneByteReader, TOutput::ClosedPipe}) {
+    for (const std::vector<std::string>& form : {std::vector<std::string>{"--trace"}, {"--json", "--trace"}}) {
+      std::vector<std::string> args = form;
+      args.insert(args.end(), {"--max-steps", "1000000000000", count, count});
+      // Tracing the whole run would take hours.
+      const TRunResult run = RunProgram(args, output, std::chrono::seconds(10));
+      EXPECT_EQ(run.Status, 74) << form.size();
+      EXPECT_TRUE(Contains(run.Err, "kestrin-run: cannot write the report: ")) << run.Err;
+    }
+  }
+  EXPECT_EQ(RunProgram({"--help"}, TOutput::Full).Status, 0);
+  EXPECT_EQ(RunProgram({"--version"}, TOutput::Full).Status, 0);
 }
 
 }  // namespace

@@ -61,6 +61,13 @@ constexpr const char* Counting =
     "LOAD M($002)\nADD M($003)\nSTOR M($002)\nJUMP M($000,20:39)\n"
     "$00 00 00 00 00\n$00 00 00 00 01\n";
 
+// 000 LOAD M($010) twice, then a round of 8 halves from 001:L to 004:R that
+// adds, stores, subtracts and stores again, and jumps back to 001:L: from
+// step 3 the state repeats every 8 steps.
+constexpr const char* Period8 =
+    "LOAD M($010)\nLOAD M($010)\nADD M($011)\nSTOR M($012)\nLOAD M($010)\nSUB M($011)\n"
+    "STOR M($012)\nLOAD M($012)\nLOAD M($010)\nJUMP M($001,0:19)\n";
+
 // A count down from 50,000 in M($003), 4 steps a round, 200,004 steps in
 // all, and then in 002:L the given end.
 std::string CountDown(const std::string& end) {
@@ -143,10 +150,18 @@ INSTANTIATE_TEST_SUITE_P(
         TOutcomeCase{"step_limit_given", Counting, 3,
                      {"The run was stopped after 1000 steps", "steps:   1000\n"},
                      {"--max-steps", "1000"}},
+        // An endless run is judged at the step limit, as the window shows it:
+        // its state there is worked out from the repeat.
         TOutcomeCase{"jump_to_itself_is_endless_at_once", "JUMP M($000,0:19)\n", 6,
                      {"outcome: endless: from step 1 the program repeats every step, cell 000:L\n"
-                      "steps:   1\n",
+                      "steps:   65535\n",
                       "cell:    000:L\n"}},
+        TOutcomeCase{"jump_to_itself_fails_every_step_count", "LOAD M($002)\nSTOR M($004)\nJUMP M($001,0:19)\n"
+                     "$00 00 00 00 2A\n", 4,
+                     {"expect:  M($004) = 42  passed\n"
+                      "expect:  steps <= 10  FAILED, found 65535 steps without an end\n"
+                      "expect:  steps <= 65535  FAILED, found 65535 steps without an end\n"},
+                     {"--expect", "M($004) = 42", "--expect", "steps <= 10", "--expect", "steps <= 65535"}},
         // 000 LOAD M($004) | ADD M($004), 001 STOR M($005) | LSH, 002 RSH |
         // LOAD M($005), 003 LOAD M($005) | JUMP M($003,0:19), 004 3: from
         // step 7 the LOAD and the JUMP of word 003 change nothing more.
@@ -156,12 +171,24 @@ INSTANTIATE_TEST_SUITE_P(
                      6,
                      {"outcome: endless: from step 7 the program repeats every 2 steps, "
                       "cells 003:L\u2013003:R\n"
-                      "steps:   8\n",
-                      "cell:    003:L\n"}},
+                      "steps:   65535\n",
+                      "cell:    003:R\n"}},
+        // From step 3 a round of 8 steps, 001:L to 004:R: step 65535 is the
+        // fifth of a round (65535 = 2 + 8 x 8191 + 5), step 100 the second.
+        TOutcomeCase{"endless_with_period_8", Period8, 4,
+                     {"outcome: endless: from step 3 the program repeats every 8 steps, "
+                      "cells 001:L\u2013004:R\n"
+                      "steps:   65535\n",
+                      "cell:    003:R\n", "expect:  PC = 003:R  passed\n",
+                      "expect:  steps <= 70000  FAILED, found 65535 steps without an end\n"},
+                     {"--expect", "PC = 003:R", "--expect", "steps <= 70000"}},
+        TOutcomeCase{"endless_with_period_8_and_a_limit", Period8, 4,
+                     {"steps:   100\n", "cell:    002:L\n", "expect:  PC = 003:R  FAILED, found 002:L\n"},
+                     {"--max-steps", "100", "--expect", "PC = 003:R"}},
         TOutcomeCase{"endless_after_a_long_count", CountDown("JUMP M($002,0:19)"), 6,
                      {"outcome: endless: from step 200005 the program repeats every step, "
                       "cell 002:L\n"
-                      "steps:   200005\n"},
+                      "steps:   1000000\n", "cell:    002:L\n"},
                      {"--max-steps", "1000000"}},
         TOutcomeCase{"long_count_beyond_the_limit", CountDown("JUMP M($002,0:19)"), 3,
                      {"outcome: stopped at the step limit\n", "steps:   65535\n"}},
@@ -285,7 +312,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TFilesCase{"missed_expectation_beats_endless", {"loop", "sum"},
                                {"--expect", "AC=12"}, 4},
                     TFilesCase{"missed_expectation", {"sum", "divide"}, {"--expect", "AC=12"}, 4},
-                    TFilesCase{"unreadable_beats_all", {"faulty", "missing.txt", "sum"}, {}, 64}),
+                    TFilesCase{"unreadable_beats_all", {"faulty", "missing.txt", "sum"}, {}, 66}),
     [](const testing::TestParamInfo<TFilesCase>& info) { return std::string(info.param.Name); });
 
 TEST(Runner, UnreadableFilesAreNamedWithTheCause) {
@@ -293,11 +320,11 @@ TEST(Runner, UnreadableFilesAreNamedWithTheCause) {
   const std::string missing = (dir.Path / "missing.txt").string();
   const std::string sum = dir.Write("sum.txt", kestrin::test::SumText());
   const TRunResult run = RunProgram({missing, dir.Path.string(), sum});
-  EXPECT_EQ(run.Status, 64);
+  EXPECT_EQ(run.Status, 66);
   EXPECT_TRUE(Contains(run.Out, "== " + missing +
                                     "\noutcome: unreadable file\n"
                                     "Cannot read '" + missing + "': No such file or directory\n"
-                                    "status:  64\n"));
+                                    "status:  66\n"));
   EXPECT_TRUE(Contains(run.Out, "Cannot read '" + dir.Path.string() + "': It is a folder, not a file\n"));
   // The files after them are still graded.
   EXPECT_TRUE(Contains(run.Out, "== " + sum + "\noutcome: finished at the HALT in 001:R\n"));
@@ -314,7 +341,7 @@ TEST(Runner, FilesThatAreNoProgramTextsAreRefusedAndTheOthersGraded) {
   std::filesystem::resize_file(dir.Write("huge.txt", ""), 100'000'000);  // sparse
   const std::string sum = dir.Write("sum.txt", kestrin::test::SumText());
   const TRunResult run = RunProgram({sum, pipe, "/dev/zero", dir.Path.string(), huge, sum});
-  EXPECT_EQ(run.Status, 64);
+  EXPECT_EQ(run.Status, 66);
   const std::pair<std::string, std::string> refused[] = {
       {pipe, "It is not a regular file"},
       {"/dev/zero", "It is not a regular file"},
@@ -323,10 +350,10 @@ TEST(Runner, FilesThatAreNoProgramTextsAreRefusedAndTheOthersGraded) {
   };
   for (const auto& [path, reason] : refused)
     EXPECT_TRUE(Contains(run.Out, "== " + path + "\noutcome: unreadable file\nCannot read '" + path +
-                                      "': " + reason + "\nstatus:  64\n"))
+                                      "': " + reason + "\nstatus:  66\n"))
         << path;
   EXPECT_EQ(run.Out.find("== " + sum + "\noutcome: finished at the HALT in 001:R\n"), 0u);
-  EXPECT_TRUE(Contains(run.Out, "status:  0\n== 6 files, status 64\n"));
+  EXPECT_TRUE(Contains(run.Out, "status:  0\n== 6 files, status 66\n"));
 }
 
 struct TUsageCase {
@@ -388,7 +415,8 @@ TEST(Runner, HelpAndVersion) {
   EXPECT_EQ(help.Status, 0);
   for (const char* part : {"Usage: kestrin-run", "--expect", "--expect-from-file", "--max-steps",
                            "--summary", "--trace", "--json", "--memory", "--version",
-                           "5   ran past the end of memory", "6   an endless loop", "64  bad usage",
+                           "5   ran past the end of memory", "6   an endless loop", "65  a \"; expect\" line that is no expectation",
+                           "66  a file that cannot be read", "64  a wrong command line: nothing is run",
                            "74  the report cannot be written"}) {
     EXPECT_TRUE(Contains(help.Out, part)) << part;
   }
@@ -467,9 +495,9 @@ TEST(Runner, JsonHoldsTheSameResults) {
   const std::string latin1 = dir.Write("gr\xFC\xDF.txt", "HALT\n");
   const TRunResult run = RunProgram(
       {"--json", "--trace", "--memory", "--expect", "AC=12", sum, faulty, divide, missing, latin1});
-  EXPECT_EQ(run.Status, 64);
+  EXPECT_EQ(run.Status, 66);
   const nlohmann::json doc = nlohmann::json::parse(run.Out);
-  EXPECT_EQ(doc["status"], 64);
+  EXPECT_EQ(doc["status"], 66);
   const nlohmann::json& files = doc["files"];
   ASSERT_EQ(files.size(), 5U);
 
@@ -517,7 +545,7 @@ TEST(Runner, JsonHoldsTheSameResults) {
   EXPECT_EQ(d["trace"].back()["error"], "DIVISION_BY_ZERO");
 
   EXPECT_EQ(files[3]["outcome"], "unreadable");
-  EXPECT_EQ(files[3]["status"], 64);
+  EXPECT_EQ(files[3]["status"], 66);
   EXPECT_EQ(files[3]["message"], "Cannot read '" + missing + "': No such file or directory");
 
   EXPECT_EQ(files[4]["outcome"], "finished");

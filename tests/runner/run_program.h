@@ -3,15 +3,18 @@
 // memory it held.
 #pragma once
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/child_process.h"
@@ -24,9 +27,10 @@ struct TRunResult {
   long MaxResidentKb = 0;
 };
 
-// Where standard output goes: a file that is read back, or a pipe whose
-// reader has already gone.
-enum class TOutput { File, ClosedPipe };
+// Where standard output goes: a file that is read back, a pipe whose reader
+// has already gone, a pipe whose reader goes after the first byte (as
+// "| head -c1"), or a device that is always full (/dev/full).
+enum class TOutput { File, ClosedPipe, OneByteReader, Full };
 
 inline std::string ReadAll(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -58,7 +62,8 @@ class TScratchDir {
 };
 
 inline TRunResult RunProgram(const std::vector<std::string>& args,
-                             TOutput output = TOutput::File) {
+                             TOutput output = TOutput::File,
+                             std::chrono::milliseconds deadline = std::chrono::seconds(30)) {
   TScratchDir dir;
   const std::string out = (dir.Path / "stdout").string();
   const std::string err = (dir.Path / "stderr").string();
@@ -66,17 +71,29 @@ inline TRunResult RunProgram(const std::vector<std::string>& args,
   kestrin::test::TChild child;
   child.Argv = {KESTRIN_RUN};
   child.Argv.insert(child.Argv.end(), args.begin(), args.end());
+  child.Deadline = deadline;
   int pipeEnds[2] = {-1, -1};
-  if (output == TOutput::ClosedPipe) {
-    if (pipe(pipeEnds) != 0) ADD_FAILURE() << "pipe failed";
-    close(pipeEnds[0]);
+  std::thread reader;
+  if (output == TOutput::ClosedPipe || output == TOutput::OneByteReader) {
+    // The read end is the test's alone, so that the child is no reader.
+    if (pipe2(pipeEnds, O_CLOEXEC) != 0) ADD_FAILURE() << "pipe failed";
+    if (output == TOutput::ClosedPipe) {
+      close(pipeEnds[0]);
+    } else {
+      reader = std::thread([fd = pipeEnds[0]] {
+        char byte = 0;
+        if (read(fd, &byte, 1) != 1) ADD_FAILURE() << "nothing was written";
+        close(fd);
+      });
+    }
     child.Streams[1] = kestrin::test::TStream::Of(pipeEnds[1]);
   } else {
-    child.Streams[1] = kestrin::test::TStream::Write(out);
+    child.Streams[1] = kestrin::test::TStream::Write(output == TOutput::Full ? "/dev/full" : out);
   }
   child.Streams[2] = kestrin::test::TStream::Write(err);
   const kestrin::test::TChildEnd end = kestrin::test::RunChild(child);
   if (pipeEnds[1] >= 0) close(pipeEnds[1]);
+  if (reader.joinable()) reader.join();
 
   TRunResult result;
   if (!end.Started) ADD_FAILURE() << end.Failure;

@@ -808,10 +808,37 @@ TEST_F(DebuggerTest, CtrlEShowsTheChecksOfTheText) {
   Click({"LoadButton", "RunButton"});
   const QStringList view = ViewTexts();
   ExpectBoxes(pressCtrlE(), {{false, "The checks of the last run (halt after 4 steps):\n"
-                                     "line 1: M($004) = 12 - held\n"
+                                     "line 1: M($004) = 12 - passed\n"
                                      "line 2: AC = 13 - FAILED, found 00 00 00 00 0C (12)"}});
   EXPECT_EQ(ViewTexts(), view);  // the command changes nothing
   EXPECT_FALSE(Editor().toPlainText().contains(QChar(0x05)));  // no control character typed
+  // Back in editing mode and edited, the run belongs to another text.
+  Click({"UndoButton", "UndoButton", "UndoButton", "UndoButton"});
+  Editor().moveCursor(QTextCursor::End);
+  Editor().insertPlainText(QStringLiteral("\n; edited"));
+  ExpectBoxes(pressCtrlE(),
+              {{false, "The text was edited since the Load: load it and run it again, then the checks of "
+                       "its \"; expect\" lines are shown here.\n"
+                       "line 1: M($004) = 12 - not checked\n"
+                       "line 2: AC = 13 - not checked"}});
+}
+
+// A program that never ends is judged where Run stops, at step 65535: every
+// steps <= N fails, and PC is where that step left it, inside a round of 8.
+TEST_F(DebuggerTest, CtrlEJudgesAnEndlessRunAtTheStepLimit) {
+  Type({"; expect PC = 003:R", "; expect steps <= 70000", "LOAD M($010)", "LOAD M($010)", "ADD M($011)",
+        "STOR M($012)", "LOAD M($010)", "SUB M($011)", "STOR M($012)", "LOAD M($012)", "LOAD M($010)",
+        "JUMP M($001,0:19)"});
+  Click({"LoadButton", "RunButton"});
+  const std::vector<TBox> boxes = Answering([this] {
+    QApplication::setActiveWindow(Form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+    QTest::keyClick(&Editor(), Qt::Key_E, Qt::ControlModifier);
+  });
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_TRUE(boxes[0].Text.endsWith("line 1: PC = 003:R - passed\n"
+                                     "line 2: steps <= 70000 - FAILED, found 65535 steps without an end"))
+      << boxes[0].Text.toStdString();
 }
 
 // The history's keys, pressed in the editor with the cursor on a line.

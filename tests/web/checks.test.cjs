@@ -1,8 +1,8 @@
 // An exercise checked in the page: its "; expect" lines are listed as
 // checks, not checked until a run has come to its end since the load, and
-// then marked as kestrin-run --expect-from-file marks them, for every sample
-// that has such lines and for checks that fail, whether the run ended by
-// Run, by Step or as a watched run.
+// then marked as kestrin-run --expect-from-file marks them, in its words, for
+// every sample that has such lines, for checks that fail and for programs
+// that never end, whether the run ended by Run, by Step or as a watched run.
 'use strict';
 const assert = require('node:assert/strict');
 const { after, before, describe, test } = require('node:test');
@@ -16,8 +16,9 @@ const samplesDir = process.env.KESTRIN_SAMPLES_DIR;
 const samples = fs.readdirSync(samplesDir).filter((name) => name.endsWith('.txt')).sort()
   .filter((name) => /^; expect/im.test(fs.readFileSync(path.join(samplesDir, name), 'utf8')));
 
-// kestrin-run's verdicts on a file's own expectations, line by line, in the
-// page's words: "held", "FAILED, found ...", "not readable: ...".
+// kestrin-run's verdicts on a file's own expectations, line by line: the
+// page's words are the same ("passed", "FAILED, found ...", "INVALID, ..."),
+// only the page's line stands before the check, not in the verdict.
 function runnerChecks(file) {
   const run = (args) => {
     try {
@@ -30,15 +31,19 @@ function runnerChecks(file) {
   const { expectations } = JSON.parse(run(['--json'])).files[0];
   return expectations.sort((a, b) => a.line - b.line).map(({ line, expect, result }) => {
     const said = report.find((l) => l.startsWith(`expect:  ${expect}  `)).slice(`expect:  ${expect}  `.length);
-    const verdict = result === 'passed' ? 'held'
-      : result === 'invalid' ? said.replace(/^INVALID, line \d+: /, 'not readable: ') : said;
+    const verdict = result === 'invalid' ? said.replace(/^INVALID, line \d+: /, 'INVALID, ') : said;
     return `Line ${line}: ${expect} - ${verdict}`;
   });
 }
 
 const shownChecks = (page) => page.$$eval('#ChecksL button', (buttons) => buttons.map((b) => b.textContent));
 const summary = (page) => page.textContent('#ChecksSummaryL');
-const checksOf = (lines) => lines.map((line) => line.replace(/ - (held|FAILED.*)$/, ' - not checked'));
+const checksOf = (lines) => lines.map((line) => line.replace(/ - (passed|FAILED.*)$/, ' - not checked'));
+const writeFile = (name, text) => {
+  const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'kestrin-checks-')), name);
+  fs.writeFileSync(file, text);
+  return file;
+};
 
 let browser;
 before(async () => { browser = await launch(); });
@@ -49,6 +54,9 @@ describe('every sample with checks', () => {
   before(async () => { page = await openPage(browser); });
   after(async () => { await closePage(page); });
 
+  // After a run-time error the text is loaded again and the run's verdicts
+  // stay: the next sample opened is then a text edited since that Load.
+  let afterAnError = false;
   for (const name of samples) {
     test(name, async () => {
       const expected = runnerChecks(path.join(samplesDir, name));
@@ -58,13 +66,15 @@ describe('every sample with checks', () => {
       await page.waitForFunction(() => !document.querySelector('#FileOD').open);
       await page.waitForFunction((n) => document.querySelectorAll('#ChecksL li').length === n, expected.length);
       assert.deepEqual(await shownChecks(page), checksOf(expected));
-      assert.equal(await summary(page), `${expected.length} checks, not checked until the program has run to its end`);
+      assert.equal(await summary(page), `${expected.length} checks, not checked${afterAnError
+        ? ': the text was edited since the Load' : ' until the program has run to its end'}`);
       await command(page, 'LoadButton');
       assert.deepEqual(await shownChecks(page), checksOf(expected));
       await command(page, 'RunButton', { message: true });
       assert.deepEqual(await shownChecks(page), expected);
-      const held = expected.filter((line) => line.endsWith(' - held')).length;
-      assert.equal(await summary(page), `${held} of ${expected.length} checks held`);
+      const passed = expected.filter((line) => line.endsWith(' - passed')).length;
+      assert.equal(await summary(page), `${passed} of ${expected.length} checks passed`);
+      afterAnError = !await page.isEnabled('#ResetButton');
     });
   }
 });
@@ -76,8 +86,7 @@ describe('the checks', () => {
     .replace('; expect AC = 00 00 00 00 2A', '; expect AC = 41') + '; expect steps <= 3\n; expect nothing\n';
   let expected;
   before(() => {
-    const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'kestrin-checks-')), 'failing.txt');
-    fs.writeFileSync(file, text);
+    const file = writeFile('failing.txt', text);
     expected = runnerChecks(file);
     fs.rmSync(path.dirname(file), { recursive: true });
   });
@@ -95,7 +104,9 @@ describe('the checks', () => {
     assert.deepEqual(await shownChecks(page), expected);
     assert.ok(expected.includes('Line 15: AC = 41 - FAILED, found 00 00 00 00 2A (42)'));
     assert.ok(expected.includes('Line 33: steps <= 3 - FAILED, found 4 steps'));
-    assert.equal(await summary(page), '2 of 5 checks held');
+    assert.equal(await summary(page), '2 of 5 checks passed');
+    assert.ok(expected.includes('Line 34: nothing - INVALID, expected WHAT = WORD, finished, halt, error NAME, '
+      + 'ran past memory, endless, stop, steps <= N or only M($XYZ) change'));
     // The verdict is in words, and its colour only repeats them.
     assert.equal(await page.getAttribute('#ChecksL li:nth-child(1) span', 'class'), 'failed');
     assert.equal(await page.getAttribute('#ChecksSummaryL', 'role'), 'status');
@@ -114,8 +125,48 @@ describe('the checks', () => {
     await page.keyboard.insertText('\n; expect halt');
     await page.waitForFunction(() => document.querySelectorAll('#ChecksL li').length === 6);
     assert.equal(await page.textContent('#ChecksL li:nth-child(6) button'), 'Line 35: halt - not checked');
+    assert.equal(await summary(page), '6 checks, not checked until the program has run to its end');
     await closePage(page);
   });
+
+  test('say that the text was edited since the Load, once it was after a run', async () => {
+    const page = await openPage(browser);
+    await typeProgram(page, text);
+    await command(page, 'LoadButton');
+    await command(page, 'RunButton', { message: true });
+    for (let i = 0; i < 4; ++i) await command(page, 'UndoButton');
+    assert.deepEqual(await shownChecks(page), expected);
+    await page.click('#ChecksL li:nth-child(5) button');
+    await page.keyboard.press('End');
+    await page.keyboard.insertText('\n; expect halt');
+    await page.waitForFunction(() => document.querySelectorAll('#ChecksL li').length === 6);
+    assert.equal(await summary(page), '6 checks, not checked: the text was edited since the Load');
+    await closePage(page);
+  });
+
+  // A run that never ends is judged where Run stops, at step 65535: every
+  // steps <= N fails, and PC and the words are those of that step.
+  for (const [name, program] of [
+    ['a jump to itself', 'LOAD M($002)\nSTOR M($004)\nJUMP M($001,0:19)\n$00 00 00 00 2A\n'
+      + '; expect M($004) = 42\n; expect steps <= 10\n; expect PC = 001:L\n'],
+    ['a loop of period 8', 'LOAD M($010)\nLOAD M($010)\nADD M($011)\nSTOR M($012)\nLOAD M($010)\n'
+      + 'SUB M($011)\nSTOR M($012)\nLOAD M($012)\nLOAD M($010)\nJUMP M($001,0:19)\n'
+      + '; expect PC = 003:R\n; expect steps <= 70000\n'],
+  ]) {
+    test(`of ${name} are judged at the step limit, as kestrin-run judges them`, async () => {
+      const file = writeFile('endless.txt', program);
+      const endless = runnerChecks(file);
+      fs.rmSync(path.dirname(file), { recursive: true });
+      assert.ok(endless.some((line) => /steps <= \d+ - FAILED, found 65535 steps without an end$/.test(line)));
+      assert.ok(endless.some((line) => /PC = \S+ - passed$/.test(line)));
+      const page = await openPage(browser);
+      await typeProgram(page, program);
+      await command(page, 'LoadButton');
+      await command(page, 'RunButton', { message: true });
+      assert.deepEqual(await shownChecks(page), endless);
+      await closePage(page);
+    });
+  }
 
   test('are marked when a watched run comes to its end', async () => {
     const page = await openPage(browser);
