@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "machine/cell_text.h"
 #include "machine/execute_bits.h"
@@ -131,28 +132,78 @@ TRepeat SelfJumpRepeat(std::uint16_t pc, bool right, std::uint64_t n) {
   return {n, 1, pc, right, pc, right};
 }
 
-// The run reached its limit n unnoticed. If S(m + p) lies within it, S(n)
-// lies in the cycle and comes back within p <= n steps: a copy of the
-// state is stepped that far, compared with S(n) itself.
-std::optional<TRepeat> RepeatBeforeLimit(const TRunState& start, TRunState& state, std::uint64_t n) {
+// A run up to the window's limit also keeps a fingerprint of the state
+// before each of its steps: 32 bits of a mix of the registers, the position
+// and a sum over the memory's words, each mixed with its address, which a
+// store updates by the word it changed. Two equal states have equal
+// fingerprints; two states with equal fingerprints are compared exactly
+// before anything is concluded, so a collision costs time, never a verdict.
+constexpr std::uint64_t MixWord(std::size_t address, std::uint64_t word) {
+  std::uint64_t x = (word | (static_cast<std::uint64_t>(address) << 40)) * 0x9E3779B97F4A7C15U;
+  x ^= x >> 29;
+  return x * 0xBF58476D1CE4E5B9U;
+}
+std::uint64_t MemorySum(const TRunState& state) {
+  std::uint64_t sum = 0;
+  for (std::size_t i = 0; i < MemorySize; ++i) sum += MixWord(i, state.Memory[i]);
+  return sum;
+}
+inline std::uint32_t Fingerprint(const TBitsRegisters& r, std::uint64_t memorySum) {
+  const std::uint64_t position = static_cast<std::uint64_t>(HalfIndex(r)) << 40;
+  const std::uint64_t mixed =
+      ((r.AC | position) * 0xD6E8FEB86659FD93U) ^ (r.MQ * 0xA0761D6478BD642FU) ^ memorySum;
+  return static_cast<std::uint32_t>(mixed >> 32);
+}
+
+// The fingerprints of a run's states, a block kept for the next run.
+std::vector<std::uint32_t>& Fingerprints() {
+  static thread_local std::vector<std::uint32_t> fingerprints;
+  if (fingerprints.size() < ProvenLimit) fingerprints.resize(ProvenLimit);
+  return fingerprints;
+}
+
+// Whether the state comes back to itself after exactly q steps.
+enum class TReturn { Yes, No, Never };
+TReturn ReturnsAfter(const TRunState& state, std::uint64_t q) {
   TRunState copy = state;
   TComparison comparison(copy, state);
   std::uint16_t index = MemorySize;
   std::uint64_t old = 0;
-  for (std::uint64_t q = 1; q <= n; ++q) {
+  for (std::uint64_t i = 0; i < q; ++i) {
     const TBitsRegisters before = copy.Registers;
-    const ErrorCode error = StepState(copy, index, old);
-    // An end, or a jump to itself first reached after the limit: no repeat
-    // within it.
-    if (error != NoError || copy.Registers.PC >= MemorySize || SamePosition(copy.Registers, before))
-      return std::nullopt;
+    // A run from the state that ends or fails never repeats it; nor does one
+    // that reaches a jump to itself elsewhere.
+    if (StepState(copy, index, old) != NoError || copy.Registers.PC >= MemorySize)
+      return TReturn::Never;
+    if (SamePosition(copy.Registers, before)) return TReturn::Never;
     comparison.Stored(true, index, old);
-    if (comparison.Equal()) {
-      TRunState end;
-      const TRepeat repeat = Replay(start, q, end);
-      if (repeat.FirstStep - 1 + repeat.Period > n) return std::nullopt;
-      state = end;
-      return repeat;
+  }
+  return comparison.Equal() ? TReturn::Yes : TReturn::No;
+}
+
+// The run reached its limit n unnoticed, at the state S(n) with the memory
+// sum given. If S(m + p) lies within the limit, S(n) lies in the cycle and
+// S(n - p) equals it: the states before it whose fingerprints match are
+// tried from the latest back, each by stepping a copy of S(n) on that far.
+// The latest that S(n) comes back to is S(n - p).
+std::optional<TRepeat> RepeatBeforeLimit(const TRunState& start, TRunState& state, std::uint64_t n,
+                                         const std::uint32_t* fingerprints,
+                                         std::uint64_t memorySum) {
+  const std::uint32_t last = Fingerprint(state.Registers, memorySum);
+  for (std::uint64_t j = n; j-- > 0;) {
+    if (fingerprints[j] != last) continue;
+    switch (ReturnsAfter(state, n - j)) {
+      case TReturn::Never:
+        return std::nullopt;
+      case TReturn::No:
+        continue;
+      case TReturn::Yes: {
+        TRunState end;
+        const TRepeat repeat = Replay(start, n - j, end);
+        if (repeat.FirstStep - 1 + repeat.Period > n) return std::nullopt;
+        state = end;
+        return repeat;
+      }
     }
   }
   return std::nullopt;
@@ -179,10 +230,11 @@ THistoryItem RecordOf(std::uint16_t pc, bool right, std::uint16_t storedIndex,
   return record;
 }
 
-// The loop of RunWithoutHistory on the state in 64-bit words, made twice so
-// that a run without an observer does not test for one on every step.
-// Flattened, so that the step is compiled into the loop.
-template <bool Observed>
+// The loop of RunWithoutHistory on the state in 64-bit words, made for each
+// case so that a run without an observer does not test for one on every
+// step, nor one beyond the window's limit for its fingerprints. Flattened,
+// so that the step is compiled into the loop.
+template <bool Observed, bool Fingerprinted>
 [[gnu::flatten]] TRunEnd Run(TIAS& machine, std::uint64_t limit, bool watch,
                              TStepObserver* observer) {
   // The state in its own block; the registers, the count and the step's
@@ -235,12 +287,19 @@ template <bool Observed>
 
   const TRunState start = state;
   TWatch checkpoint(state);
+  std::uint32_t* const fingerprints = Fingerprinted ? Fingerprints().data() : nullptr;
+  std::uint64_t memorySum = Fingerprinted ? MemorySum(state) : 0;
   while (r.PC < MemorySize) {
     // Steps up to the checkpoint's next move or the limit, whichever comes
     // first, so that the steps between test for neither.
     const std::uint64_t stop = std::min(limit, checkpoint.Next());
     while (n < stop && r.PC < MemorySize) {
+      if constexpr (Fingerprinted) fingerprints[n] = Fingerprint(r, memorySum);
       step();
+      if constexpr (Fingerprinted) {
+        if (storedIndex < MemorySize)
+          memorySum += MixWord(storedIndex, memory[storedIndex]) - MixWord(storedIndex, storedOld);
+      }
       // One test on every step for two rare ends: a failed step leaves the
       // position where it was, and so does a jump to its own half.
       if (r.PC == pc && r.RightHalf == right) [[unlikely]] {
@@ -259,11 +318,9 @@ template <bool Observed>
     if (n == checkpoint.Next()) checkpoint.Move(memory, r);
   }
   state.Registers = r;
-  // Up to the window's limit, the check that follows it; beyond, the watch
-  // alone: the check could cost as much again as the run.
-  if (r.PC < MemorySize && limit <= ProvenLimit) {
-    const std::optional<TRepeat> repeat = RepeatBeforeLimit(start, state, n);
-    return ended(repeat);
+  if constexpr (Fingerprinted) {
+    if (r.PC < MemorySize)
+      return ended(RepeatBeforeLimit(start, state, n, fingerprints, memorySum));
   }
   return ended();
 }
@@ -271,8 +328,14 @@ template <bool Observed>
 }  // namespace
 
 TRunEnd RunWithoutHistory(TIAS& machine, std::uint64_t limit, bool watch, TStepObserver* observer) {
-  return observer != nullptr ? Run<true>(machine, limit, watch, observer)
-                             : Run<false>(machine, limit, watch, nullptr);
+  // Up to the window's limit, the fingerprints for the check that follows
+  // it; beyond, the watch alone: the check could cost as much again as the
+  // run.
+  if (watch && limit <= ProvenLimit)
+    return observer != nullptr ? Run<true, true>(machine, limit, watch, observer)
+                               : Run<false, true>(machine, limit, watch, nullptr);
+  return observer != nullptr ? Run<true, false>(machine, limit, watch, observer)
+                             : Run<false, false>(machine, limit, watch, nullptr);
 }
 
 std::optional<TRepeat> FindRepeat(const TIAS& start, std::uint64_t steps) {

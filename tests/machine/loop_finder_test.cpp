@@ -153,6 +153,25 @@ INSTANTIATE_TEST_SUITE_P(
                    {3, FromInt64(1)}},
                   0, 65535, std::nullopt, 65535},
         TLoopCase{"long_period", Wrapping, 0, 65535, TExpected{1, 6002, "000:L", "004:L"}, 6002},
+        // A count of 9001 rounds, then LSH | JUMP back with AC 0: a round of
+        // 2 steps from step 36007, beyond the watch's last checkpoint
+        // within the limit, so found by the check that follows it.
+        TLoopCase{"short_round_after_a_long_count",
+                  {{0, Instructions(Load, 4, Sub, 5)},
+                   {1, Instructions(Stor, 4, JumpPlus, 0)},
+                   {2, Instructions(Load, 6, Jump, 3)},
+                   {3, Instructions(Lsh, 0, Jump, 3)},
+                   {4, FromInt64(9000)},
+                   {5, FromInt64(1)}},
+                  0, 65535, TExpected{36007, 2, "003:L", "003:R"}, 36008},
+        TLoopCase{"short_round_after_a_long_count_beyond_the_limit",
+                  {{0, Instructions(Load, 4, Sub, 5)},
+                   {1, Instructions(Stor, 4, JumpPlus, 0)},
+                   {2, Instructions(Load, 6, Jump, 3)},
+                   {3, Instructions(Lsh, 0, Jump, 3)},
+                   {4, FromInt64(9000)},
+                   {5, FromInt64(1)}},
+                  0, 36007, std::nullopt, 36007},
         // Within the limit only when the whole round is: noticed after it
         // by the check that follows the limit.
         TLoopCase{"long_period_just_within_the_limit", Wrapping, 0, 6002,
