@@ -5,8 +5,12 @@
 // decode and execute; the full Run in at most 2 ms; a record of at most 32
 // bytes; a run without history at 150 million steps a second or more,
 // watching it for repeats at most 10 % slower, and a run that stops at its
-// step limit no dearer than one of the same length that halts. A tight
-// reference interpreter of the same few instructions runs beside them.
+// step limit no dearer than one of the same length that halts (1.1 times
+// beyond the window's limit, 1.3 times at it, where the verdict is exact).
+// The run loop takes at most 1.3 times the time of a faithful interpreter
+// written here, on a counting loop, a self-modifying walk and a loop of MUL
+// and DIV. A tight reference interpreter of a few instructions decoded
+// beforehand runs beside them.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
