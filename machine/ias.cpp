@@ -76,8 +76,9 @@ struct TWordMemory {
 void Execute(TIAS& machine, ErrorCode& error, THistoryItem* record) {
   if (machine.PC >= MemorySize) return;
   TWordMemory memory{machine.Memory.data()};
-  TBitsRegisters registers{WordBits(machine.AC), WordBits(machine.MQ), machine.PC,
-                           machine.RightHalf};
+  const std::uint64_t ac = WordBits(machine.AC);
+  const std::uint64_t mq = WordBits(machine.MQ);
+  TBitsRegisters registers{ac, mq, machine.PC, machine.RightHalf};
   std::uint16_t storedIndex = MemorySize;
   std::uint64_t storedOld = 0;
   if (const ErrorCode failure = ExecuteBits(memory, registers, storedIndex, storedOld);
@@ -85,8 +86,9 @@ void Execute(TIAS& machine, ErrorCode& error, THistoryItem* record) {
     error = failure;
     return;
   }
-  machine.AC = WordOfBits(registers.AC);
-  machine.MQ = WordOfBits(registers.MQ);
+  // Most steps change one register or none: only a changed one is written.
+  if (registers.AC != ac) machine.AC = WordOfBits(registers.AC);
+  if (registers.MQ != mq) machine.MQ = WordOfBits(registers.MQ);
   machine.PC = registers.PC;
   machine.RightHalf = registers.RightHalf;
   if (record != nullptr && storedIndex < MemorySize) {
@@ -102,8 +104,29 @@ void Step(TIAS& machine, ErrorCode& error) {
   Execute(machine, error, &machine.History.Items.back());
 }
 
+// Step after step, on the state held in 64-bit words as a run without
+// history holds it, each record written as Step writes it.
 void Run(TIAS& machine, ErrorCode& error) {
-  while (error == NoError && CanStep(machine)) Step(machine, error);
+  if (error != NoError || !CanStep(machine)) return;
+  TRunState state;
+  LoadRunState(state, machine);
+  TBitsRegisters& r = state.Registers;
+  THistory& history = machine.History;
+  TBitsMemory memory{state.Memory.data()};
+  while (error == NoError && r.PC < MemorySize && history.Count < MaxHistory) {
+    const TWord ac = WordOfBits(r.AC);
+    Push(history, ac, WordOfBits(r.MQ), ac, MemorySize, r.PC, r.RightHalf);
+    std::uint16_t storedIndex = MemorySize;
+    std::uint64_t storedOld = 0;
+    if (const ErrorCode failure = ExecuteBits(memory, r, storedIndex, storedOld); failure != NoError)
+      error = failure;
+    if (storedIndex < MemorySize) {
+      THistoryItem& record = history.Items.back();
+      record.CellIndex = storedIndex;
+      record.Cell = WordOfBits(storedOld);
+    }
+  }
+  StoreRunState(state, machine);
 }
 
 void ExecutedHalf(const TIAS& machine, const THistoryItem& record, std::uint8_t& opcode,
