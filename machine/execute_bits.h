@@ -136,6 +136,7 @@ template <typename TMemory>
     memory.Set(x, bits);
   };
 
+  // No other opcode gets past the test above.
   switch (static_cast<Opcode>(code)) {
     case Opcode::None:  // nothing
       break;
@@ -227,8 +228,6 @@ template <typename TMemory>
       r.PC = MemorySize;
       r.RightHalf = false;
       return NoError;
-    default:  // no other opcode gets past the test above
-      __builtin_unreachable();
   }
   advance();
   return NoError;
