@@ -155,12 +155,37 @@ inline std::uint32_t Fingerprint(const TBitsRegisters& r, std::uint64_t memorySu
   return static_cast<std::uint32_t>(mixed >> 32);
 }
 
-// The fingerprints of a run's states, a block kept for the next run.
-std::vector<std::uint32_t>& Fingerprints() {
-  static thread_local std::vector<std::uint32_t> fingerprints;
-  if (fingerprints.size() < ProvenLimit) fingerprints.resize(ProvenLimit);
-  return fingerprints;
-}
+// The fingerprints of a run's states: a block kept for the next run on the
+// same thread, so that its pages are not faulted in afresh each time, or a
+// block of its own for a run that an observer starts inside another.
+class TFingerprints {
+ public:
+  TFingerprints() : Shared_(!InUse()) {
+    if (Shared_) InUse() = true;
+    std::vector<std::uint32_t>& block = Shared_ ? Kept() : Own_;
+    if (block.size() < ProvenLimit) block.resize(ProvenLimit);
+    Data_ = block.data();
+  }
+  ~TFingerprints() {
+    if (Shared_) InUse() = false;
+  }
+  TFingerprints(const TFingerprints&) = delete;
+  TFingerprints& operator=(const TFingerprints&) = delete;
+  std::uint32_t* Data() const { return Data_; }
+
+ private:
+  static std::vector<std::uint32_t>& Kept() {
+    static thread_local std::vector<std::uint32_t> block;
+    return block;
+  }
+  static bool& InUse() {
+    static thread_local bool inUse = false;
+    return inUse;
+  }
+  bool Shared_;
+  std::vector<std::uint32_t> Own_;
+  std::uint32_t* Data_ = nullptr;
+};
 
 // Whether the state comes back to itself after exactly q steps.
 enum class TReturn { Yes, No, Never };
@@ -287,7 +312,9 @@ template <bool Observed, bool Fingerprinted>
 
   const TRunState start = state;
   TWatch checkpoint(state);
-  std::uint32_t* const fingerprints = Fingerprinted ? Fingerprints().data() : nullptr;
+  std::optional<TFingerprints> block;
+  if constexpr (Fingerprinted) block.emplace();
+  std::uint32_t* const fingerprints = Fingerprinted ? block->Data() : nullptr;
   std::uint64_t memorySum = Fingerprinted ? MemorySum(state) : 0;
   while (r.PC < MemorySize) {
     // Steps up to the checkpoint's next move or the limit, whichever comes

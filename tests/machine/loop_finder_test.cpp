@@ -232,6 +232,34 @@ TEST(LoopFinder, RepeatText) {
             "from step 200015 the program repeats every 6002 steps, cells 000:L\u20133FF:R");
 }
 
+// An observer may run the machine itself, a run that proves its verdict at
+// the limit among them, without spoiling the run it observes: here one of
+// 65535 steps in the middle of a round of 60002 that only the check at the
+// limit finds.
+TEST(LoopFinder, AnObserversOwnRunLeavesTheObservedRunsVerdict) {
+  struct TNested : TStepObserver {
+    void Stepped(const TIAS&, const THistoryItem&, ErrorCode) override {
+      if (++Steps != 6000) return;
+      TIAS growing;  // a count that never comes back
+      growing.Memory[0] = Instructions(Load, 2, Add, 3);
+      growing.Memory[1] = Instructions(Stor, 2, JumpRight, 0);
+      growing.Memory[3] = FromInt64(1);
+      Found = FindRepeat(growing, 65535).has_value();
+    }
+    int Steps = 0;
+    bool Found = true;
+  };
+  std::vector<std::pair<std::uint16_t, TWord>> words = Wrapping;
+  words.back().second = FromInt64(10000);  // a period of 6 * 9999 + 8 = 60002
+  TIAS machine = MachineOf({"", words, 0, 0, std::nullopt, 0});
+  TNested nested;
+  const TRunEnd end = RunWithoutHistory(machine, 65535, true, &nested);
+  EXPECT_FALSE(nested.Found);
+  ASSERT_TRUE(end.Repeat.has_value());
+  EXPECT_EQ(end.Repeat->FirstStep, 1U);
+  EXPECT_EQ(end.Repeat->Period, 60002U);
+}
+
 // Every step is shown to the observer, the failed one too, with what it
 // executed and overwrote; the run ends where plain stepping ends.
 TEST(LoopFinder, ObserverSeesEveryStep) {
