@@ -140,5 +140,5 @@ bench: web
 	@for b in $(RELEASE_DIR)/bench/bench_*; do echo "== $$b"; $$b || exit 1; done
 	@echo "== $(WEB_DIR)/web/kestrin.html in Chromium"
 	@NODE_PATH=$(CURDIR)/$(WEB_DIR)/web/npm/node_modules KESTRIN_PAGE=$(CURDIR)/$(WEB_DIR)/web/kestrin.html \
-	  KESTRIN_SESSION_BENCH=$(CURDIR)/$(RELEASE_DIR)/bench/bench_session \
+	  KESTRIN_SESSION_BENCH=$(CURDIR)/$(RELEASE_DIR)/bench/bench_session KESTRIN_UI_BENCH=$(CURDIR)/$(RELEASE_DIR)/bench/bench_ui \
 	  CHROMIUM=$$(command -v chromium) node bench/web_bench.cjs

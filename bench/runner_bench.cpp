@@ -1,10 +1,14 @@
 // Grading a class: kestrin-run started once on 1,000 program files of a few
 // dozen lines each, as a teacher's script would start it. The target is a
-// second for the whole call.
+// second for the whole call. And grading 10,000 such files (--summary)
+// beside cat reading them: the target is at most 1.5 times cat's time.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <functional>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +20,7 @@
 namespace {
 
 constexpr int Files = 1000;
+constexpr int ManyFiles = 10000;
 
 // The sum 1 + ... + N by a loop, then a tail of arithmetic: 25
 // instructions, 4 data words and comments, 36 lines. Every 50th file loops
@@ -40,29 +45,39 @@ std::string ProgramText(int i) {
   return text;
 }
 
+std::vector<std::string> WriteProgramFiles(int count) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "kestrin-bench-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) std::abort();
+  static std::vector<std::filesystem::path> dirs;
+  if (dirs.empty())
+    std::atexit([] {
+      for (const auto& dir : dirs) std::filesystem::remove_all(dir);
+    });
+  const std::filesystem::path dir = dirs.emplace_back(pattern);
+  std::vector<std::string> paths;
+  for (int i = 0; i < count; ++i) {
+    paths.push_back((dir / ("student_" + std::to_string(i) + ".txt")).string());
+    std::ofstream(paths.back(), std::ios::binary) << ProgramText(i);
+  }
+  return paths;
+}
+
 const std::vector<std::string>& ProgramFiles() {
-  static const std::vector<std::string> files = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kestrin-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    static const std::filesystem::path dir = pattern;
-    std::atexit([] { std::filesystem::remove_all(dir); });
-    std::vector<std::string> paths;
-    for (int i = 0; i < Files; ++i) {
-      paths.push_back((dir / ("student_" + std::to_string(i) + ".txt")).string());
-      std::ofstream(paths.back(), std::ios::binary) << ProgramText(i);
-    }
-    return paths;
-  }();
+  static const std::vector<std::string> files = WriteProgramFiles(Files);
+  return files;
+}
+const std::vector<std::string>& ManyProgramFiles() {
+  static const std::vector<std::string> files = WriteProgramFiles(ManyFiles);
   return files;
 }
 
-// Runs kestrin-run with the options and every file; its report goes to
-// /dev/null. Gives its exit status.
-int RunAll(const std::vector<std::string>& options) {
+// Runs program (kestrin-run unless given) with the options and every file;
+// its output goes to /dev/null. Gives its exit status.
+int RunAll(const std::vector<std::string>& options, const std::vector<std::string>& files,
+           const std::string& program = KESTRIN_RUN) {
   kestrin::test::TChild child;
-  child.Argv = {KESTRIN_RUN};
+  child.Argv = {program};
   child.Argv.insert(child.Argv.end(), options.begin(), options.end());
-  const auto& files = ProgramFiles();
   child.Argv.insert(child.Argv.end(), files.begin(), files.end());
   child.Streams[1] = kestrin::test::TStream::Write("/dev/null");
   const kestrin::test::TChildEnd end = kestrin::test::RunChild(child);
@@ -72,7 +87,7 @@ int RunAll(const std::vector<std::string>& options) {
 void Grade(benchmark::State& state, std::vector<std::string> options) {
   ProgramFiles();
   int status = 0;
-  for (auto _ : state) status = RunAll(options);
+  for (auto _ : state) status = RunAll(options, ProgramFiles());
   // Faulty texts (1), endless loops (3) and the expectations they miss (4).
   if (status != 4) state.SkipWithError("kestrin-run did not report as expected");
   state.counters["files/s"] = benchmark::Counter(static_cast<double>(Files) * state.iterations(),
@@ -93,3 +108,60 @@ BENCHMARK_CAPTURE(Grade, trace_and_memory,
                   std::vector<std::string>{"--trace", "--memory", "--expect", "PC=400:L"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+namespace {
+
+// 10,000 files graded, one line each, beside cat reading the same files: the
+// price of grading beyond the reading that no grader can avoid. Each round
+// times cat and then kestrin-run, so that the machine's load falls on both
+// alike; the medians of the rounds and of their ratios are reported.
+struct TManyFiles {
+  double Cat = 0, Grade = 0, Ratio = 0;
+} manyFiles;
+
+double Milliseconds(const std::function<int()>& run, int& status) {
+  const auto start = std::chrono::steady_clock::now();
+  status = run();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_GradeManyFilesAgainstCat(benchmark::State& state) {
+  const auto& files = ManyProgramFiles();
+  std::vector<double> cat, grade, ratio;
+  for (auto _ : state) {
+    int catStatus = 0, gradeStatus = 0;
+    cat.push_back(Milliseconds([&] { return RunAll({}, files, "/bin/cat"); }, catStatus));
+    grade.push_back(Milliseconds([&] { return RunAll({"--summary"}, files); }, gradeStatus));
+    ratio.push_back(grade.back() / cat.back());
+    state.SetIterationTime((cat.back() + grade.back()) / 1e3);
+    // Endless loops stopped at the step limit (3) are the most severe.
+    if (catStatus != 0 || gradeStatus != 3) {
+      state.SkipWithError("cat or kestrin-run did not end as expected");
+      return;
+    }
+  }
+  const auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
+  manyFiles = {median(cat), median(grade), median(ratio)};
+  state.counters["cat_ms"] = manyFiles.Cat;
+  state.counters["grade_ms"] = manyFiles.Grade;
+  state.counters["ratio"] = manyFiles.Ratio;
+}
+
+}  // namespace
+
+BENCHMARK(BM_GradeManyFilesAgainstCat)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(9);
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  if (manyFiles.Cat > 0)
+    std::printf("\nGrading %d files against cat reading them: %.0f ms / %.0f ms, the median ratio "
+                "%.2f (target <= 1.5)\n",
+                ManyFiles, manyFiles.Grade, manyFiles.Cat, manyFiles.Ratio);
+  return 0;
+}

@@ -8,10 +8,12 @@
 // The page's core is timed on its own as well, a second instance of the
 // page's WebAssembly called as the page calls it, beside the native core's
 // figures for the same commands on the same texts (bench_session, when
-// KESTRIN_SESSION_BENCH names it).
+// KESTRIN_SESSION_BENCH names it), and the page's Check of a long text with
+// its report box beside the window's (bench_ui, when KESTRIN_UI_BENCH names
+// it). Texts are pasted into the editor, as a user pastes them.
 //
 //   KESTRIN_PAGE=.../kestrin.html CHROMIUM=/usr/bin/chromium NODE_PATH=... \
-//     [KESTRIN_SESSION_BENCH=.../bench_session] node web_bench.cjs
+//     [KESTRIN_SESSION_BENCH=.../bench_session] [KESTRIN_UI_BENCH=.../bench_ui] node web_bench.cjs
 'use strict';
 const { execFileSync } = require('node:child_process');
 const { pathToFileURL } = require('node:url');
@@ -44,7 +46,25 @@ async function setText(page, text) {
   if (await page.isEnabled('#ResetButton')) await page.click('#ResetButton');
   await page.click('#TextRE .cm-content');
   await page.keyboard.press('Control+A');
-  await page.keyboard.insertText(text);
+  await paste(page, text);
+}
+
+// Pastes the text into the editor, over its selection, as a user's paste
+// does: one event, whatever the text's length (typing it would cost the
+// editor a change for every character).
+async function paste(page, text) {
+  await page.evaluate((pasted) => {
+    const data = new DataTransfer();
+    data.setData('text/plain', pasted);
+    document.querySelector('#TextRE .cm-content').dispatchEvent(
+      new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+  }, text);
+  // The cursor ends after the pasted text, on its last line or the empty
+  // one after it.
+  const lines = text.split('\n').length;
+  const status = await page.textContent('#LineL');
+  if (!status.startsWith(`Line ${lines}`) && !status.startsWith(`Line ${lines - 1}`))
+    throw new Error(`the paste left the editor at "${status}", not on line ${lines}`);
 }
 
 // The click's work up to the redrawn view, measured in the page: the command
@@ -88,18 +108,49 @@ async function main() {
   for (let i = 0; i < Repetitions; ++i) step.push(await timeClick(page, 'StepButton'));
   report('Step in a full memory, and the redraw of the view', step);
 
+  await checkReport(browser);
   await coreCalls(browser);
   await watchedRun(browser);
   await browser.close();
 }
 
-// The native session's median of each benchmark, in microseconds, by name.
-function nativeFigures() {
-  if (!process.env.KESTRIN_SESSION_BENCH) return {};
-  const report = JSON.parse(execFileSync(process.env.KESTRIN_SESSION_BENCH,
-    ['--benchmark_format=json'], { encoding: 'utf8' }));
+// Check of 100,000 faulty lines, its report box opened and laid out, beside
+// the window's Check of the same text with its box drawn (bench_ui, when
+// KESTRIN_UI_BENCH names it). The page's rounds and the window's take turns;
+// the median of the rounds' ratios is reported.
+const CheckRounds = 5;
+async function checkReport(browser) {
+  const page = await open(browser);
+  await setText(page, Array(100000).fill('FOO').join('\n') + '\n');
+  const rounds = [];
+  for (let round = 0; round < CheckRounds; ++round) {
+    const times = [];
+    for (let i = 0; i < 3; ++i) {
+      times.push(await timeClick(page, 'CheckButton'));
+      await page.click('#MessageOK');
+    }
+    const window = process.env.KESTRIN_UI_BENCH
+      ? nativeFigures(process.env.KESTRIN_UI_BENCH, 'BM_CheckReportOfHundredThousandLines').BM_CheckReportOfHundredThousandLines / 1000
+      : undefined;
+    rounds.push({ page: median(times), window });
+  }
+  await page.close();
+  const inPage = median(rounds.map((r) => r.page));
+  const beside = rounds[0].window === undefined ? '' :
+    `   window ${median(rounds.map((r) => r.window)).toFixed(1).padStart(6)} ms   ` +
+    `ratio ${median(rounds.map((r) => r.page / r.window)).toFixed(2)} (target <= 2)`;
+  console.log(`${'Check of 100,000 faulty lines, its report box opened'.padEnd(58)} median ${inPage.toFixed(1).padStart(6)} ms${beside}`);
+}
+
+// The median of each benchmark of a native bench binary (bench_session by
+// default), in microseconds, by name; filter picks some.
+function nativeFigures(binary = process.env.KESTRIN_SESSION_BENCH, filter) {
+  if (!binary) return {};
+  const report = JSON.parse(execFileSync(binary,
+    ['--benchmark_format=json', ...(filter ? [`--benchmark_filter=${filter}`] : [])],
+    { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] }));
   const scale = { ns: 1e-3, us: 1, ms: 1e3, s: 1e6 };
-  return Object.fromEntries(report.benchmarks.filter((b) => b.aggregate_name === 'median')
+  return Object.fromEntries(report.benchmarks.filter((b) => b.aggregate_name === 'median' || !b.aggregate_name)
     .map((b) => [b.run_name.replace(/\/.*$/, ''), b.real_time * scale[b.time_unit]]));
 }
 

@@ -5,7 +5,7 @@
 //
 // Invariants: each step adds exactly one record; a failed step changes no
 // register; Step with nothing to execute changes nothing; Execute without a
-// record reaches the same state as Step; each Undo restores the registers as
+// record, and a run without history, reach the same state as Step; each Undo restores the registers as
 // they were before its step, and undoing every step restores the whole state.
 // The last step's explanation names its cell, and a failed one's tells what
 // ExplainFailure tells.
@@ -19,6 +19,7 @@
 #include "fuzz/machine_input.h"
 #include "machine/cell_text.h"
 #include "machine/ias.h"
+#include "machine/loop_finder.h"
 #include "machine/readings.h"
 
 namespace {
@@ -84,6 +85,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 0; i < before.size(); ++i) Execute(*plain, plainError, nullptr);
     Require(plainError == error && fuzz::SameState(*plain, *machine),
             "Execute without a record differs from Step");
+    // And so must a run without history, which holds the words as 64-bit
+    // integers and converts them back at its end.
+    const auto run = std::make_unique<TIAS>(*start);
+    const TRunEnd end = RunWithoutHistory(*run, before.size(), false);
+    Require(end.Steps == before.size() && end.Error == error && fuzz::SameState(*run, *plain),
+            "a run without history differs from Step");
   }
 
   while (!before.empty()) {

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "machine/execute_bits.h"
 #include "machine/instructions.h"
 
 namespace kestrin {
@@ -56,174 +57,43 @@ bool CanStep(const TIAS& machine) {
   return machine.PC < MemorySize && machine.History.Count < MaxHistory;
 }
 
-namespace {
-
-// For each opcode, the error of its half with an address in memory and with
-// one beyond it, worked out once from the table: a step looks them up.
-struct THalfErrors {
-  ErrorCode InMemory = NoError;
-  ErrorCode Beyond = NoError;
-};
-constexpr std::array<THalfErrors, 256> MakeHalfErrors() {
-  std::array<THalfErrors, 256> errors{};
-  for (unsigned opcode = 0; opcode < errors.size(); ++opcode) {
-    // Every opcode but the jumps needs a word address, even those that make
-    // no use of it; the test comes before an unknown opcode is reported.
-    // The index, not FindByOpcode's pointer: a sanitizer build cannot
-    // compare that pointer with null at compile time.
-    const int index = detail::OpcodeIndex[opcode];
-    const ErrorCode unknown = opcode != 0 && index < 0 ? UnknownCommand : NoError;
-    const bool jump =
-        index >= 0 && InstructionTable[static_cast<std::size_t>(index)].Role == TAddressRole::JumpTarget;
-    errors[opcode] = {unknown, jump ? unknown : AccessViolation};
-  }
-  return errors;
-}
-constexpr std::array<THalfErrors, 256> HalfErrors = MakeHalfErrors();
-
-}  // namespace
-
 ErrorCode InstructionError(std::uint8_t opcode, std::uint16_t x) {
-  const THalfErrors& errors = HalfErrors[opcode];
+  const detail::THalfErrors& errors = detail::HalfErrors[opcode];
   return x < MemorySize ? errors.InMemory : errors.Beyond;
 }
 
+namespace {
+
+// The machine's five-byte words, as ExecuteBits reads and writes them.
+struct TWordMemory {
+  TWord* Words;
+  std::uint64_t Get(std::uint16_t i) const { return WordBits(Words[i]); }
+  void Set(std::uint16_t i, std::uint64_t bits) const { Words[i] = WordOfBits(bits); }
+};
+
+}  // namespace
+
 void Execute(TIAS& machine, ErrorCode& error, THistoryItem* record) {
   if (machine.PC >= MemorySize) return;
-  std::uint8_t code = 0;
-  std::uint16_t x = 0;
-  DecodeHalf(machine.Memory[machine.PC], machine.RightHalf, code, x);
-
-  if (const ErrorCode failure = InstructionError(code, x); failure != NoError) {
+  TWordMemory memory{machine.Memory.data()};
+  const std::uint64_t ac = WordBits(machine.AC);
+  const std::uint64_t mq = WordBits(machine.MQ);
+  TBitsRegisters registers{ac, mq, machine.PC, machine.RightHalf};
+  std::uint16_t storedIndex = MemorySize;
+  std::uint64_t storedOld = 0;
+  if (const ErrorCode failure = ExecuteBits(memory, registers, storedIndex, storedOld);
+      failure != NoError) {
     error = failure;
     return;
   }
-
-  TWord& ac = machine.AC;
-  TWord& mq = machine.MQ;
-  // Only jumps read x >= 1024, and they never touch memory.
-  TWord& m = machine.Memory[x < MemorySize ? x : 0];
-  const auto remember = [&] {
-    if (record != nullptr) {
-      record->CellIndex = x;
-      Assign(record->Cell, m);
-    }
-  };
-  const auto jump = [&](bool right) {
-    machine.PC = x;
-    machine.RightHalf = right;
-  };
-  const bool acNonNegative = (ac.Bytes[0] & SignBit) == 0;
-  bool advance = true;
-
-  switch (static_cast<Opcode>(code)) {
-    case Opcode::None:  // nothing
-      break;
-    case Opcode::Load:  // AC := M(X)
-      Assign(ac, m);
-      break;
-    case Opcode::LoadNegative:  // AC := -M(X)
-      Assign(ac, m);
-      Negate(ac);
-      break;
-    case Opcode::LoadAbsolute:  // AC := |M(X)|
-      Assign(ac, m);
-      Absolute(ac);
-      break;
-    case Opcode::LoadNegativeAbsolute:  // AC := -|M(X)|
-      Assign(ac, m);
-      NegativeAbsolute(ac);
-      break;
-    case Opcode::Add:  // AC := AC + M(X)
-      Add(ac, m);
-      break;
-    case Opcode::Subtract:  // AC := AC - M(X)
-      Subtract(ac, m);
-      break;
-    case Opcode::AddAbsolute: {  // AC := AC + |M(X)|
-      TWord copy = m;
-      Absolute(copy);
-      Add(ac, copy);
-      break;
-    }
-    case Opcode::SubtractAbsolute: {  // AC := AC - |M(X)|
-      TWord copy = m;
-      Absolute(copy);
-      Subtract(ac, copy);
-      break;
-    }
-    case Opcode::LoadMQFromMemory:  // MQ := M(X)
-      Assign(mq, m);
-      break;
-    case Opcode::LoadMQ:  // AC := MQ
-      Assign(ac, mq);
-      break;
-    case Opcode::Multiply: {  // AC:MQ := MQ * M(X)
-      const TWord copy = m;
-      Multiply(mq, copy, ac);
-      break;
-    }
-    case Opcode::Divide: {  // MQ := AC / M(X), AC := AC mod M(X)
-      // A code of its own: whether this division failed must not depend on
-      // what the caller's error held before the step.
-      ErrorCode divideError = NoError;
-      Divide(ac, m, mq, divideError);
-      if (divideError != NoError) {
-        error = divideError;
-        return;
-      }
-      break;
-    }
-    case Opcode::JumpLeft:  // next: left half of X
-      jump(false);
-      advance = false;
-      break;
-    case Opcode::JumpRight:  // next: right half of X
-      jump(true);
-      advance = false;
-      break;
-    case Opcode::JumpPlusLeft:  // if AC >= 0, next: left half of X
-      if (acNonNegative) {
-        jump(false);
-        advance = false;
-      }
-      break;
-    case Opcode::JumpPlusRight:  // if AC >= 0, next: right half of X
-      if (acNonNegative) {
-        jump(true);
-        advance = false;
-      }
-      break;
-    case Opcode::StoreLeftAddress:  // M(X, 8:19) := AC(28:39)
-      remember();
-      m.Bytes[1] = static_cast<std::uint8_t>((ac.Bytes[3] % 16) * 16 + ac.Bytes[4] / 16);
-      m.Bytes[2] = static_cast<std::uint8_t>((ac.Bytes[4] % 16) * 16 + m.Bytes[2] % 16);
-      break;
-    case Opcode::StoreRightAddress:  // M(X, 28:39) := AC(28:39)
-      remember();
-      m.Bytes[3] = static_cast<std::uint8_t>((m.Bytes[3] / 16) * 16 + ac.Bytes[3] % 16);
-      m.Bytes[4] = ac.Bytes[4];
-      break;
-    case Opcode::ShiftLeft:  // AC := 2 * AC
-      kestrin::ShiftLeft(ac);
-      break;
-    case Opcode::ShiftRight:  // AC := AC / 2
-      kestrin::ShiftRight(ac);
-      break;
-    case Opcode::Store:  // M(X) := AC
-      remember();
-      Assign(m, ac);
-      break;
-    case Opcode::Halt:  // the program ends
-      machine.PC = MemorySize;
-      machine.RightHalf = false;
-      advance = false;
-      break;
-  }
-
-  if (advance) {
-    if (machine.RightHalf) ++machine.PC;
-    machine.RightHalf = !machine.RightHalf;
+  // Most steps change one register or none: only a changed one is written.
+  if (registers.AC != ac) machine.AC = WordOfBits(registers.AC);
+  if (registers.MQ != mq) machine.MQ = WordOfBits(registers.MQ);
+  machine.PC = registers.PC;
+  machine.RightHalf = registers.RightHalf;
+  if (record != nullptr && storedIndex < MemorySize) {
+    record->CellIndex = storedIndex;
+    record->Cell = WordOfBits(storedOld);
   }
 }
 
@@ -234,8 +104,29 @@ void Step(TIAS& machine, ErrorCode& error) {
   Execute(machine, error, &machine.History.Items.back());
 }
 
+// Step after step, on the state held in 64-bit words as a run without
+// history holds it, each record written as Step writes it.
 void Run(TIAS& machine, ErrorCode& error) {
-  while (error == NoError && CanStep(machine)) Step(machine, error);
+  if (error != NoError || !CanStep(machine)) return;
+  TRunState state;
+  LoadRunState(state, machine);
+  TBitsRegisters& r = state.Registers;
+  THistory& history = machine.History;
+  TBitsMemory memory{state.Memory.data()};
+  while (error == NoError && r.PC < MemorySize && history.Count < MaxHistory) {
+    const TWord ac = WordOfBits(r.AC);
+    Push(history, ac, WordOfBits(r.MQ), ac, MemorySize, r.PC, r.RightHalf);
+    std::uint16_t storedIndex = MemorySize;
+    std::uint64_t storedOld = 0;
+    if (const ErrorCode failure = ExecuteBits(memory, r, storedIndex, storedOld); failure != NoError)
+      error = failure;
+    if (storedIndex < MemorySize) {
+      THistoryItem& record = history.Items.back();
+      record.CellIndex = storedIndex;
+      record.Cell = WordOfBits(storedOld);
+    }
+  }
+  StoreRunState(state, machine);
 }
 
 void ExecutedHalf(const TIAS& machine, const THistoryItem& record, std::uint8_t& opcode,

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -215,10 +216,19 @@ TProgramFile ReadProgramFile(const std::string& path) {
     file.Error = TooLarge(size, "bytes");
     return file;
   }
-  // One byte more than allowed tells a file that has grown since fstat.
-  std::string bytes(MaxProgramFileBytes + 1, '\0');
+  // Room for the size fstat gave and one byte more, which tells a file that
+  // has grown since; a file that has grown gets more room in chunks, up to
+  // one byte beyond what is allowed, so that it is refused as one that was
+  // that large from the start. No byte is zeroed that no file will fill.
+  constexpr std::size_t Limit = MaxProgramFileBytes + 1;
+  constexpr std::size_t Chunk = 64 * 1024;
+  std::string bytes(static_cast<std::size_t>(size) + 1, '\0');
   std::size_t filled = 0;
-  while (filled < bytes.size()) {
+  for (;;) {
+    if (filled == bytes.size()) {
+      if (bytes.size() == Limit) break;
+      bytes.resize(std::min(Limit, bytes.size() + std::max(Chunk, bytes.size())));
+    }
     const ssize_t n = ::read(fd.Fd, bytes.data() + filled, bytes.size() - filled);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {

@@ -153,6 +153,25 @@ INSTANTIATE_TEST_SUITE_P(
                    {3, FromInt64(1)}},
                   0, 65535, std::nullopt, 65535},
         TLoopCase{"long_period", Wrapping, 0, 65535, TExpected{1, 6002, "000:L", "004:L"}, 6002},
+        // A count of 9001 rounds, then LSH | JUMP back with AC 0: a round of
+        // 2 steps from step 36007, beyond the watch's last checkpoint
+        // within the limit, so found by the check that follows it.
+        TLoopCase{"short_round_after_a_long_count",
+                  {{0, Instructions(Load, 4, Sub, 5)},
+                   {1, Instructions(Stor, 4, JumpPlus, 0)},
+                   {2, Instructions(Load, 6, Jump, 3)},
+                   {3, Instructions(Lsh, 0, Jump, 3)},
+                   {4, FromInt64(9000)},
+                   {5, FromInt64(1)}},
+                  0, 65535, TExpected{36007, 2, "003:L", "003:R"}, 36008},
+        TLoopCase{"short_round_after_a_long_count_beyond_the_limit",
+                  {{0, Instructions(Load, 4, Sub, 5)},
+                   {1, Instructions(Stor, 4, JumpPlus, 0)},
+                   {2, Instructions(Load, 6, Jump, 3)},
+                   {3, Instructions(Lsh, 0, Jump, 3)},
+                   {4, FromInt64(9000)},
+                   {5, FromInt64(1)}},
+                  0, 36007, std::nullopt, 36007},
         // Within the limit only when the whole round is: noticed after it
         // by the check that follows the limit.
         TLoopCase{"long_period_just_within_the_limit", Wrapping, 0, 6002,
@@ -211,6 +230,34 @@ TEST(LoopFinder, RepeatText) {
             "from step 1 the program repeats every step, cell 000:L");
   EXPECT_EQ(RepeatText({200005, 6002, 0, false, 0x3FF, true}, 10),
             "from step 200015 the program repeats every 6002 steps, cells 000:L\u20133FF:R");
+}
+
+// An observer may run the machine itself, a run that proves its verdict at
+// the limit among them, without spoiling the run it observes: here one of
+// 65535 steps in the middle of a round of 60002 that only the check at the
+// limit finds.
+TEST(LoopFinder, AnObserversOwnRunLeavesTheObservedRunsVerdict) {
+  struct TNested : TStepObserver {
+    void Stepped(const TIAS&, const THistoryItem&, ErrorCode) override {
+      if (++Steps != 6000) return;
+      TIAS growing;  // a count that never comes back
+      growing.Memory[0] = Instructions(Load, 2, Add, 3);
+      growing.Memory[1] = Instructions(Stor, 2, JumpRight, 0);
+      growing.Memory[3] = FromInt64(1);
+      Found = FindRepeat(growing, 65535).has_value();
+    }
+    int Steps = 0;
+    bool Found = true;
+  };
+  std::vector<std::pair<std::uint16_t, TWord>> words = Wrapping;
+  words.back().second = FromInt64(10000);  // a period of 6 * 9999 + 8 = 60002
+  TIAS machine = MachineOf({"", words, 0, 0, std::nullopt, 0});
+  TNested nested;
+  const TRunEnd end = RunWithoutHistory(machine, 65535, true, &nested);
+  EXPECT_FALSE(nested.Found);
+  ASSERT_TRUE(end.Repeat.has_value());
+  EXPECT_EQ(end.Repeat->FirstStep, 1U);
+  EXPECT_EQ(end.Repeat->Period, 60002U);
 }
 
 // Every step is shown to the observer, the failed one too, with what it

@@ -185,6 +185,15 @@ TEST_F(ProgramFileTest, ReadsARegularFile) {
   EXPECT_EQ(file.Lines, (std::vector<std::string>{"LOAD M($001)", "HALT"}));
 }
 
+// A file may hold more than its size said when it was opened (it grew, or
+// it is one of the system's files whose size reads 0): all of it is read.
+TEST_F(ProgramFileTest, ReadsMoreThanTheSizeItWasOpenedWith) {
+  const TProgramFile file = ReadProgramFile("/proc/self/status");
+  EXPECT_EQ(file.Error, "");
+  ASSERT_GT(file.Lines.size(), 5u);
+  EXPECT_TRUE(file.Lines.front().starts_with("Name:")) << file.Lines.front();
+}
+
 // Nothing a program could be read from is read for ever or into all memory;
 // a pipe without a writer is refused at once rather than waited for.
 TEST_F(ProgramFileTest, RefusesWhatIsNoProgramTextWithItsReason) {

@@ -105,6 +105,34 @@ describe('the faulty lines', () => {
     assert.equal(await page.isVisible('#FaultsGB'), false);
   });
 
+  pageTest('a list of a thousand has the entries in view, each telling its place, and the keys reach every one', async (page) => {
+    await typeProgram(page, 'FOO\n'.repeat(1000));
+    await command(page, 'CheckButton', { message: true });
+    const list = () => page.evaluate(() => {
+      const items = [...document.querySelectorAll('#FaultsL li[aria-posinset]')];
+      return {
+        drawn: items.length,
+        first: [items[0].getAttribute('aria-posinset'), items[0].getAttribute('aria-setsize')],
+        last: items[items.length - 1].getAttribute('aria-posinset'),
+        focused: document.activeElement.textContent,
+      };
+    });
+    const drawn = await list();
+    assert.ok(drawn.drawn < 100, `${drawn.drawn} entries drawn`);
+    assert.deepEqual(drawn.first, ['1', '1000']);
+    await page.focus('#FaultsL button');
+    for (let i = 0; i < 150; ++i) await page.keyboard.press('Tab');
+    assert.match((await list()).focused, /^Line 151: /);
+    for (let i = 0; i < 5; ++i) await page.keyboard.press('Shift+Tab');
+    assert.match((await list()).focused, /^Line 146: /);
+    await page.keyboard.press('Enter');
+    assert.match(await page.textContent('#LineL'), /^Line 146, cell [^,]+, faulty: /);
+    // Scrolled to its end, the list draws its last entries.
+    await page.evaluate(() => { const l = document.getElementById('FaultsL'); l.scrollTop = l.scrollHeight; });
+    await page.waitForFunction(() => [...document.querySelectorAll('#FaultsL li[aria-posinset]')].pop().getAttribute('aria-posinset') === '1000');
+    assert.ok((await list()).drawn < 100);
+  });
+
   pageTest("the line under the editor tells the cursor's line, its cell, breakpoint and the next instruction", async (page) => {
     await typeProgram(page, AddTwo);
     await page.locator('#TextRE .cm-gutterLine').nth(1).click();

@@ -110,6 +110,49 @@ describe('Check', () => {
     assert.deepEqual(await command(page, 'CheckButton', { message: true }),
       { title: 'Information', text: runnerReport(file).message });
   });
+
+  pageTest('shows a report of a thousand lines word for word, laid out as it is scrolled to', async (page) => {
+    const text = 'FOO\n'.repeat(1000);
+    await typeProgram(page, text);
+    const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'kestrin-')), 'faulty.txt');
+    fs.writeFileSync(file, text);
+    // Whether the browser has laid out each block of lines, as it tells.
+    await page.evaluate(() => {
+      window.laidOut = new Map();
+      document.addEventListener('contentvisibilityautostatechange',
+        (event) => window.laidOut.set(event.target, !event.skipped), true);
+    });
+    await page.click('#CheckButton');
+    await page.locator('#MessageBox[open]').waitFor();
+    assert.equal(await page.textContent('#MessageText'), runnerReport(file).message);
+    // The box stays within the screen and scrolls inside; its last lines
+    // are laid out once they are scrolled into view.
+    const seen = () => page.evaluate(() => {
+      const body = document.querySelector('#MessageBox .body');
+      const box = document.getElementById('MessageBox').getBoundingClientRect();
+      const blocks = [...document.querySelectorAll('#MessageText .lines')];
+      return {
+        within: box.top >= 0 && box.bottom <= innerHeight && box.right <= innerWidth,
+        scrolls: body.scrollHeight > body.clientHeight,
+        laidOut: [window.laidOut.get(blocks[0]), window.laidOut.get(blocks[blocks.length - 1])],
+      };
+    });
+    const lastLaidOut = () => page.evaluate(() => {
+      const blocks = document.querySelectorAll('#MessageText .lines');
+      return window.laidOut.get(blocks[blocks.length - 1]);
+    });
+    await page.waitForFunction(() => window.laidOut.size > 0);
+    assert.deepEqual(await seen(), { within: true, scrolls: true, laidOut: [true, false] });
+    await page.focus('#MessageBox .body');
+    await page.keyboard.press('End');
+    await page.waitForFunction(() => {
+      const blocks = document.querySelectorAll('#MessageText .lines');
+      return window.laidOut.get(blocks[blocks.length - 1]) === true;
+    });
+    assert.equal(await lastLaidOut(), true);
+    assert.deepEqual((await seen()).within, true);
+    await page.click('#MessageOK');
+  });
 });
 
 describe('Load, Step, Undo and Run', () => {

@@ -6,7 +6,7 @@
 // highlights tell of the cursor's line. Every text comes from the core (a
 // word's reading) or from the editor's marks; nothing is worked out here.
 import { EditorView } from '@codemirror/view';
-import { writeText } from './dom.js';
+import { fillList, writeText } from './dom.js';
 
 // The listeners of the editor's updates, which the editor is made with
 // (createEditor's extensions), so that none reconfigures it later.
@@ -167,7 +167,10 @@ export function createFaultList(editor, box, list) {
     const text = JSON.stringify(faults);
     if (text === shown) return;
     shown = text;
-    list.replaceChildren(...faults.map(({ line, reason }) => {
+    // Shown first, so that a long list finds the height of its entries.
+    box.hidden = faults.length === 0;
+    fillList(list, faults.length, (i) => {
+      const { line, reason } = faults[i];
       const item = document.createElement('li');
       const button = document.createElement('button');
       button.type = 'button';
@@ -175,8 +178,7 @@ export function createFaultList(editor, box, list) {
       button.addEventListener('click', () => goToLine(editor, line));
       item.append(button);
       return item;
-    }));
-    box.hidden = faults.length === 0;
+    });
   };
   onEditorUpdate((update) => {
     if (update.docChanged || update.transactions.some((tr) => tr.effects.length)) draw();

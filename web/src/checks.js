@@ -3,6 +3,7 @@
 // core as kestrin-run reads and judges them; choosing one takes the editor's
 // cursor to its line. The box is hidden while the text has none.
 import { goToLine, onEditorUpdate } from './aids.js';
+import { fillList } from './dom.js';
 
 // checks() is the core's answer for the text as it stands: { summary,
 // checks: [{ line, text, state, verdict }] }. refresh() after every command.
@@ -18,7 +19,10 @@ export function createChecks(editor, box, summary, list, checks) {
     if (text === shown) return;
     shown = text;
     summary.textContent = found.summary;
-    list.replaceChildren(...found.checks.map(({ line, text, state, verdict }) => {
+    // Shown first, so that a long list finds the height of its entries.
+    box.hidden = found.checks.length === 0;
+    fillList(list, found.checks.length, (i) => {
+      const { line, text, state, verdict } = found.checks[i];
       const item = document.createElement('li');
       const button = document.createElement('button');
       const words = document.createElement('span');
@@ -30,8 +34,7 @@ export function createChecks(editor, box, summary, list, checks) {
       button.addEventListener('click', () => goToLine(editor, line));
       item.append(button);
       return item;
-    }));
-    box.hidden = found.checks.length === 0;
+    });
   };
   // As the text is edited, once the typing pauses.
   onEditorUpdate((update) => {

@@ -38,11 +38,41 @@ function modal(dialog, focus, body) {
   });
 }
 
+// A text of more lines than a block holds is laid out only where it is
+// scrolled into view: its lines go into blocks that the browser lays out
+// as they come near the box's visible part (content-visibility), each as
+// tall as its lines until then. The element's text stays the text,
+// character for character, for the screen reader and the search alike; a
+// shorter text is one text node. Gives whether the text was that long.
+const LinesPerBlock = 100;
+export function setLongText(element, text) {
+  const lines = text.split('\n');
+  if (lines.length <= LinesPerBlock) {
+    element.textContent = text;
+    return false;
+  }
+  const blocks = [];
+  for (let first = 0; first < lines.length; first += LinesPerBlock) {
+    const part = lines.slice(first, first + LinesPerBlock);
+    const block = document.createElement('span');
+    block.className = 'lines';
+    block.style.containIntrinsicBlockSize = `auto ${part.length}lh`;
+    // Each line break stays with the line before it: one at the end of a
+    // block starts no line of its own.
+    block.textContent = part.join('\n') + (first + LinesPerBlock < lines.length ? '\n' : '');
+    blocks.push(block);
+  }
+  element.replaceChildren(...blocks);
+  return true;
+}
+
 export function showMessage(kind, text) {
   const box = document.getElementById('MessageBox');
   box.className = kind;
   document.getElementById('MessageTitle').textContent = kind;
-  document.getElementById('MessageText').textContent = shownText(text);
+  // A long report takes the box's whole width at once, so that the lines
+  // laid out later do not widen it as they are scrolled to.
+  box.classList.toggle('long', setLongText(document.getElementById('MessageText'), shownText(text)));
   const ok = document.getElementById('MessageOK');
   return modal(box, ok, (close) => { ok.onclick = () => close('ok'); });
 }
