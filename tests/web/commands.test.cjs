@@ -137,19 +137,19 @@ describe('Check', () => {
         laidOut: [window.laidOut.get(blocks[0]), window.laidOut.get(blocks[blocks.length - 1])],
       };
     });
-    const lastLaidOut = () => page.evaluate(() => {
-      const blocks = document.querySelectorAll('#MessageText .lines');
-      return window.laidOut.get(blocks[blocks.length - 1]);
-    });
     await page.waitForFunction(() => window.laidOut.size > 0);
     assert.deepEqual(await seen(), { within: true, scrolls: true, laidOut: [true, false] });
-    await page.focus('#MessageBox .body');
-    await page.keyboard.press('End');
+    // Scrolled to its end, the last block is laid out. (Blocks above it may
+    // then take their real height and move it out of view again: the
+    // browser keeps laying out only what is in view.)
+    await page.evaluate(() => {
+      const body = document.querySelector('#MessageBox .body');
+      body.scrollTop = body.scrollHeight;
+    });
     await page.waitForFunction(() => {
       const blocks = document.querySelectorAll('#MessageText .lines');
       return window.laidOut.get(blocks[blocks.length - 1]) === true;
     });
-    assert.equal(await lastLaidOut(), true);
     assert.deepEqual((await seen()).within, true);
     await page.click('#MessageOK');
   });
