@@ -12,19 +12,24 @@ const byId = (id) => document.getElementById(id);
 const Page = 3;
 
 // The page's keys for the history: the window's where it has the command
-// (Shift+F9, Alt+Shift+W, Alt+C), else Alt with a letter, which no browser
-// keeps for itself on Windows, macOS or ChromeOS and no key of the page uses.
-export const HistoryKeys = [
-  { id: 'RunBackButton', hint: 'Run back to the previous stop at a breakpoint', key: 'Shift+F9', secondKey: 'Alt+R' },
-  { id: 'WriteBackButton', hint: 'Back to the step that wrote the chosen value', key: 'Alt+Shift+W' },
-  { id: 'GoToStepInput', hint: 'Go to the step of a number', key: 'Alt+G' },
-  { id: 'WrittenButton', hint: 'Who changed what', key: 'Alt+C' },
-];
+// (the core's table of the history's keys, by the name of the window's
+// action: Shift+F9, Alt+Shift+W, Alt+C), else Alt with a letter, which no
+// browser keeps for itself on Windows, macOS or ChromeOS and no key of the
+// page uses. table: core.historyKeys().
+export function historyKeys(table) {
+  const key = (action) => table.find((item) => item.name === action).key;
+  return [
+    { id: 'RunBackButton', hint: 'Run back to the previous stop at a breakpoint', key: key('RunBackAction'), secondKey: 'Alt+R' },
+    { id: 'WriteBackButton', hint: 'Back to the step that wrote the chosen value', key: key('BackToLineWriteAction') },
+    { id: 'GoToStepInput', hint: 'Go to the step of a number', key: 'Alt+G' },
+    { id: 'WrittenButton', hint: 'Who changed what', key: key('WrittenAction') },
+  ];
+}
 
-// session: the page's; run(task) runs a command of the page, show(reply)
-// shows a reply; breakpoints() gives the lines that hold one.
-export function createHistory({ session, run, show: showReply, breakpoints }) {
-  const [runBack, writeBack, stepInput, written] = HistoryKeys.map((item) => {
+// session: the page's; keys: historyKeys(); run(task) runs a command of the
+// page, show(reply) shows a reply; breakpoints() gives the lines that hold one.
+export function createHistory({ session, keys, run, show: showReply, breakpoints }) {
+  const [runBack, writeBack, stepInput, written] = keys.map((item) => {
     const element = byId(item.id);
     element.title = hintWithKeys(item);
     element.setAttribute('aria-keyshortcuts', ariaKeys(item));
@@ -106,7 +111,7 @@ export function createHistory({ session, run, show: showReply, breakpoints }) {
   // character on a Mac).
   const actions = [() => runBack.click(), () => writeBack.click(), () => { stepInput.focus(); stepInput.select(); }, () => written.click()];
   document.addEventListener('keydown', (event) => {
-    const i = HistoryKeys.findIndex((item) => matchesAny(item, event));
+    const i = keys.findIndex((item) => matchesAny(item, event));
     const element = [runBack, writeBack, stepInput, written][i];
     if (i < 0 || element.disabled || !element.getClientRects().length || document.querySelector('dialog[open]')) return;
     event.preventDefault();

@@ -15,7 +15,7 @@ import { startWork } from './work.js';
 import { createCyclePanel } from './cycle_panel.js';
 import { createWatchedRun } from './watched_run.js';
 import { createChecks } from './checks.js';
-import { createHistory } from './history.js';
+import { createHistory, historyKeys } from './history.js';
 
 const byId = (id) => document.getElementById(id);
 
@@ -65,7 +65,7 @@ async function start() {
   // The exercise's checks and the history's aids (checks.js, history.js).
   const checks = createChecks(editor, byId('ChecksGB'), byId('ChecksSummaryL'), byId('ChecksL'),
     () => session.checks(programText(editor.text())));
-  const history = createHistory({ session, run: (task) => run(task), show, breakpoints: () => editor.breakpoints() });
+  const history = createHistory({ session, keys: historyKeys(core.historyKeys()), run: (task) => run(task), show, breakpoints: () => editor.breakpoints() });
   // The page's aids: the cells' cursors and readings, the faulty lines, the
   // cursor's line (aids.js).
   // The panel leaves the last write to the history's line under it.

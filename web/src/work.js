@@ -7,7 +7,7 @@ import { NextPhaseKeys, PreviousPhaseKeys, WatchKeys, fillKeyList, takeBreakpoin
 import { MaxLinkLength, forgetLink, holdsProgram, linkOf, programOfLink, shareLink } from './share.js';
 import { keepWork, keptWork } from './storage.js';
 import { onEditorUpdate } from './aids.js';
-import { HistoryKeys } from './history.js';
+import { historyKeys } from './history.js';
 
 const byId = (id) => document.getElementById(id);
 
@@ -98,7 +98,7 @@ export function startWork({ core, editor, toolBar, schemes, chooseScheme, run, o
 
   const keys = byId('KeysD');
   fillKeyList(byId('KeysList'), core.toolBar(), core.breakpointKeys(), [
-    WatchKeys, NextPhaseKeys, PreviousPhaseKeys, ...HistoryKeys,
+    WatchKeys, NextPhaseKeys, PreviousPhaseKeys, ...historyKeys(core.historyKeys()),
   ]);
   byId('KeysButton').addEventListener('click', () => {
     const before = document.activeElement;
