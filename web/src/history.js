@@ -5,7 +5,7 @@
 // who changed what over the run. Every text is the session's, and going
 // back is the session's Undo after Undo, run as a command of the page (so
 // that it ends a watched run first); the reply is drawn as any command's.
-import { ariaKeys, hintWithKeys, matchesAny } from './keys.js';
+import { ariaKeys, hintWithKeys } from './keys.js';
 
 const byId = (id) => document.getElementById(id);
 // Links of a chain shown at a time.
@@ -106,20 +106,17 @@ export function createHistory({ session, keys, run, show: showReply, breakpoints
   }));
   byId('WrittenDOK').addEventListener('click', () => dialog.close());
 
-  // The keys, wherever the focus is, while their control is available; a
-  // key whose control is not is left alone (Option with a letter types a
-  // character on a Mac).
+  // The keymap's entries (keys.js), taken while their control is
+  // available; a key whose control is not is left alone (Option with a
+  // letter types a character on a Mac).
+  const controls = [runBack, writeBack, stepInput, written];
   const actions = [() => runBack.click(), () => writeBack.click(), () => { stepInput.focus(); stepInput.select(); }, () => written.click()];
-  document.addEventListener('keydown', (event) => {
-    const i = keys.findIndex((item) => matchesAny(item, event));
-    const element = [runBack, writeBack, stepInput, written][i];
-    if (i < 0 || element.disabled || !element.getClientRects().length || document.querySelector('dialog[open]')) return;
-    event.preventDefault();
-    event.stopPropagation();
-    actions[i]();
-  }, true);
+  const entries = keys.map((item, i) => ({
+    ...item, act: actions[i], taken: () => !controls[i].disabled && controls[i].getClientRects().length > 0,
+  }));
 
   return {
+    keys: entries,
     show,
     // After a command, which may have made another history.
     forget() { shown = null; },

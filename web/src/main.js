@@ -9,6 +9,7 @@ import { createEditor, editorText, programText } from './editor.js';
 import { programBytes, saveBytes } from './files.js';
 import { createMachineView } from './machine_view.js';
 import { createToolBar } from './tool_bar.js';
+import { takeKeys } from './keys.js';
 // The page's own aids and commands around the window.
 import { createCellAids, createFaultList, createLineStatus, editorUpdates } from './aids.js';
 import { startWork } from './work.js';
@@ -191,10 +192,6 @@ async function start() {
     work.keepScheme(scheme);
   };
   const toolBar = createToolBar(byId('TopTB'), core.toolBar(), schemeNames, KestrinData.icons, run, chooseScheme);
-  // The work kept, links, the key list (work.js).
-  const work = startWork({
-    core, editor, toolBar, schemes: schemeNames, chooseScheme, run, ownCommand, showMessage,
-  });
 
   // The cycle panel and the watched run (cycle_panel.js, watched_run.js).
   const cyclePanel = createCyclePanel(byId('CycleView'), core.cycleRegisterNames());
@@ -209,6 +206,19 @@ async function start() {
     finish: (reply) => exclusive(() => show(reply)),
     enabled: () => !toolBar.buttons.RunButton.disabled,
     busy: () => busy,
+  });
+
+  // The page's one keymap (keys.js), in the order of the key list.
+  const keys = [
+    ...toolBar.keys,
+    { hint: 'Set or clear the breakpoint on the line of the cursor', ...core.breakpointKeys(),
+      act: () => editor.toggleBreakpoint() },
+    ...watched.keys, ...cyclePanel.keys, ...history.keys,
+  ];
+  takeKeys(keys);
+  // The work kept, links, the key list (work.js).
+  const work = startWork({
+    core, editor, toolBar, keys, schemes: schemeNames, chooseScheme, run, ownCommand, showMessage,
   });
 
   window.addEventListener('beforeunload', (event) => {
