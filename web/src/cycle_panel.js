@@ -133,6 +133,11 @@ export function createCyclePanel(container, registerNames) {
   next.addEventListener('click', () => panel.move(1));
 
   const panel = {
+    element: container,
+    // A panel of the page (main.js): a reply's cycle, when it has one.
+    update({ cycle }) {
+      if (cycle !== null && cycle !== undefined) panel.show(cycle);
+    },
     // A cycle as the core's text, "" for none; shown at its end.
     // The list's items and the notes are kept and rewritten where they
     // differ.

@@ -116,14 +116,18 @@ export function createHistory({ session, keys, run, show: showReply, breakpoints
   }));
 
   return {
+    element: byId('HistoryTB'),
     keys: entries,
     show,
-    // After a command, which may have made another history.
-    forget() { shown = null; },
-    // The commands are there in execution mode, as Undo is.
-    draw(picture) {
-      const executing = picture.enabled.UndoButton;
-      for (const element of [runBack, stepInput, stepButton, written]) element.disabled = !executing;
+    // A panel of the page (main.js): the commands are there in execution
+    // mode, as Undo is; after a command, which may have made another
+    // history, the chain is drawn anew when the chosen cell is told again.
+    update({ picture, settled }) {
+      if (picture) {
+        const executing = picture.enabled.UndoButton;
+        for (const element of [runBack, stepInput, stepButton, written]) element.disabled = !executing;
+      }
+      if (settled === 'command') shown = null;
     },
   };
 }

@@ -4,8 +4,9 @@ import { ariaKeys, hintWithKeys } from './keys.js';
 // the core's table of the tool bar (items: id, hint, picture, key and
 // command of each; a separator has no hint) and the names of its colour
 // schemes, the first one chosen. onCommand(name) runs a command;
-// onScheme(name) chooses a colour scheme. Its keys are the keymap's entries
-// of its commands (keys.js).
+// onScheme(name) chooses a colour scheme. A panel of the page (main.js):
+// each picture enables its commands. Its keys are the keymap's entries of
+// its commands (keys.js).
 export function createToolBar(bar, items, schemes, pictures, onCommand, onScheme) {
   const buttons = {};
   for (const item of items) {
@@ -40,7 +41,13 @@ export function createToolBar(bar, items, schemes, pictures, onCommand, onScheme
     act: () => { if (!buttons[item.id].disabled) onCommand(item.command); },
   }));
 
-  return { buttons, menu, keys };
+  return {
+    element: bar, buttons, menu, keys,
+    update({ picture }) {
+      if (!picture) return;
+      for (const [id, enabled] of Object.entries(picture.enabled)) buttons[id].disabled = !enabled;
+    },
+  };
 }
 
 // The drop-down menu of "Color settings": Classic, Simple, Hardcore, one of

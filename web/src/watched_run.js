@@ -122,7 +122,12 @@ export function createWatchedRun(controls, { session, breakpoints, draw, finish,
       end();
       if (wasRunning) draw(true);
     },
-    update,
+    element: controls,
+    // A panel of the page (main.js): each picture may make Run available
+    // or not.
+    update({ picture }) {
+      if (picture) update();
+    },
     get state() { return state; },
     // The keymap's entry (keys.js): nothing while the button is disabled.
     keys: [{ ...WatchKeys, act: () => { if (!button.disabled) watch.toggle(); } }],
