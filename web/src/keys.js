@@ -7,18 +7,18 @@
 // names it so.
 //
 // The keymap hears a key before anything else on the page (on the
-// document, as it goes down to the focused element), and its precedence
-// is, for every key:
-// 1. an open dialog: a key of the keymap does nothing while one is open,
-//    and the browser never gets it (F5 would reload the page); the
-//    dialog's own keys (Escape, Tab, the samples list's arrows and Enter)
-//    are no keys of the keymap and go on to it;
-// 2. the keymap: its keys act wherever the focus is, before the editor's
-//    own keys or a grid's (Ctrl+I is Information in the editor too);
-// 3. the focused element: a key that no entry takes goes on to it (the
-//    editor's own keys, a grid's arrows), and so does an entry's key while
-//    the entry does not take it (taken(event) false: its control is not
-//    there, and Option with a letter types a character on a Mac).
+// document, as it goes down to the focused element), and decides, in this
+// order:
+// 1. a key that no entry has, or an entry's key while the entry does not
+//    take it (taken(event) false: its control is not there now, and Option
+//    with a letter types a character on a Mac), goes on to the focused
+//    element: a dialog's own keys (Escape, Tab, the samples list's arrows
+//    and Enter), the editor's, a grid's arrows;
+// 2. any other key is the keymap's wherever the focus is, before the
+//    editor's or a grid's own (Ctrl+I is Information in the editor too),
+//    and the browser never gets it (F5 would reload the page);
+// 3. while a dialog is open, such a key does nothing; otherwise its entry
+//    acts, the first entry with the key.
 
 // The keys of the page's own commands of the cycle panel and the watched
 // run, each with a second key without a function key.
@@ -62,7 +62,7 @@ export const ariaKeys = (item) =>
 
 // Takes the keys of entries ({ hint, key, secondKey, act, taken }: act()
 // does what the key asks, taken(event), when given, whether the entry takes
-// the key now), the first entry with the key, by the precedence above.
+// the key now), in the order above.
 export function takeKeys(entries) {
   document.addEventListener('keydown', (event) => {
     const entry = entries.find((item) => matchesAny(item, event));
