@@ -33,6 +33,7 @@
 #include "program_text/text_file.h"
 #include "session/colour_schemes.h"
 #include "session/cycle_view.h"
+#include "session/history_view.h"
 #include "session/session.h"
 #include "session/tool_bar.h"
 #include "session/view.h"
@@ -460,6 +461,22 @@ TText BreakpointKeys() {
   return out;
 }
 
+// The history's keys, as the window offers them: [{ name, key }], name the
+// window's action.
+TText HistoryKeyItems() {
+  TText out;
+  out += '[';
+  for (const THistoryKey& entry : HistoryKeys) {
+    out += '{';
+    AppendField(out, "name", entry.Name);
+    AppendField(out, "key", entry.Key);
+    Close(out, '}');
+    out += ',';
+  }
+  Close(out, ']');
+  return out;
+}
+
 std::string Css(const TRgb& colour) {
   std::string text = "#";
   for (const std::uint8_t part : {colour.Red, colour.Green, colour.Blue}) {
@@ -712,6 +729,7 @@ EMSCRIPTEN_KEEPALIVE std::size_t kestrin_run_back(TWebSession* s, std::size_t co
 EMSCRIPTEN_KEEPALIVE std::size_t kestrin_cycle_register_names() { return Buffers.Answer(kestrin::CycleRegisters()); }
 EMSCRIPTEN_KEEPALIVE std::size_t kestrin_tool_bar() { return Buffers.Answer(kestrin::ToolBarItems()); }
 EMSCRIPTEN_KEEPALIVE std::size_t kestrin_breakpoint_keys() { return Buffers.Answer(kestrin::BreakpointKeys()); }
+EMSCRIPTEN_KEEPALIVE std::size_t kestrin_history_keys() { return Buffers.Answer(kestrin::HistoryKeyItems()); }
 EMSCRIPTEN_KEEPALIVE std::size_t kestrin_schemes() { return Buffers.Answer(kestrin::Schemes()); }
 EMSCRIPTEN_KEEPALIVE std::size_t kestrin_line_places(std::size_t size) {
   return Buffers.Answer(kestrin::LinePlaces(Buffers.Text(size)));

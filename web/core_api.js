@@ -175,6 +175,8 @@ Object.assign(Module, {
   cycleRegisterNames: () => replyText(_kestrin_cycle_register_names()),
   toolBar: () => reply(_kestrin_tool_bar()),
   breakpointKeys: () => reply(_kestrin_breakpoint_keys()),
+  // The history's keys of the window: [{ name, key }], name its action's.
+  historyKeys: () => reply(_kestrin_history_keys()),
   schemes: () => reply(_kestrin_schemes()),
   linePlaces: (text) => reply(_kestrin_line_places(put(text))),
   // edit: { fromLine, fromLineStart, toLine, toLineStart, insertedBreaks,

@@ -193,6 +193,32 @@ describe('the keys', () => {
     assert.equal(await page.evaluate(() => window.stillHere), true);
   });
 
+  pageTest('of every kind do nothing under an open dialog and reach nothing behind it, and act once it is closed', async (page) => {
+    await typeProgram(page, AddTwo);
+    await page.keyboard.press('F8');
+    await page.locator('#TextRE .cm-line').nth(1).click();
+    await page.evaluate(() => { window.stillHere = true; });
+    const state = () => page.evaluate(() => ({
+      cell: document.getElementById('CurrentL').textContent,
+      breakpoints: document.querySelectorAll('#TextRE .cm-breakpoint').length,
+      phase: document.getElementById('CyclePhase').textContent,
+      watch: document.getElementById('WatchButton').textContent,
+      written: document.getElementById('WrittenD').open,
+    }));
+    const before = await state();
+    await page.click('#KeysButton');
+    // The tool bar's, the breakpoint's, the watched run's, the cycle's, the history's.
+    for (const key of ['F10', 'Control+Shift+Enter', 'F5', 'Control+F9', 'F2', 'Alt+C', 'Shift+F9']) {
+      await page.keyboard.press(key);
+      assert.deepEqual(await state(), before, key);
+    }
+    assert.equal(await page.isVisible('#KeysD'), true);
+    await page.keyboard.press('Escape');
+    await page.keyboard.press('F10');
+    assert.equal((await shownState(page)).cell, '000:R');
+    assert.equal(await page.evaluate(() => window.stillHere), true);
+  });
+
   pageTest('without function keys do what the function keys do, Cmd for Ctrl as well', async (page) => {
     await typeProgram(page, AddTwo);
     await page.keyboard.press('Control+L');

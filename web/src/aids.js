@@ -112,8 +112,9 @@ function cellCursor(grid, choose) {
 
 // The cursors of both grids and the panel with the readings of the cell
 // chosen last; reading(word) is the core's; told(word) hears of each cell
-// chosen. refresh() after every command, since the cell's value, the next
-// instruction and what changed move on.
+// chosen. A panel of the page (main.js): it reads the cells anew once a
+// command or a frame of a watched run has settled, since the cell's value,
+// the next instruction and what changed move on.
 export function createCellAids({ registersGrid, memoryGrid, panel, reading, told }) {
   let chosen = null;
   const shownReading = (cell) => reading(Number(cell.dataset.word)).replace(/\n\r/g, '\n');
@@ -140,7 +141,9 @@ export function createCellAids({ registersGrid, memoryGrid, panel, reading, told
 
   let next = null;
   return {
-    refresh() {
+    element: panel,
+    update({ settled }) {
+      if (!settled) return;
       // The next instruction's word, as the view frames it.
       const framed = memoryGrid.querySelector('td.next');
       if (framed !== next) {

@@ -6,7 +6,8 @@ import { goToLine, onEditorUpdate } from './aids.js';
 import { fillList } from './dom.js';
 
 // checks() is the core's answer for the text as it stands: { summary,
-// checks: [{ line, text, state, verdict }] }. refresh() after every command.
+// checks: [{ line, text, state, verdict }] }. A panel of the page (main.js),
+// asked again after every command.
 export function createChecks(editor, box, summary, list, checks) {
   let shown = '';
   let asked = null;  // the text last asked about
@@ -44,9 +45,10 @@ export function createChecks(editor, box, summary, list, checks) {
   });
   draw();
   return {
+    element: box,
     // A text without checks has none after a command either.
-    refresh() {
-      if (!box.hidden || editor.text() !== asked) draw();
+    update({ settled }) {
+      if (settled === 'command' && (!box.hidden || editor.text() !== asked)) draw();
     },
   };
 }

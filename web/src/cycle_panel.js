@@ -6,7 +6,7 @@
 // which transfer is lit. The transfers are also an ordered list, the one
 // lit marked aria-current, for screen readers.
 import { writeText } from './dom.js';
-import { NextPhaseKeys, PreviousPhaseKeys, ariaKeys, hintWithKeys, matchesAny } from './keys.js';
+import { NextPhaseKeys, PreviousPhaseKeys, ariaKeys, hintWithKeys } from './keys.js';
 
 const Svg = 'http://www.w3.org/2000/svg';
 
@@ -133,6 +133,11 @@ export function createCyclePanel(container, registerNames) {
   next.addEventListener('click', () => panel.move(1));
 
   const panel = {
+    element: container,
+    // A panel of the page (main.js): a reply's cycle, when it has one.
+    update({ cycle }) {
+      if (cycle !== null && cycle !== undefined) panel.show(cycle);
+    },
     // A cycle as the core's text, "" for none; shown at its end.
     // The list's items and the notes are kept and rewritten where they
     // differ.
@@ -153,15 +158,13 @@ export function createCyclePanel(container, registerNames) {
   };
   panel.show('');
 
-  // F2 and Shift+F2 (Alt+N, Alt+P) wherever the focus is, but not under a
-  // dialog; the second keys only while there is a cycle, as Option with a
-  // letter types a character on a Mac.
-  document.addEventListener('keydown', (event) => {
-    const forward = matchesAny(NextPhaseKeys, event);
-    if (!forward && !matchesAny(PreviousPhaseKeys, event)) return;
-    if (event.altKey && items.length === 0) return;
-    event.preventDefault();
-    if (!document.querySelector('dialog[open]')) panel.move(forward ? 1 : -1);
-  }, true);
+  // F2 and Shift+F2 (Alt+N, Alt+P), the keymap's entries (keys.js); the
+  // second keys only while there is a cycle, as Option with a letter types
+  // a character on a Mac.
+  const taken = (event) => !event.altKey || items.length > 0;
+  panel.keys = [
+    { ...NextPhaseKeys, act: () => panel.move(1), taken },
+    { ...PreviousPhaseKeys, act: () => panel.move(-1), taken },
+  ];
   return panel;
 }

@@ -306,8 +306,17 @@ export function createEditor(parent, places, breakpointsAfterEdit, more = []) {
   ];
   const view = new EditorView({ parent, state: EditorState.create({ doc: '', extensions }) });
 
-  return {
+  const editor = {
     view,
+    element: parent,
+    // A panel of the page (main.js): each picture gives the next line, the
+    // faulty lines when it has them, and whether the text is read-only.
+    update({ picture }) {
+      if (!picture) return;
+      editor.setNextLine(picture.nextLine);
+      if (picture.faults) editor.setFaults(picture.faults);
+      editor.setReadOnly(picture.readOnly);
+    },
     text: () => view.state.doc.toString(),
     // A new text, as New and Open give it, with breakpoints on the given
     // lines (from 1) that may hold one: one edit, which the editor's undo
@@ -376,4 +385,5 @@ export function createEditor(parent, places, breakpointsAfterEdit, more = []) {
       };
     },
   };
+  return editor;
 }

@@ -5,26 +5,31 @@
 // who changed what over the run. Every text is the session's, and going
 // back is the session's Undo after Undo, run as a command of the page (so
 // that it ends a watched run first); the reply is drawn as any command's.
-import { ariaKeys, hintWithKeys, matchesAny } from './keys.js';
+import { ariaKeys, hintWithKeys } from './keys.js';
 
 const byId = (id) => document.getElementById(id);
 // Links of a chain shown at a time.
 const Page = 3;
 
 // The page's keys for the history: the window's where it has the command
-// (Shift+F9, Alt+Shift+W, Alt+C), else Alt with a letter, which no browser
-// keeps for itself on Windows, macOS or ChromeOS and no key of the page uses.
-export const HistoryKeys = [
-  { id: 'RunBackButton', hint: 'Run back to the previous stop at a breakpoint', key: 'Shift+F9', secondKey: 'Alt+R' },
-  { id: 'WriteBackButton', hint: 'Back to the step that wrote the chosen value', key: 'Alt+Shift+W' },
-  { id: 'GoToStepInput', hint: 'Go to the step of a number', key: 'Alt+G' },
-  { id: 'WrittenButton', hint: 'Who changed what', key: 'Alt+C' },
-];
+// (the core's table of the history's keys, by the name of the window's
+// action: Shift+F9, Alt+Shift+W, Alt+C), else Alt with a letter, which no
+// browser keeps for itself on Windows, macOS or ChromeOS and no key of the
+// page uses. table: core.historyKeys().
+export function historyKeys(table) {
+  const key = (action) => table.find((item) => item.name === action).key;
+  return [
+    { id: 'RunBackButton', hint: 'Run back to the previous stop at a breakpoint', key: key('RunBackAction'), secondKey: 'Alt+R' },
+    { id: 'WriteBackButton', hint: 'Back to the step that wrote the chosen value', key: key('BackToLineWriteAction') },
+    { id: 'GoToStepInput', hint: 'Go to the step of a number', key: 'Alt+G' },
+    { id: 'WrittenButton', hint: 'Who changed what', key: key('WrittenAction') },
+  ];
+}
 
-// session: the page's; run(task) runs a command of the page, show(reply)
-// shows a reply; breakpoints() gives the lines that hold one.
-export function createHistory({ session, run, show: showReply, breakpoints }) {
-  const [runBack, writeBack, stepInput, written] = HistoryKeys.map((item) => {
+// session: the page's; keys: historyKeys(); run(task) runs a command of the
+// page, show(reply) shows a reply; breakpoints() gives the lines that hold one.
+export function createHistory({ session, keys, run, show: showReply, breakpoints }) {
+  const [runBack, writeBack, stepInput, written] = keys.map((item) => {
     const element = byId(item.id);
     element.title = hintWithKeys(item);
     element.setAttribute('aria-keyshortcuts', ariaKeys(item));
@@ -101,27 +106,28 @@ export function createHistory({ session, run, show: showReply, breakpoints }) {
   }));
   byId('WrittenDOK').addEventListener('click', () => dialog.close());
 
-  // The keys, wherever the focus is, while their control is available; a
-  // key whose control is not is left alone (Option with a letter types a
-  // character on a Mac).
+  // The keymap's entries (keys.js), taken while their control is
+  // available; a key whose control is not is left alone (Option with a
+  // letter types a character on a Mac).
+  const controls = [runBack, writeBack, stepInput, written];
   const actions = [() => runBack.click(), () => writeBack.click(), () => { stepInput.focus(); stepInput.select(); }, () => written.click()];
-  document.addEventListener('keydown', (event) => {
-    const i = HistoryKeys.findIndex((item) => matchesAny(item, event));
-    const element = [runBack, writeBack, stepInput, written][i];
-    if (i < 0 || element.disabled || !element.getClientRects().length || document.querySelector('dialog[open]')) return;
-    event.preventDefault();
-    event.stopPropagation();
-    actions[i]();
-  }, true);
+  const entries = keys.map((item, i) => ({
+    ...item, act: actions[i], taken: () => !controls[i].disabled && controls[i].getClientRects().length > 0,
+  }));
 
   return {
+    element: byId('HistoryTB'),
+    keys: entries,
     show,
-    // After a command, which may have made another history.
-    forget() { shown = null; },
-    // The commands are there in execution mode, as Undo is.
-    draw(picture) {
-      const executing = picture.enabled.UndoButton;
-      for (const element of [runBack, stepInput, stepButton, written]) element.disabled = !executing;
+    // A panel of the page (main.js): the commands are there in execution
+    // mode, as Undo is; after a command, which may have made another
+    // history, the chain is drawn anew when the chosen cell is told again.
+    update({ picture, settled }) {
+      if (picture) {
+        const executing = picture.enabled.UndoButton;
+        for (const element of [runBack, stepInput, stepButton, written]) element.disabled = !executing;
+      }
+      if (settled === 'command') shown = null;
     },
   };
 }

@@ -1,8 +1,24 @@
-// The page's keys: every key of the tool bar and the breakpoint's, each with
-// its second key where it has one (the core's table), work wherever the focus
-// is; and the list of them that the Keys button shows. Keys are written as
-// the core writes them ("Ctrl+Shift+Enter"); on a Mac Cmd does what Ctrl
-// does, and the page names it so.
+// The page's keys: one keymap of every key the page takes (the tool bar's,
+// the breakpoint's, each with its second key where it has one, from the
+// core's tables; the watched run's, the cycle panel's and the history's),
+// heard by one listener wherever the focus is; and the list of them that
+// the Keys button shows. Keys are written as the core writes them
+// ("Ctrl+Shift+Enter"); on a Mac Cmd does what Ctrl does, and the page
+// names it so.
+//
+// The keymap hears a key before anything else on the page (on the
+// document, as it goes down to the focused element), and decides, in this
+// order:
+// 1. a key that no entry has, or an entry's key while the entry does not
+//    take it (taken(event) false: its control is not there now, and Option
+//    with a letter types a character on a Mac), goes on to the focused
+//    element: a dialog's own keys (Escape, Tab, the samples list's arrows
+//    and Enter), the editor's, a grid's arrows;
+// 2. any other key is the keymap's wherever the focus is, before the
+//    editor's or a grid's own (Ctrl+I is Information in the editor too),
+//    and the browser never gets it (F5 would reload the page);
+// 3. while a dialog is open, such a key does nothing; otherwise its entry
+//    acts, the first entry with the key.
 
 // The keys of the page's own commands of the cycle panel and the watched
 // run, each with a second key without a function key.
@@ -44,27 +60,23 @@ export function hintWithKeys(item) {
 export const ariaKeys = (item) =>
   keysOf(item).map((key) => key.replace('Ctrl', onMac ? 'Meta' : 'Control')).join(' ');
 
-// Takes the breakpoint's keys wherever the focus is: toggle() sets or clears
-// the breakpoint on the editor's line. Nothing happens while a dialog is
-// open, but the browser never gets the key (F5 would reload the page).
-export function takeBreakpointKeys(keys, toggle) {
+// Takes the keys of entries ({ hint, key, secondKey, act, taken }: act()
+// does what the key asks, taken(event), when given, whether the entry takes
+// the key now), in the order above.
+export function takeKeys(entries) {
   document.addEventListener('keydown', (event) => {
-    if (!keysOf(keys).some((key) => matches(key, event))) return;
+    const entry = entries.find((item) => matchesAny(item, event));
+    if (!entry || (entry.taken && !entry.taken(event))) return;
     event.preventDefault();
     event.stopPropagation();
-    if (!document.querySelector('dialog[open]')) toggle();
+    if (!document.querySelector('dialog[open]')) entry.act();
   }, true);
 }
 
 // Fills the list of keys (a table of what each does and its keys) from the
-// core's tool bar table, in tool bar order, the breakpoint's keys, and the
-// page's own keys ({ hint, key } each).
-export function fillKeyList(table, items, breakpoint, own = []) {
-  const rows = [
-    ...items.filter((item) => item.key).map((item) => [item.hint, keysOf(item)]),
-    ['Set or clear the breakpoint on the line of the cursor', keysOf(breakpoint)],
-    ...own.map((item) => [item.hint, keysOf(item)]),
-  ];
+// keymap's entries, in their order.
+export function fillKeyList(table, entries) {
+  const rows = entries.map((item) => [item.hint, keysOf(item)]);
   const body = document.createElement('tbody');
   for (const [what, keys] of rows) {
     const row = body.insertRow();

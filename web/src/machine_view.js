@@ -6,6 +6,8 @@
 // differs from the picture before it (web/binding.cpp), so that a step
 // rewrites the few cells it changed, not 1024. A cell's tooltip reads its word in every way
 // (reading(word), the core's), worked out when the pointer comes to it.
+// It and the Last step box are panels of the page (main.js), drawn from
+// each picture.
 import { writeText } from './dom.js';
 
 const Rows = 256;
@@ -69,7 +71,13 @@ export function createMachineView(registersGrid, memoryGrid, label, reading) {
 
   let framed = -1;
   let bold = new Set();  // the words shown bold
-  return {
+  const view = {
+    element: memoryGrid,
+    update({ picture }) {
+      if (!picture) return;
+      if (picture.machine) view.show(picture.machine);
+      view.mark(picture.nextWord, picture.changed);
+    },
     // The registers, the label and the words a picture's machine gives: the
     // words whose text differs from the picture drawn before it, each as
     // its address (three hexadecimal digits) and its text.
@@ -97,6 +105,21 @@ export function createMachineView(registersGrid, memoryGrid, label, reading) {
       for (const address of bold) if (!now.has(address)) cells[address].classList.remove('changed');
       for (const address of now) if (!bold.has(address)) cells[address].classList.add('changed');
       bold = now;
+    },
+  };
+  return view;
+}
+
+// The Last step box: the last step explained (or the failing one) in box,
+// and what the last command changed in changed; shown(text) is the text as
+// a box shows it.
+export function createLastStep(box, step, changed, shown) {
+  return {
+    element: box,
+    update({ picture }) {
+      if (!picture) return;
+      step.textContent = shown(picture.lastStep);
+      changed.textContent = picture.changes;
     },
   };
 }

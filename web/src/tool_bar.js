@@ -1,10 +1,12 @@
-import { ariaKeys, hintWithKeys, keysOf, matches } from './keys.js';
+import { ariaKeys, hintWithKeys } from './keys.js';
 
 // Makes the buttons and the colour menu inside the tool bar element, from
 // the core's table of the tool bar (items: id, hint, picture, key and
 // command of each; a separator has no hint) and the names of its colour
 // schemes, the first one chosen. onCommand(name) runs a command;
-// onScheme(name) chooses a colour scheme.
+// onScheme(name) chooses a colour scheme. A panel of the page (main.js):
+// each picture enables its commands. Its keys are the keymap's entries of
+// its commands (keys.js).
 export function createToolBar(bar, items, schemes, pictures, onCommand, onScheme) {
   const buttons = {};
   for (const item of items) {
@@ -33,17 +35,19 @@ export function createToolBar(bar, items, schemes, pictures, onCommand, onScheme
   }
   const menu = createSchemeMenu(bar, buttons.InterfaceButton, schemes, onScheme);
 
-  // The keys work wherever the focus is, the editor included, and do
-  // nothing while their button is disabled or a dialog is open.
-  document.addEventListener('keydown', (event) => {
-    const item = items.find((i) => keysOf(i).some((key) => matches(key, event)));
-    if (!item) return;
-    event.preventDefault();
-    event.stopPropagation();
-    if (!document.querySelector('dialog[open]') && !buttons[item.id].disabled) onCommand(item.command);
-  }, true);
+  // A key does nothing while its button is disabled.
+  const keys = items.filter((item) => item.key).map((item) => ({
+    hint: item.hint, key: item.key, secondKey: item.secondKey,
+    act: () => { if (!buttons[item.id].disabled) onCommand(item.command); },
+  }));
 
-  return { buttons, menu };
+  return {
+    element: bar, buttons, menu, keys,
+    update({ picture }) {
+      if (!picture) return;
+      for (const [id, enabled] of Object.entries(picture.enabled)) buttons[id].disabled = !enabled;
+    },
+  };
 }
 
 // The drop-down menu of "Color settings": Classic, Simple, Hardcore, one of

@@ -10,7 +10,7 @@
 // though it had been paused, and then does what it does; the button then
 // starts a new run from there.
 
-import { WatchKeys, ariaKeys, hintWithKeys, matchesAny } from './keys.js';
+import { WatchKeys, ariaKeys, hintWithKeys } from './keys.js';
 
 // The speeds of the slider, slowest first: steps a second, then steps an
 // animation frame.
@@ -122,8 +122,15 @@ export function createWatchedRun(controls, { session, breakpoints, draw, finish,
       end();
       if (wasRunning) draw(true);
     },
-    update,
+    element: controls,
+    // A panel of the page (main.js): each picture may make Run available
+    // or not.
+    update({ picture }) {
+      if (picture) update();
+    },
     get state() { return state; },
+    // The keymap's entry (keys.js): nothing while the button is disabled.
+    keys: [{ ...WatchKeys, act: () => { if (!button.disabled) watch.toggle(); } }],
   };
 
   button.addEventListener('click', () => watch.toggle());
@@ -131,12 +138,6 @@ export function createWatchedRun(controls, { session, breakpoints, draw, finish,
     showSpeed();
     due = 0;
   });
-  document.addEventListener('keydown', (event) => {
-    if (!matchesAny(WatchKeys, event)) return;
-    event.preventDefault();
-    event.stopPropagation();
-    if (!document.querySelector('dialog[open]') && !button.disabled) watch.toggle();
-  }, true);
   showSpeed();
   update();
   return watch;

@@ -1,21 +1,21 @@
 // The page's own commands and notes around the window: the work kept from an
 // earlier visit comes back, a link's program opens, Copy link makes a link
-// of the text, Keys lists every key; the breakpoint's keys work wherever the
-// focus is. The notes line (NoteL) says what happened.
+// of the text, Keys lists every key. The notes line (NoteL) says what
+// happened.
 import { editorText, programText } from './editor.js';
-import { NextPhaseKeys, PreviousPhaseKeys, WatchKeys, fillKeyList, takeBreakpointKeys } from './keys.js';
+import { fillKeyList } from './keys.js';
 import { MaxLinkLength, forgetLink, holdsProgram, linkOf, programOfLink, shareLink } from './share.js';
 import { keepWork, keptWork } from './storage.js';
 import { onEditorUpdate } from './aids.js';
-import { HistoryKeys } from './history.js';
 
 const byId = (id) => document.getElementById(id);
 
 // core: the page's core; editor; schemes: the names of the colour schemes;
-// chooseScheme(name) chooses one; toolBar: its buttons; run(command) runs a function as a command,
-// one at a time; ownCommand() tells the session of a command of the page's
-// own; showMessage(kind, text) shows a message box.
-export function startWork({ core, editor, toolBar, schemes, chooseScheme, run, ownCommand, showMessage }) {
+// chooseScheme(name) chooses one; toolBar: its buttons; keys: the keymap's
+// entries (keys.js); run(command) runs a function as a command, one at a
+// time; ownCommand() tells the session of a command of the page's own;
+// showMessage(kind, text) shows a message box.
+export function startWork({ core, editor, toolBar, keys: keymap, schemes, chooseScheme, run, ownCommand, showMessage }) {
   // A note about the text holds until the text is edited.
   let noteOfText = false;
   const note = (text, { ofText = true } = {}) => {
@@ -38,8 +38,6 @@ export function startWork({ core, editor, toolBar, schemes, chooseScheme, run, o
     keeper.resume();
     note("This tab's work is the one kept now.", { ofText: false });
   });
-
-  takeBreakpointKeys(core.breakpointKeys(), () => editor.toggleBreakpoint());
 
   // The program of a link, as if opened from a file: the core reads its
   // bytes within the limits of a program text. It is only put into the
@@ -97,9 +95,7 @@ export function startWork({ core, editor, toolBar, schemes, chooseScheme, run, o
   }));
 
   const keys = byId('KeysD');
-  fillKeyList(byId('KeysList'), core.toolBar(), core.breakpointKeys(), [
-    WatchKeys, NextPhaseKeys, PreviousPhaseKeys, ...HistoryKeys,
-  ]);
+  fillKeyList(byId('KeysList'), keymap);
   byId('KeysButton').addEventListener('click', () => {
     const before = document.activeElement;
     keys.showModal();
