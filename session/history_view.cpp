@@ -239,7 +239,7 @@ TReply TSession::RunBack(std::span<const std::size_t> breakpointLines) {
   // The breakpoints stand on the text as it is now, as for Run: once it
   // differs from the one loaded, none stops the way back.
   const std::bitset<2 * MemorySize> stops =
-      Edited ? std::bitset<2 * MemorySize>{} : BreakpointHalves(breakpointLines);
+      Edited ? std::bitset<2 * MemorySize>{} : BreakpointHalves(Origins, breakpointLines);
   // As Run leaves the breakpoint it starts on, so RunBack: at least one
   // step goes back before a breakpoint can stop it.
   do {
@@ -314,14 +314,6 @@ TReply TSession::WrittenBox() const {
   if (!rewritten.empty())
     ((text += LineBreak) += "The program rewrote its own instructions: ") += rewritten + ".";
   return InformationReply(std::move(text));
-}
-
-std::optional<std::uint16_t> TSession::WordOfLine(std::span<const std::string> lines,
-                                                  std::size_t line) {
-  if (line == 0 || line > lines.size()) return std::nullopt;
-  const TLinePlace place = PlaceLines(lines)[line - 1];
-  if (place.Kind == TPlaceKind::None || place.Word >= MemorySize) return std::nullopt;
-  return static_cast<std::uint16_t>(place.Word);
 }
 
 }  // namespace kestrin

@@ -1,6 +1,5 @@
 #include "session/session.h"
 
-#include <algorithm>
 #include <bitset>
 #include <exception>
 #include <limits>
@@ -312,7 +311,7 @@ std::optional<TReply> TSession::RunPart(const TProgramLines& lines,
   if (breakpointLines.empty() && steps == std::numeric_limits<std::size_t>::max()) {
     kestrin::Run(Changing(), error);
   } else {
-    const std::bitset<2 * MemorySize> stops = BreakpointHalves(breakpointLines);
+    const std::bitset<2 * MemorySize> stops = BreakpointHalves(Origins, breakpointLines);
     // The instruction Run starts on is executed even under a breakpoint, so
     // that Run goes on from a stop.
     for (std::size_t done = 0; error == NoError && CanStep(Machine); ++done, first = false) {
@@ -340,15 +339,6 @@ std::optional<TReply> TSession::RunPart(const TProgramLines& lines,
   }
   ViewInto(reply.Behind);
   return reply;
-}
-
-std::bitset<2 * MemorySize> TSession::BreakpointHalves(
-    std::span<const std::size_t> breakpointLines) const {
-  std::bitset<2 * MemorySize> stops;
-  for (std::size_t h = 0; h < stops.size(); ++h)
-    for (const std::size_t line : breakpointLines)
-      if (Origins.Lines[h] != 0 && Origins.Lines[h] == line) stops[h] = true;
-  return stops;
 }
 
 TReply TSession::Step(const TProgramLines& lines) {
@@ -495,42 +485,6 @@ int TSession::NextWord() const {
 std::optional<TStepExplanation> TSession::LastStep() const {
   if (Machine.History.Items.empty()) return std::nullopt;
   return ExplainStep(Machine.History.Items.back(), Machine);
-}
-
-std::vector<TGutterLine> GutterLines(std::span<const std::string> lines) {
-  std::vector<TGutterLine> gutter;
-  gutter.reserve(lines.size());
-  for (const TLinePlace& place : PlaceLines(lines))
-    gutter.push_back({PlaceText(place), place.Kind == TPlaceKind::Left || place.Kind == TPlaceKind::Right});
-  return gutter;
-}
-
-std::vector<std::size_t> BreakpointsAfterEdit(std::span<const std::size_t> breakpoints,
-                                              const TTextEdit& edit) {
-  const std::size_t from = edit.FromLine, to = std::max(edit.ToLine, edit.FromLine);
-  std::vector<std::size_t> after;
-  for (const std::size_t line : breakpoints) {
-    if (line < from || (line == from && !edit.FromLineStart)) {
-      after.push_back(line);  // before the edit, or its start kept
-    } else if (line == from) {
-      // The edit began at the line's start: the line stays where the rest
-      // of it now stands, unless the edit went on past its end.
-      if (to == from) after.push_back(line + edit.InsertedBreaks);
-    } else if (line > to) {
-      after.push_back(line - (to - from) + edit.InsertedBreaks);
-    } else if (line == to && edit.ToLineStart && edit.FromLineStart && edit.InsertedEndsLine) {
-      // Whole lines before it replaced: it still begins a line.
-      after.push_back(from + edit.InsertedBreaks);
-    }
-    // else: its start went with the line break before it
-  }
-  std::sort(after.begin(), after.end());
-  after.erase(std::unique(after.begin(), after.end()), after.end());
-  return after;
-}
-
-bool TSession::CanHoldBreakpoint(std::span<const std::string> lines, std::size_t line) {
-  return line >= 1 && line <= lines.size() && KindOfLine(lines[line - 1]) == TLineKind::Instruction;
 }
 
 }  // namespace kestrin

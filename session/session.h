@@ -28,6 +28,7 @@
 #include "program_text/expectations.h"
 #include "program_text/placement.h"
 #include "session/cycle_view.h"
+#include "session/editor_aids.h"
 #include "session/history_view.h"
 #include "session/tool_bar.h"
 #include "session/view.h"
@@ -161,12 +162,6 @@ struct TSession {
   int NextWord() const;
   // The last step not undone, explained; none in editing mode.
   std::optional<TStepExplanation> LastStep() const;
-  // Whether a breakpoint may stand on the line (from 1): an instruction line.
-  static bool CanHoldBreakpoint(std::span<const std::string> lines, std::size_t line);
-  // The word that the line (from 1) places, or holds the half it places.
-  static std::optional<std::uint16_t> WordOfLine(std::span<const std::string> lines,
-                                                 std::size_t line);
-
   // The history as a time machine (session/history_view.h). The last step
   // that wrote target, none when no step did since the load.
   std::optional<TValueLink> LastWrite(TPlace target) const;
@@ -283,8 +278,6 @@ struct TSession {
   mutable THistoryCache Trace;
   const THistoryIndex& Index() const;
   TValueLink Link(std::uint32_t step) const;
-  // The halves of memory that the breakpoint lines placed.
-  std::bitset<2 * MemorySize> BreakpointHalves(std::span<const std::size_t> breakpointLines) const;
   // How the last run since the load ended, and the state it left, for the
   // checks; none before a run has come to an end.
   struct TLastEnd {
@@ -320,37 +313,6 @@ std::string CheckVerdictText(const TCheckVerdict& verdict);
 // end", and once the text is edited "4 checks, not checked: the text was
 // edited since the Load"; empty for none.
 std::string CheckSummaryText(std::span<const TCheckVerdict> verdicts);
-
-// What the editor's gutter shows beside one line: the cell Load will place
-// it in ("000:L", "001", or nothing), and whether a breakpoint may stand on
-// it (an instruction line).
-struct TGutterLine {
-  std::string Cell;
-  bool Instruction = false;
-};
-std::vector<TGutterLine> GutterLines(std::span<const std::string> lines);
-
-// One edit of the editor's text, told in its lines before the edit (from 1):
-// the text from FromLine to ToLine was replaced by one holding
-// InsertedBreaks line breaks.
-struct TTextEdit {
-  std::size_t FromLine = 1;
-  bool FromLineStart = false;  // the edit began at the start of FromLine
-  std::size_t ToLine = 1;
-  bool ToLineStart = false;    // and ended at the start of ToLine
-  std::size_t InsertedBreaks = 0;
-  // Nothing of the inserted text stands after its last line break (or it
-  // is empty), so that the text after the edit begins a line.
-  bool InsertedEndsLine = true;
-};
-
-// Where breakpoints (lines from 1, in order) stand after an edit: each goes
-// with its line, moving down and up as lines are inserted and deleted before
-// it, and goes when its line is deleted or joined to the line before it.
-// Whether its line can still hold it is the front-end's next question
-// (CanHoldBreakpoint, or GutterLines): one that cannot goes for good.
-std::vector<std::size_t> BreakpointsAfterEdit(std::span<const std::size_t> breakpoints,
-                                              const TTextEdit& edit);
 
 // The text of the Information command, lines joined by LF CR.
 std::string InformationText();

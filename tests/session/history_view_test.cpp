@@ -463,7 +463,7 @@ TEST(WrittenPlaces, ShowASelfModifyingProgramRewritingItsInstructions) {
 TEST(WordOfLine, IsTheWordTheLinePlaces) {
   const std::pair<std::size_t, std::optional<std::uint16_t>> cases[] = {
       {1, std::nullopt}, {2, 0}, {3, 0}, {4, 1}, {6, 2}, {7, 3}, {0, std::nullopt}, {8, std::nullopt}};
-  for (const auto& [line, word] : cases) EXPECT_EQ(TSession::WordOfLine(Sum, line), word) << line;
+  for (const auto& [line, word] : cases) EXPECT_EQ(WordOfLine(Sum, line), word) << line;
 }
 
 }  // namespace

@@ -484,7 +484,7 @@ TEST(Session, BreakpointsStandOnInstructionLinesOnly) {
   const Lines text{"; comment", "HALT", "$00 00 00 00 01", "  ", "lod"};
   const bool expected[] = {false, false, true, false, false, true, false};
   for (std::size_t line = 0; line <= 6; ++line)
-    EXPECT_EQ(TSession::CanHoldBreakpoint(text, line), expected[line]) << line;
+    EXPECT_EQ(CanHoldBreakpoint(text, line), expected[line]) << line;
 }
 
 // Breakpoints on lines 2, 4 and 6 of a text, and where each edit leaves them.

@@ -322,7 +322,7 @@ class RandomActionsTest : public test::WindowTest {
     for (const QString& line : Lines()) lines.push_back(line.toStdString());
     std::size_t previous = 0;
     for (const int line : Program().Breakpoints()) {
-      EXPECT_TRUE(TSession::CanHoldBreakpoint(lines, static_cast<std::size_t>(line)))
+      EXPECT_TRUE(CanHoldBreakpoint(lines, static_cast<std::size_t>(line)))
           << "breakpoint on line " << line;
       EXPECT_GT(static_cast<std::size_t>(line), previous);
       previous = static_cast<std::size_t>(line);
