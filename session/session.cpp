@@ -14,8 +14,6 @@ namespace kestrin {
 namespace {
 
 constexpr std::string_view ExecutedText = "Program was successfully executed";
-// Why the checks tell nothing of the last run once the text is edited.
-constexpr std::string_view EditedText = "the text was edited since the Load";
 
 std::string WithFullStop(std::string message) {
   if (!message.ends_with('.')) message += '.';
@@ -196,36 +194,6 @@ bool TSession::LoadInto(std::span<const std::string> lines, std::vector<TMessage
   return loaded;
 }
 
-void TSession::NoteEnd(ErrorCode error) {
-  TRunOutcome outcome = TRunOutcome::Finished;
-  bool halted = false;
-  if (error != NoError) {
-    outcome = TRunOutcome::RuntimeError;
-  } else if (Machine.PC >= MemorySize && !Machine.History.Items.empty()) {
-    const THistoryItem& last = Machine.History.Items.back();
-    std::uint8_t opcode = 0;
-    std::uint16_t address = 0;
-    ExecutedHalf(Machine, last, opcode, address);
-    outcome = FinishedOutcome(opcode, last.PC, last.RightHalf, Machine.AC);
-    halted = opcode == Code(Opcode::Halt);
-  } else if (!CanStep(Machine)) {
-    outcome = FindRepeat(Loaded, MaxHistory) ? TRunOutcome::Endless : TRunOutcome::StepLimit;
-  } else {
-    return;  // the program can go on
-  }
-  TLastEnd& end = LastEnd.emplace();
-  end.Outcome = outcome;
-  end.Halted = halted;
-  end.Error = error;
-  end.Steps = Machine.History.Count;
-  end.State.Memory = Machine.Memory;
-  end.State.AC = Machine.AC;
-  end.State.MQ = Machine.MQ;
-  end.State.PC = Machine.PC;
-  end.State.RightHalf = Machine.RightHalf;
-  end.Loaded = Loaded.Memory;
-}
-
 TReply TSession::Loading(std::span<const std::string> lines, TView before) {
   TReply reply;
   if (LoadInto(lines, reply.Messages)) {
@@ -241,7 +209,7 @@ TReply TSession::Loading(std::span<const std::string> lines, TView before) {
 
 bool TSession::AfterSteps(ErrorCode error, const TProgramLines& lines, TReply& reply,
                           const TView& beforeView) {
-  NoteEnd(error);
+  RunChecks.NoteEnd(Machine, Loaded, error);
   if (error != NoError) {
     RuntimeError(error, lines.Get(), reply, beforeView);
     return false;
@@ -285,7 +253,7 @@ TReply TSession::Check(std::span<const std::string> lines) {
 }
 
 TReply TSession::Load(std::span<const std::string> lines) {
-  LastEnd.reset();
+  RunChecks.Forget();
   TView before = View(false);
   Faults = FindFaultyLines(lines);
   ForgetChanges();
@@ -376,7 +344,7 @@ TReply TSession::Undo() {
 }
 
 TReply TSession::Reload(std::span<const std::string> lines) {
-  LastEnd.reset();
+  RunChecks.Forget();
   TView before = View(false);
   ForgetChanges();
   return Loading(lines, std::move(before));
@@ -387,74 +355,12 @@ TReply TSession::Information() {
   return {View(false), {InformationBox(InformationText())}, std::nullopt};
 }
 
-std::vector<TCheckVerdict> TSession::CheckVerdicts(std::span<const std::string> lines) const {
-  std::vector<TCheckVerdict> verdicts;
-  TEndOfRun end;
-  if (LastEnd) {
-    end = {LastEnd->Outcome, LastEnd->Halted, LastEnd->Error, LastEnd->Steps, &LastEnd->State,
-           &LastEnd->Loaded};
-  }
-  for (const TExpectationLine& line : ExpectationLines(lines)) {
-    TCheckVerdict& verdict = verdicts.emplace_back();
-    verdict.Line = line.Line;
-    verdict.Text = line.Text;
-    if (!line.Expectation) {
-      verdict.State = TCheckResult::Invalid;
-      verdict.Why = line.Problem;
-    } else if (LastEnd && !Edited) {
-      const TVerdict judged = Judge(*line.Expectation, end);
-      verdict.State = judged.Holds ? TCheckResult::Passed : TCheckResult::Failed;
-      if (!judged.Holds) verdict.Found = judged.Found.Text;
-    } else if (LastEnd) {
-      verdict.Why = EditedText;
-    }
-  }
-  return verdicts;
-}
-
 TReply TSession::Checks(std::span<const std::string> lines) const {
-  const std::vector<TCheckVerdict> verdicts = CheckVerdicts(lines);
-  std::string text;
-  if (verdicts.empty()) {
-    text = "The text has no \"; expect\" lines to check.";
-  } else if (Edited && LastEnd) {
-    text = "The text was edited since the Load: load it and run it again, then the checks of its "
-           "\"; expect\" lines are shown here.";
-  } else if (!LastEnd || Edited) {
-    text = "The program has not run to an end yet: load it and run it, then the checks of its "
-           "\"; expect\" lines are shown here.";
-  } else {
-    TEndOfRun end{LastEnd->Outcome, LastEnd->Halted, LastEnd->Error, LastEnd->Steps, nullptr, nullptr};
-    text = "The checks of the last run (" + OutcomeWords(end) + " after " +
-           std::to_string(LastEnd->Steps) + (LastEnd->Steps == 1 ? " step):" : " steps):");
-  }
-  for (const TCheckVerdict& v : verdicts)
-    ((text += LineBreak) += "line ") += std::to_string(v.Line) + ": " + v.Text + " - " + CheckVerdictText(v);
-  return {std::nullopt, {InformationBox(std::move(text))}, std::nullopt};
+  return {std::nullopt, {InformationBox(RunChecks.BoxText(lines, Edited))}, std::nullopt};
 }
 
-std::string CheckVerdictText(const TCheckVerdict& verdict) {
-  return CheckResultText(verdict.State, verdict.Found, verdict.Why);
-}
-
-std::string CheckSummaryText(std::span<const TCheckVerdict> verdicts) {
-  if (verdicts.empty()) return {};
-  std::size_t passed = 0;
-  bool judged = false;
-  const TCheckVerdict* notChecked = nullptr;
-  for (const TCheckVerdict& v : verdicts) {
-    passed += v.State == TCheckResult::Passed;
-    judged = judged || v.State == TCheckResult::Passed || v.State == TCheckResult::Failed;
-    if (v.State == TCheckResult::NotChecked && notChecked == nullptr) notChecked = &v;
-  }
-  const std::string checks = verdicts.size() == 1 ? " check" : " checks";
-  if (!judged && notChecked != nullptr) {
-    return std::to_string(verdicts.size()) + checks +
-           (notChecked->Why.empty() ? ", not checked until the program has run to its end"
-                                    : ", not checked: " + notChecked->Why);
-  }
-  return std::to_string(passed) + " of " + std::to_string(verdicts.size()) + checks + " " +
-         std::string(RowOf(TCheckResult::Passed).Words);
+std::vector<TCheckVerdict> TSession::CheckVerdicts(std::span<const std::string> lines) const {
+  return RunChecks.Verdicts(lines, Edited);
 }
 
 bool TSession::Enabled(std::string_view name) const { return EnabledAt(ToolIndex(name)); }

@@ -25,8 +25,8 @@
 #include "machine/ias.h"
 #include "machine/readings.h"
 #include "program_text/checker.h"
-#include "program_text/expectations.h"
 #include "program_text/placement.h"
+#include "session/checks.h"
 #include "session/cycle_view.h"
 #include "session/editor_aids.h"
 #include "session/history_view.h"
@@ -79,19 +79,6 @@ class TProgramLines {
   std::span<const std::string> Given;
   std::function<std::vector<std::string>()> Reader;
   mutable std::optional<std::vector<std::string>> Read;
-};
-
-// One "; expect" line of the text and its verdict on the last run that came
-// to an end since the load: what the window's checks box and the page's
-// checks show, line by line, in kestrin-run's words (TCheckResult).
-struct TCheckVerdict {
-  std::size_t Line = 0;  // from 1
-  std::string Text;      // the expectation as written
-  TCheckResult State = TCheckResult::NotChecked;
-  std::string Found;  // for Failed: what the run left there
-  // For Invalid: why it is no expectation. For NotChecked: why the run
-  // that ended tells nothing, once the text was edited since the load.
-  std::string Why;
 };
 
 struct TSession {
@@ -255,9 +242,9 @@ struct TSession {
   // load before behind the message and the new view after it.
   TReply Loading(std::span<const std::string> lines, TView before);
   void RuntimeError(ErrorCode error, std::span<const std::string> lines, TReply& reply, TView before);
-  // After the steps of Run or Step: the run-time error and the reload;
-  // true when they ended without an error, and their changes are then to
-  // be noted.
+  // After the steps of Run or Step: how they ended the run, if they did,
+  // for the checks, then the run-time error and the reload; true when they
+  // ended without an error, and their changes are then to be noted.
   bool AfterSteps(ErrorCode error, const TProgramLines& lines, TReply& reply, const TView& beforeView);
   // "Program was successfully executed" at the end, the step limit's text
   // when the history is full, and nothing while the program can go on.
@@ -265,10 +252,6 @@ struct TSession {
   // The reply of a command that redrew the machine and then shows its
   // messages, if any.
   TReply Redrawn(std::vector<TMessage> messages = {}) const;
-
-  // Notes how the steps just taken ended the run, if they did: at its end,
-  // with a run-time error (before the reload) or at the full history.
-  void NoteEnd(ErrorCode error);
 
   // The values when the last run began, for what its parts changed.
   TValues RunStart{};
@@ -278,17 +261,8 @@ struct TSession {
   mutable THistoryCache Trace;
   const THistoryIndex& Index() const;
   TValueLink Link(std::uint32_t step) const;
-  // How the last run since the load ended, and the state it left, for the
-  // checks; none before a run has come to an end.
-  struct TLastEnd {
-    TRunOutcome Outcome = TRunOutcome::Finished;
-    bool Halted = false;
-    ErrorCode Error = NoError;
-    std::uint64_t Steps = 0;
-    TIAS State;  // its history left empty
-    std::array<TWord, MemorySize> Loaded{};
-  };
-  std::optional<TLastEnd> LastEnd;
+  // How the last run since the load ended, for the checks.
+  TChecks RunChecks;
   // Whether the text has been edited since the last load, or nothing has
   // been loaded yet.
   bool Edited = true;
@@ -304,15 +278,6 @@ struct TSession {
   std::uint64_t Generation = 1;
   std::uint64_t ChangedFrom = 0;
 };
-
-// A check's verdict in words, as the checks box and the page show it:
-// "passed", "FAILED, found 12", "not checked", "INVALID, <why>".
-std::string CheckVerdictText(const TCheckVerdict& verdict);
-// What the checks came to: "3 of 4 checks passed", or, before a run has
-// come to an end, "4 checks, not checked until the program has run to its
-// end", and once the text is edited "4 checks, not checked: the text was
-// edited since the Load"; empty for none.
-std::string CheckSummaryText(std::span<const TCheckVerdict> verdicts);
 
 // The text of the Information command, lines joined by LF CR.
 std::string InformationText();
