@@ -191,9 +191,9 @@ TReply TSession::GoBackToStep(std::uint32_t step) {
   const std::uint32_t steps = Machine.History.Count;
   if (step == 0 || step > steps)
     return {std::nullopt, {{TMessageKind::Error, NoStepText(std::to_string(step), steps)}}, std::nullopt};
-  const TValues before = Values();
-  while (Machine.History.Count >= step) kestrin::Undo(Changing());
-  NoteChanges(before, false);
+  const TChangeRecord::TValues before = Record.Values(Machine);
+  while (Machine.History.Count >= step) kestrin::Undo(Record.Changing(Machine));
+  Record.Note(Machine, before, false);
   return Redrawn();
 }
 
@@ -205,7 +205,7 @@ TReply TSession::GoToStep(std::uint32_t step, const TProgramLines& lines) {
     return {std::nullopt, {{TMessageKind::Error, NoStepText(std::to_string(step), steps)}}, std::nullopt};
   if (step == steps + 1) {
     // Its instruction is next already: nothing changes.
-    ForgetChanges();
+    Record.Forget();
     return Redrawn();
   }
   std::optional<TReply> reply = RunPart(lines, {}, step - 1 - steps, true);
@@ -235,7 +235,7 @@ TReply TSession::GoBackToWrite(TPlace target) {
 
 TReply TSession::RunBack(std::span<const std::size_t> breakpointLines) {
   if (Machine.History.Count == 0) return {std::nullopt, {}, std::nullopt};
-  const TValues before = Values();
+  const TChangeRecord::TValues before = Record.Values(Machine);
   // The breakpoints stand on the text as it is now, as for Run: once it
   // differs from the one loaded, none stops the way back.
   const std::bitset<2 * MemorySize> stops =
@@ -243,9 +243,9 @@ TReply TSession::RunBack(std::span<const std::size_t> breakpointLines) {
   // As Run leaves the breakpoint it starts on, so RunBack: at least one
   // step goes back before a breakpoint can stop it.
   do {
-    kestrin::Undo(Changing());
+    kestrin::Undo(Record.Changing(Machine));
   } while (Machine.History.Count > 0 && !stops[2u * Machine.PC + (Machine.RightHalf ? 1u : 0u)]);
-  NoteChanges(before, false);
+  Record.Note(Machine, before, false);
   return Redrawn();
 }
 

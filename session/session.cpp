@@ -65,38 +65,6 @@ TSession::TSession() {
   Loaded = Machine;
 }
 
-TSession::TRegisters TSession::Registers() const {
-  return {Machine.AC, Machine.MQ, Machine.History.Count, Generation};
-}
-
-TSession::TValues TSession::Values() const { return {Registers(), Machine.Memory}; }
-
-void TSession::NoteChanges(const TValues& before, bool run) {
-  NoteChanges(before.Registers, MemorySize, {});
-  for (const std::uint16_t a : DifferingWords(Machine.Memory, before.Memory)) Changed.Words[a] = true;
-  NotedRun = run;
-}
-
-void TSession::NoteChanges(const TRegisters& before, std::uint16_t word, const TWord& was) {
-  Changed.AC = Machine.AC != before.AC;
-  Changed.MQ = Machine.MQ != before.MQ;
-  Changed.Words.reset();
-  if (word < MemorySize && Machine.Memory[word] != was) Changed.Words[word] = true;
-  Noted = true;
-  NotedRun = false;
-  StepsBefore = before.Steps;
-  StepsAfter = Machine.History.Count;
-  ChangedFrom = before.Generation;
-}
-
-void TSession::ForgetChanges() {
-  Changed = {};
-  Noted = false;
-  NotedRun = false;
-  StepsBefore = StepsAfter = 0;
-  ChangedFrom = 0;
-}
-
 TView TSession::View(bool withMachine) const { return ViewOf(withMachine, true); }
 
 TView TSession::ViewBeforeSteps() const { return ViewOf(false, false); }
@@ -110,37 +78,23 @@ TView TSession::ViewOf(bool withMachine, bool withTexts) const {
 void TSession::ViewInto(TView& view, bool withMachine, bool withTexts) const {
   if (withMachine) {
     view.Machine.emplace(Machine);
-    view.Machine->Generation = Generation;
-    view.Machine->ChangedFrom = ChangedFrom;
+    view.Machine->Generation = Record.Generation();
+    view.Machine->ChangedFrom = Record.ChangedFrom();
   }
   for (std::size_t i = 0; i < ToolBar.size(); ++i) view.Enabled[i] = EnabledAt(i);
   view.ReadOnly = ReadOnly();
   view.NextLine = NextLine();
   view.NextWord = NextWord();
   if (const auto step = withTexts ? LastStep() : std::nullopt) view.LastStep = ExplanationText(*step);
-  if (withTexts) {
-    view.Changes = ChangesLine();
-    view.ChangesCounted = ChangesLine(TChangesForm::Counted);
-    view.ChangesWhole = ChangesLine(TChangesForm::Whole);
-  }
-  view.Changed = Changed;
+  if (withTexts) ChangesInto(view);
+  view.Changed = Record.Changed();
 }
 
-std::string TSession::ChangesLine(TChangesForm form) const {
-  if (!Noted || !ReadOnly()) return {};
-  std::string line;
-  if (StepsAfter < StepsBefore) {
-    // What went back: the step or the steps undone, and the values they
-    // had written, restored; a step that wrote nothing restored nothing.
-    line = StepsAfter + 1 == StepsBefore ? "undone: step " + std::to_string(StepsBefore)
-                                         : "undone: steps " + std::to_string(StepsAfter + 1) + " to " +
-                                               std::to_string(StepsBefore);
-    if (Changed == TChanges{}) return line;
-    return (line += ", ") += ChangesText(Changed, form);
-  }
-  if (const std::uint32_t steps = StepsAfter - StepsBefore; NotedRun && steps != 0)
-    (line += std::to_string(steps)) += steps == 1 ? " step; " : " steps; ";
-  return (line += "changed: ") += ChangesText(Changed, form);
+void TSession::ChangesInto(TView& view) const {
+  const bool executing = ReadOnly();
+  view.Changes = Record.Line(executing);
+  view.ChangesCounted = Record.Line(executing, TChangesForm::Counted);
+  view.ChangesWhole = Record.Line(executing, TChangesForm::Whole);
 }
 
 TReply TSession::Redrawn(std::vector<TMessage> messages) const {
@@ -150,7 +104,7 @@ TReply TSession::Redrawn(std::vector<TMessage> messages) const {
 }
 
 TView TSession::OtherCommand() {
-  ForgetChanges();
+  Record.Forget();
   return View(false);
 }
 
@@ -184,7 +138,7 @@ bool TSession::LoadInto(std::span<const std::string> lines, std::vector<TMessage
   bool loaded = true;
   try {
     Trace.Index.Clear();
-    LoadProgram(Changing(), lines, &Origins);
+    LoadProgram(Record.Changing(Machine), lines, &Origins);
   } catch (const LoadError& failure) {
     // The machine holds the lines before the failing one.
     messages.push_back(ErrorBox(WithFullStop(failure.what())));
@@ -234,10 +188,8 @@ void TSession::RuntimeError(ErrorCode error, std::span<const std::string> lines,
   reply.Messages.push_back(ErrorBox(RuntimeErrorMessage(error, Machine.PC, Machine.RightHalf)));
   reply.FailedCycle = LastCycle(*this);
   before.LastStep = ExplanationText(ExplainFailure(Machine, error));
-  before.Changes = ChangesLine();
-  before.ChangesCounted = ChangesLine(TChangesForm::Counted);
-  before.ChangesWhole = ChangesLine(TChangesForm::Whole);
-  ForgetChanges();
+  ChangesInto(before);
+  Record.Forget();
   LoadInto(lines, reply.Messages);
   reply.Behind = std::move(before);
   ViewInto(reply.After);
@@ -246,7 +198,7 @@ void TSession::RuntimeError(ErrorCode error, std::span<const std::string> lines,
 TReply TSession::Check(std::span<const std::string> lines) {
   const TTextCheck check = CheckText(lines);
   Faults = check.Faults;
-  ForgetChanges();
+  Record.Forget();
   TView view = View(false);
   view.Faults = Faults;
   return {std::move(view), {InformationBox(CheckReport(check))}, std::nullopt};
@@ -256,7 +208,7 @@ TReply TSession::Load(std::span<const std::string> lines) {
   RunChecks.Forget();
   TView before = View(false);
   Faults = FindFaultyLines(lines);
-  ForgetChanges();
+  Record.Forget();
   TReply reply = Loading(lines, std::move(before));
   // The faulty lines are marked at once, whatever the load's outcome.
   reply.Behind->Faults = Faults;
@@ -270,14 +222,14 @@ TReply TSession::Run(const TProgramLines& lines, std::span<const std::size_t> br
 std::optional<TReply> TSession::RunPart(const TProgramLines& lines,
                                         std::span<const std::size_t> breakpointLines,
                                         std::size_t steps, bool first) {
-  if (first) RunStart = Values();
+  if (first) Record.NoteRunStart(Machine);
   const TView beforeView = ViewBeforeSteps();
   ErrorCode error = NoError;
   std::uint32_t breakpoint = 0;
   bool spent = false;
   if (Edited) breakpointLines = {};
   if (breakpointLines.empty() && steps == std::numeric_limits<std::size_t>::max()) {
-    kestrin::Run(Changing(), error);
+    kestrin::Run(Record.Changing(Machine), error);
   } else {
     const std::bitset<2 * MemorySize> stops = BreakpointHalves(Origins, breakpointLines);
     // The instruction Run starts on is executed even under a breakpoint, so
@@ -292,12 +244,12 @@ std::optional<TReply> TSession::RunPart(const TProgramLines& lines,
         spent = true;
         break;
       }
-      kestrin::Step(Changing(), error);
+      kestrin::Step(Record.Changing(Machine), error);
     }
   }
   TReply reply;
   if (!AfterSteps(error, lines, reply, beforeView)) return reply;
-  NoteChanges(RunStart, true);
+  Record.NoteRun(Machine);
   if (spent) return std::nullopt;
   if (breakpoint != 0) {
     reply.Messages.push_back(InformationBox(BreakpointText(breakpoint, Machine)));
@@ -310,17 +262,17 @@ std::optional<TReply> TSession::RunPart(const TProgramLines& lines,
 }
 
 TReply TSession::Step(const TProgramLines& lines) {
-  const TRegisters before = Registers();
+  const TChangeRecord::TRegisters before = Record.Registers(Machine);
   const TView beforeView = ViewBeforeSteps();
   ErrorCode error = NoError;
-  kestrin::Step(Changing(), error);
+  kestrin::Step(Record.Changing(Machine), error);
   TReply reply;
   if (!AfterSteps(error, lines, reply, beforeView)) return reply;
   if (Machine.History.Count == before.Steps) {
-    NoteChanges(before, MemorySize, {});
+    Record.Note(Machine, before, MemorySize, {});
   } else {
     const THistoryItem& record = Machine.History.Items.back();
-    NoteChanges(before, record.CellIndex, record.Cell);
+    Record.Note(Machine, before, record.CellIndex, record.Cell);
   }
   // The step that fills the history says why Run and Step end here, as Run
   // does.
@@ -330,7 +282,7 @@ TReply TSession::Step(const TProgramLines& lines) {
 }
 
 TReply TSession::Undo() {
-  const TRegisters before = Registers();
+  const TChangeRecord::TRegisters before = Record.Registers(Machine);
   // The word the undone step wrote, as it is now.
   std::uint16_t word = MemorySize;
   TWord now{};
@@ -338,20 +290,20 @@ TReply TSession::Undo() {
     word = Machine.History.Items.back().CellIndex;
     if (word < MemorySize) now = Machine.Memory[word];
   }
-  kestrin::Undo(Changing());
-  NoteChanges(before, word, now);
+  kestrin::Undo(Record.Changing(Machine));
+  Record.Note(Machine, before, word, now);
   return Redrawn();
 }
 
 TReply TSession::Reload(std::span<const std::string> lines) {
   RunChecks.Forget();
   TView before = View(false);
-  ForgetChanges();
+  Record.Forget();
   return Loading(lines, std::move(before));
 }
 
 TReply TSession::Information() {
-  ForgetChanges();
+  Record.Forget();
   return {View(false), {InformationBox(InformationText())}, std::nullopt};
 }
 

@@ -26,6 +26,7 @@
 #include "machine/readings.h"
 #include "program_text/checker.h"
 #include "program_text/placement.h"
+#include "session/changes.h"
 #include "session/checks.h"
 #include "session/cycle_view.h"
 #include "session/editor_aids.h"
@@ -87,8 +88,6 @@ struct TSession {
   TLoadOrigins Origins;
   // The faulty lines that the last Check or Load found.
   std::vector<TFaultyLine> Faults;
-  TChanges Changed;
-
   TSession();
 
   TReply Check(std::span<const std::string> lines);
@@ -127,6 +126,8 @@ struct TSession {
   // at the first edit after a load; none when nothing on screen changes.
   std::optional<TView> TextEdited();
   bool TextChangedSinceLoad() const { return Edited; }
+  // What the last command changed.
+  const TChanges& Changed() const { return Record.Changed(); }
 
   // The whole picture as it now stands (the window draws it as it opens);
   // withMachine false leaves the machine's texts out.
@@ -191,27 +192,6 @@ struct TSession {
   TReply WrittenBox() const;
 
  private:
-  // The values a command may change, to tell afterwards which it changed:
-  // the registers, the step count and the memory's generation, and the
-  // memory itself for a command that may change more than one word.
-  struct TRegisters {
-    TWord AC, MQ;
-    std::uint32_t Steps = 0;
-    std::uint64_t Generation = 0;
-  };
-  struct TValues {
-    TRegisters Registers;
-    TMemory Memory{};
-  };
-  TRegisters Registers() const;
-  TValues Values() const;
-  // The machine, for a change: its memory takes the next generation, and
-  // what changed is to be noted anew.
-  TIAS& Changing() {
-    ++Generation;
-    ChangedFrom = 0;
-    return Machine;
-  }
   // Whether the tool bar item at position i is available.
   bool EnabledAt(std::size_t i) const;
   // withTexts: with the last step and the changes in words.
@@ -221,20 +201,13 @@ struct TSession {
   // The whole picture (View) made in place in a reply: the memory in it is
   // copied once, and not again into the reply.
   void ViewInto(std::optional<TView>& place) const { ViewInto(place.emplace(), true, true); }
+  // What the last command changed, in words, in the view's three forms.
+  void ChangesInto(TView& view) const;
   // The view before the steps of Run or Step, behind a run-time error's
   // message, which names the failing step as the last step instead; its
   // last step and changes are written only then (the changes are noted
   // only once the steps end without an error).
   TView ViewBeforeSteps() const;
-  // What the last command changed, in words (TView::Changes and its other
-  // forms); empty in editing mode.
-  std::string ChangesLine(TChangesForm form = TChangesForm::Named) const;
-  void NoteChanges(const TValues& before, bool run);
-  // After a single step or undo, which writes at most the word its history
-  // record names: that word (MemorySize for none) as it was. No copy of the
-  // memory is taken for them.
-  void NoteChanges(const TRegisters& before, std::uint16_t word, const TWord& was);
-  void ForgetChanges();
   // LoadProgram that keeps the origins and turns a failed load into its
   // message; true when the whole text loaded.
   bool LoadInto(std::span<const std::string> lines, std::vector<TMessage>& messages);
@@ -253,8 +226,6 @@ struct TSession {
   // messages, if any.
   TReply Redrawn(std::vector<TMessage> messages = {}) const;
 
-  // The values when the last run began, for what its parts changed.
-  TValues RunStart{};
   // The machine as the last load left it, history aside: every run since
   // then started from it, so replaying it tells whether the state repeated.
   TIAS Loaded;
@@ -266,17 +237,8 @@ struct TSession {
   // Whether the text has been edited since the last load, or nothing has
   // been loaded yet.
   bool Edited = true;
-  // Whether Changed tells of the last command, whether that was a Run, and
-  // the steps in the history before and after it: fewer after it, it went
-  // back (Undo, and the history's commands that are Undo after Undo).
-  bool Noted = false;
-  bool NotedRun = false;
-  std::uint32_t StepsBefore = 0, StepsAfter = 0;
-  // Counts the changes of the memory (Changing); a picture of the machine
-  // carries it, and the one Changed was measured from
-  // (TMachinePicture::Generation and ChangedFrom; 0 when nothing is noted).
-  std::uint64_t Generation = 1;
-  std::uint64_t ChangedFrom = 0;
+  // What the last command changed.
+  TChangeRecord Record;
 };
 
 // The text of the Information command, lines joined by LF CR.

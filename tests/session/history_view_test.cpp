@@ -242,9 +242,9 @@ TEST(GoBack, ToAStepIsAsManyUndos) {
     EXPECT_EQ(back.Machine.RightHalf, undone.Machine.RightHalf);
     EXPECT_EQ(back.ReadOnly(), undone.ReadOnly());
     // What changed is told for the whole way back, as for a whole Run.
-    EXPECT_EQ(back.Changed.AC, back.Machine.AC != end.AC);
-    EXPECT_EQ(back.Changed.Words[6], back.Machine.Memory[6] != end.Memory[6]);
-    EXPECT_EQ(back.Changed.Words[0], back.Machine.Memory[0] != end.Memory[0]);
+    EXPECT_EQ(back.Changed().AC, back.Machine.AC != end.AC);
+    EXPECT_EQ(back.Changed().Words[6], back.Machine.Memory[6] != end.Memory[6]);
+    EXPECT_EQ(back.Changed().Words[0], back.Machine.Memory[0] != end.Memory[0]);
     const TReply run = back.Run(text);
     undone.Run(text);
     ASSERT_EQ(run.Messages.size(), 1u);

@@ -331,8 +331,8 @@ TEST(Session, ARunInPartsStopsWhereRunStopsWithTheSameReplyAndHistory) {
       EXPECT_EQ(parts.Machine.Memory, whole.Machine.Memory);
       EXPECT_EQ(CellText(parts.Machine.PC, parts.Machine.RightHalf),
                 CellText(whole.Machine.PC, whole.Machine.RightHalf));
-      EXPECT_EQ(parts.Changed.AC, whole.Changed.AC);
-      EXPECT_EQ(parts.Changed.Words, whole.Changed.Words);
+      EXPECT_EQ(parts.Changed().AC, whole.Changed().AC);
+      EXPECT_EQ(parts.Changed().Words, whole.Changed().Words);
       if (parts.Machine.History.Count > 0) {
         parts.Undo();
         whole.Undo();
@@ -351,22 +351,22 @@ TEST(Session, KnowsTheLineOfTheNextInstructionAndWhatAStepChanged) {
   EXPECT_EQ(session.NextLine(), 2u);
   session.Step(Sum);
   EXPECT_EQ(session.NextLine(), 3u);
-  EXPECT_TRUE(session.Changed.AC);
-  EXPECT_FALSE(session.Changed.MQ);
-  EXPECT_TRUE(session.Changed.Words.none());
+  EXPECT_TRUE(session.Changed().AC);
+  EXPECT_FALSE(session.Changed().MQ);
+  EXPECT_TRUE(session.Changed().Words.none());
   session.Step(Sum);
   session.Step(Sum);  // STOR M($004)
   EXPECT_EQ(session.NextLine(), 5u);
-  EXPECT_FALSE(session.Changed.AC);
-  EXPECT_EQ(session.Changed.Words.count(), 1u);
-  EXPECT_TRUE(session.Changed.Words[4]);
+  EXPECT_FALSE(session.Changed().AC);
+  EXPECT_EQ(session.Changed().Words.count(), 1u);
+  EXPECT_TRUE(session.Changed().Words[4]);
   session.Undo();  // takes the store back: the same word changes again
-  EXPECT_TRUE(session.Changed.Words[4]);
+  EXPECT_TRUE(session.Changed().Words[4]);
   EXPECT_EQ(session.NextLine(), 4u);
   session.Run(Sum);
   EXPECT_EQ(session.NextLine(), 0u);  // the end
   session.Check(Sum);
-  EXPECT_TRUE(session.Changed.Words.none());
+  EXPECT_TRUE(session.Changed().Words.none());
 }
 
 // Behind a run-time error's message the view is the one before the failing
