@@ -36,9 +36,6 @@ std::string BreakpointText(std::uint32_t line, const TIAS& machine) {
          ", before the cell $" + CellText(machine.PC, machine.RightHalf) + ".";
 }
 
-TMessage InformationBox(std::string text) { return {TMessageKind::Information, std::move(text)}; }
-TMessage ErrorBox(std::string text) { return {TMessageKind::Error, std::move(text)}; }
-
 }  // namespace
 
 std::string InformationText() {
@@ -62,7 +59,7 @@ std::string InformationText() {
 
 TSession::TSession() {
   Reset(Machine);
-  Loaded = Machine;
+  Loaded.Machine = Machine;
 }
 
 TView TSession::View(bool withMachine) const { return ViewOf(withMachine, true); }
@@ -109,8 +106,8 @@ TView TSession::OtherCommand() {
 }
 
 std::optional<TView> TSession::TextEdited() {
-  if (Edited) return std::nullopt;
-  Edited = true;
+  if (Loaded.Edited) return std::nullopt;
+  Loaded.Edited = true;
   return View(false);
 }
 
@@ -122,11 +119,11 @@ std::string TSession::Reading(int word, bool withLastWrite) const {
     text = WordReading("AC", Machine.AC);
   } else if (place == PlaceMQ) {
     text = WordReading("MQ", Machine.MQ);
-  } else if (Edited) {
+  } else if (Loaded.Edited) {
     text = WordReading(WordName(place), Machine.Memory[place]);
   } else {
-    text = WordReading(WordName(place), Machine.Memory[place], Origins.LineOf(place, false),
-                       Origins.LineOf(place, true));
+    text = WordReading(WordName(place), Machine.Memory[place], Loaded.Origins.LineOf(place, false),
+                       Loaded.Origins.LineOf(place, true));
   }
   if (!withLastWrite) return text;
   if (const std::string last = LastWriteText(place); !last.empty()) (text += LineBreak) += last;
@@ -134,17 +131,17 @@ std::string TSession::Reading(int word, bool withLastWrite) const {
 }
 
 bool TSession::LoadInto(std::span<const std::string> lines, std::vector<TMessage>& messages) {
-  Edited = false;
+  Loaded.Edited = false;
   bool loaded = true;
   try {
-    Trace.Index.Clear();
-    LoadProgram(Record.Changing(Machine), lines, &Origins);
+    Time.Forget();
+    LoadProgram(Record.Changing(Machine), lines, &Loaded.Origins);
   } catch (const LoadError& failure) {
     // The machine holds the lines before the failing one.
     messages.push_back(ErrorBox(WithFullStop(failure.what())));
     loaded = false;
   }
-  Loaded = Machine;
+  Loaded.Machine = Machine;
   return loaded;
 }
 
@@ -163,7 +160,7 @@ TReply TSession::Loading(std::span<const std::string> lines, TView before) {
 
 bool TSession::AfterSteps(ErrorCode error, const TProgramLines& lines, TReply& reply,
                           const TView& beforeView) {
-  RunChecks.NoteEnd(Machine, Loaded, error);
+  RunChecks.NoteEnd(Machine, Loaded.Machine, error);
   if (error != NoError) {
     RuntimeError(error, lines.Get(), reply, beforeView);
     return false;
@@ -174,8 +171,8 @@ bool TSession::AfterSteps(ErrorCode error, const TProgramLines& lines, TReply& r
 void TSession::EndMessage(TReply& reply) const {
   if (Machine.PC >= MemorySize) {
     reply.Messages.push_back(InformationBox(std::string(ExecutedText)));
-  } else if (!CanStep(Machine)) {
-    reply.Messages.push_back(InformationBox(StoppedText(Loaded)));
+  } else if (!kestrin::CanStep(Machine)) {
+    reply.Messages.push_back(InformationBox(StoppedText(Loaded.Machine)));
   }
 }
 
@@ -186,7 +183,7 @@ void TSession::RuntimeError(ErrorCode error, std::span<const std::string> lines,
   // message the view stays as it was; only the last-step box tells which
   // step failed, and why.
   reply.Messages.push_back(ErrorBox(RuntimeErrorMessage(error, Machine.PC, Machine.RightHalf)));
-  reply.FailedCycle = LastCycle(*this);
+  reply.FailedCycle = LastCycle();
   before.LastStep = ExplanationText(ExplainFailure(Machine, error));
   ChangesInto(before);
   Record.Forget();
@@ -197,21 +194,21 @@ void TSession::RuntimeError(ErrorCode error, std::span<const std::string> lines,
 
 TReply TSession::Check(std::span<const std::string> lines) {
   const TTextCheck check = CheckText(lines);
-  Faults = check.Faults;
+  FaultyLines = check.Faults;
   Record.Forget();
   TView view = View(false);
-  view.Faults = Faults;
+  view.Faults = FaultyLines;
   return {std::move(view), {InformationBox(CheckReport(check))}, std::nullopt};
 }
 
 TReply TSession::Load(std::span<const std::string> lines) {
   RunChecks.Forget();
   TView before = View(false);
-  Faults = FindFaultyLines(lines);
+  FaultyLines = FindFaultyLines(lines);
   Record.Forget();
   TReply reply = Loading(lines, std::move(before));
   // The faulty lines are marked at once, whatever the load's outcome.
-  reply.Behind->Faults = Faults;
+  reply.Behind->Faults = FaultyLines;
   return reply;
 }
 
@@ -227,17 +224,17 @@ std::optional<TReply> TSession::RunPart(const TProgramLines& lines,
   ErrorCode error = NoError;
   std::uint32_t breakpoint = 0;
   bool spent = false;
-  if (Edited) breakpointLines = {};
+  if (Loaded.Edited) breakpointLines = {};
   if (breakpointLines.empty() && steps == std::numeric_limits<std::size_t>::max()) {
     kestrin::Run(Record.Changing(Machine), error);
   } else {
-    const std::bitset<2 * MemorySize> stops = BreakpointHalves(Origins, breakpointLines);
+    const std::bitset<2 * MemorySize> stops = BreakpointHalves(Loaded.Origins, breakpointLines);
     // The instruction Run starts on is executed even under a breakpoint, so
     // that Run goes on from a stop.
-    for (std::size_t done = 0; error == NoError && CanStep(Machine); ++done, first = false) {
+    for (std::size_t done = 0; error == NoError && kestrin::CanStep(Machine); ++done, first = false) {
       const std::size_t h = 2u * Machine.PC + (Machine.RightHalf ? 1u : 0u);
       if (!first && stops[h]) {
-        breakpoint = Origins.Lines[h];
+        breakpoint = Loaded.Origins.Lines[h];
         break;
       }
       if (done == steps) {
@@ -307,14 +304,6 @@ TReply TSession::Information() {
   return {View(false), {InformationBox(InformationText())}, std::nullopt};
 }
 
-TReply TSession::Checks(std::span<const std::string> lines) const {
-  return {std::nullopt, {InformationBox(RunChecks.BoxText(lines, Edited))}, std::nullopt};
-}
-
-std::vector<TCheckVerdict> TSession::CheckVerdicts(std::span<const std::string> lines) const {
-  return RunChecks.Verdicts(lines, Edited);
-}
-
 bool TSession::Enabled(std::string_view name) const { return EnabledAt(ToolIndex(name)); }
 
 bool TSession::EnabledAt(std::size_t i) const {
@@ -323,7 +312,7 @@ bool TSession::EnabledAt(std::size_t i) const {
   switch (ToolBar[i].When) {
     case TWhen::Editing: return editing;
     case TWhen::Executing: return !editing;
-    case TWhen::CanStep: return CanStep(Machine);
+    case TWhen::CanStep: return kestrin::CanStep(Machine);
     case TWhen::Always: return true;
   }
   return false;
@@ -332,17 +321,75 @@ bool TSession::EnabledAt(std::size_t i) const {
 bool TSession::ReadOnly() const { return Machine.History.Count != 0; }
 
 std::uint32_t TSession::NextLine() const {
-  return Edited ? 0 : Origins.LineOf(Machine.PC, Machine.RightHalf);
+  return Loaded.Edited ? 0 : Loaded.Origins.LineOf(Machine.PC, Machine.RightHalf);
 }
 
 int TSession::NextWord() const {
-  const bool loadedOrExecuting = Origins.LineOf(Machine.PC, Machine.RightHalf) != 0 || Machine.History.Count != 0;
+  const bool loadedOrExecuting = Loaded.Origins.LineOf(Machine.PC, Machine.RightHalf) != 0 || Machine.History.Count != 0;
   return loadedOrExecuting && Machine.PC < MemorySize ? Machine.PC : -1;
 }
 
 std::optional<TStepExplanation> TSession::LastStep() const {
   if (Machine.History.Items.empty()) return std::nullopt;
   return ExplainStep(Machine.History.Items.back(), Machine);
+}
+
+std::optional<TCycleView> TSession::LastCycle() const { return kestrin::LastCycle(Machine); }
+
+std::optional<TCycleView> TSession::StepCycle(std::size_t step) const {
+  return StepCycleView(Machine, step);
+}
+
+TReply TSession::Checks(std::span<const std::string> lines) const {
+  return {std::nullopt, {InformationBox(RunChecks.BoxText(lines, Loaded.Edited))}, std::nullopt};
+}
+
+std::vector<TCheckVerdict> TSession::CheckVerdicts(std::span<const std::string> lines) const {
+  return RunChecks.Verdicts(lines, Loaded.Edited);
+}
+
+std::optional<TValueLink> TSession::LastWrite(TPlace target) const {
+  return Time.LastWrite(Machine, Loaded, target);
+}
+
+std::string TSession::LastWriteText(TPlace target) const {
+  return Time.LastWriteText(Machine, Loaded, target);
+}
+
+TChainPage TSession::Chain(TPlace target, std::size_t first, std::size_t count) const {
+  return Time.Chain(Machine, Loaded, target, first, count);
+}
+
+std::vector<TWrittenPlace> TSession::WrittenPlaces() const { return Time.WrittenPlaces(Machine, Loaded); }
+
+TReply TSession::Travelled(TTravel travel, const TProgramLines& lines) {
+  if (travel.Forward != 0) {
+    std::optional<TReply> reply = RunPart(lines, {}, travel.Forward, true);
+    return reply ? std::move(*reply) : Redrawn();
+  }
+  if (travel.Redraw) return Redrawn(std::move(travel.Messages));
+  return {std::nullopt, std::move(travel.Messages), std::nullopt};
+}
+
+TReply TSession::GoBackToStep(std::uint32_t step) { return Travelled(Time.GoBackToStep(Timeline(), step)); }
+
+TReply TSession::GoToStep(std::uint32_t step, const TProgramLines& lines) {
+  return Travelled(Time.GoToStep(Timeline(), step), lines);
+}
+
+TReply TSession::GoToTypedStep(std::string_view typed, const TProgramLines& lines) {
+  return Travelled(Time.GoToTypedStep(Timeline(), typed), lines);
+}
+
+TReply TSession::GoBackToWrite(TPlace target) { return Travelled(Time.GoBackToWrite(Timeline(), target)); }
+
+TReply TSession::RunBack(std::span<const std::size_t> breakpointLines) {
+  return Travelled(Time.RunBack(Timeline(), breakpointLines));
+}
+
+TReply TSession::HistoryKey(THistoryAid aid, std::span<const std::string> lines, std::size_t cursorLine,
+                            std::span<const std::size_t> breakpointLines) {
+  return Travelled(Time.HistoryKey(Timeline(), aid, lines, cursorLine, breakpointLines));
 }
 
 }  // namespace kestrin

@@ -73,7 +73,7 @@ TEST_P(SessionSequence, GivesItsMessagesAndLeavesItsState) {
   std::vector<std::string> shown;
   for (const TMessage& m : reply.Messages) shown.push_back(Shown(m));
   EXPECT_EQ(shown, c.Messages);
-  EXPECT_EQ(CellText(session.Machine.PC, session.Machine.RightHalf), c.Cell);
+  EXPECT_EQ(CellText(session.PC(), session.RightHalf()), c.Cell);
   EXPECT_EQ(session.ReadOnly(), c.Executing);
   EXPECT_EQ(reply.Behind->Machine.has_value(), c.NewViewBehind && c.Commands.back() != TDo::Check);
   EXPECT_EQ(reply.After.has_value(), !c.NewViewBehind);
@@ -258,7 +258,7 @@ TEST(ShownMemory, APictureOfTheDifferingWordsKeepsTheGridTheMachines) {
       EXPECT_EQ(screen.Written, *command.Written);
     }
     for (std::size_t a = 0; a < MemorySize; ++a)
-      ASSERT_EQ(screen.Words[a], ToHexText(session.Machine.Memory[a])) << "word " << a;
+      ASSERT_EQ(screen.Words[a], ToHexText(session.Memory()[a])) << "word " << a;
   }
   // Once forgotten, the next picture is drawn whole.
   screen.Shown.Forget();
@@ -283,7 +283,7 @@ TEST(Session, RunStopsAtBreakpointsButNotOnTheInstructionItStartsOn) {
   }
   const std::string atLine3 = "I:Execution stopped at the breakpoint on the line 3, before the cell $001:L.";
   EXPECT_EQ(stops, (std::vector<std::string>{atLine3, atLine3, atLine3, Executed}));
-  EXPECT_EQ(session.Machine.Memory[4], (TWord{{0x80, 0, 0, 0, 1}}));  // 2 - 1 - 1 - 1
+  EXPECT_EQ(session.Memory()[4], (TWord{{0x80, 0, 0, 0, 1}}));  // 2 - 1 - 1 - 1
 }
 
 // A run in parts of any size ends as one Run: the same messages, the same
@@ -318,7 +318,7 @@ TEST(Session, ARunInPartsStopsWhereRunStopsWithTheSameReplyAndHistory) {
       for (bool first = true; !reply; first = false, ++count) {
         reply = parts.RunPart(c.Text, c.Breakpoints, partSize, first);
         if (!reply) {
-          EXPECT_EQ(parts.Machine.History.Count, (count + 1) * partSize);
+          EXPECT_EQ(parts.Steps(), (count + 1) * partSize);
         }
       }
       EXPECT_EQ(reply->Messages, expected.Messages);
@@ -327,18 +327,18 @@ TEST(Session, ARunInPartsStopsWhereRunStopsWithTheSameReplyAndHistory) {
       const auto changes = [](const TReply& r) { return r.After ? r.After->Changes : r.Behind->Changes; };
       EXPECT_EQ(changes(*reply), changes(expected));
       EXPECT_EQ(reply->FailedCycle.has_value(), expected.FailedCycle.has_value());
-      EXPECT_EQ(parts.Machine.History.Count, whole.Machine.History.Count);
-      EXPECT_EQ(parts.Machine.Memory, whole.Machine.Memory);
-      EXPECT_EQ(CellText(parts.Machine.PC, parts.Machine.RightHalf),
-                CellText(whole.Machine.PC, whole.Machine.RightHalf));
+      EXPECT_EQ(parts.Steps(), whole.Steps());
+      EXPECT_EQ(parts.Memory(), whole.Memory());
+      EXPECT_EQ(CellText(parts.PC(), parts.RightHalf()),
+                CellText(whole.PC(), whole.RightHalf()));
       EXPECT_EQ(parts.Changed().AC, whole.Changed().AC);
       EXPECT_EQ(parts.Changed().Words, whole.Changed().Words);
-      if (parts.Machine.History.Count > 0) {
+      if (parts.Steps() > 0) {
         parts.Undo();
         whole.Undo();
-        EXPECT_EQ(parts.Machine.AC, whole.Machine.AC);
-        EXPECT_EQ(CellText(parts.Machine.PC, parts.Machine.RightHalf),
-                  CellText(whole.Machine.PC, whole.Machine.RightHalf));
+        EXPECT_EQ(parts.AC(), whole.AC());
+        EXPECT_EQ(CellText(parts.PC(), parts.RightHalf()),
+                  CellText(whole.PC(), whole.RightHalf()));
       }
     }
   }
@@ -470,14 +470,14 @@ TEST(Session, CheckAndLoadKeepTheFaultyLinesWithTheirReasons) {
   const Lines text{"LOD M($001)", "HALT", ""};
   TSession session;
   session.Check(text);
-  ASSERT_EQ(session.Faults.size(), 2u);
-  EXPECT_EQ(session.Faults[0].Number, 1u);
-  EXPECT_EQ(session.Faults[0].Reason, "unknown instruction \"LOD\"");
-  EXPECT_EQ(session.Faults[1].Number, 3u);
+  ASSERT_EQ(session.Faults().size(), 2u);
+  EXPECT_EQ(session.Faults()[0].Number, 1u);
+  EXPECT_EQ(session.Faults()[0].Reason, "unknown instruction \"LOD\"");
+  EXPECT_EQ(session.Faults()[1].Number, 3u);
   session.Check(Sum);
-  EXPECT_TRUE(session.Faults.empty());
+  EXPECT_TRUE(session.Faults().empty());
   session.Load(text);
-  EXPECT_EQ(session.Faults.size(), 2u);
+  EXPECT_EQ(session.Faults().size(), 2u);
 }
 
 TEST(Session, BreakpointsStandOnInstructionLinesOnly) {
