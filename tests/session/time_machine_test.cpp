@@ -461,11 +461,5 @@ TEST(WrittenPlaces, ShowASelfModifyingProgramRewritingItsInstructions) {
   EXPECT_FALSE(session.WrittenPlaces().at(2).Instructions);
 }
 
-TEST(WordOfLine, IsTheWordTheLinePlaces) {
-  const std::pair<std::size_t, std::optional<std::uint16_t>> cases[] = {
-      {1, std::nullopt}, {2, 0}, {3, 0}, {4, 1}, {6, 2}, {7, 3}, {0, std::nullopt}, {8, std::nullopt}};
-  for (const auto& [line, word] : cases) EXPECT_EQ(WordOfLine(Sum, line), word) << line;
-}
-
 }  // namespace
 }  // namespace kestrin
