@@ -62,7 +62,7 @@ void BM_LastCycleView(benchmark::State& state) {
   session.Load(lines);
   for (int i = 0; i < 13; ++i) session.Step(lines);
   for (auto _ : state) {
-    auto view = LastCycle(session);
+    auto view = session.LastCycle();
     benchmark::DoNotOptimize(view);
   }
 }

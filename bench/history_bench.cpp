@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "program_text/loader.h"
 #include "session/session.h"
 
 namespace {
@@ -36,15 +37,27 @@ const TSession& FullSession() {
     TSession session;
     session.Load(Loop);
     session.Run(Loop);
-    if (session.Machine.History.Count != MaxHistory) std::fprintf(stderr, "the history is not full\n");
+    if (session.Steps() != MaxHistory) std::fprintf(stderr, "the history is not full\n");
     session.LastWrite(PlaceAC);
     return session;
   }();
   return full;
 }
 
+// The same run on a machine of its own, for the costs of the machine alone.
+const TIAS& FullMachine() {
+  static const TIAS full = [] {
+    TIAS machine;
+    LoadProgram(machine, Loop);
+    ErrorCode error = NoError;
+    Run(machine, error);
+    return machine;
+  }();
+  return full;
+}
+
 void BM_IndexCatchUpAfterFullRun(benchmark::State& state) {
-  const TIAS& machine = FullSession().Machine;
+  const TIAS& machine = FullMachine();
   THistoryIndex index;
   for (auto _ : state) {
     index.Clear();
@@ -96,19 +109,25 @@ void BM_WrittenPlaces(benchmark::State& state) {
 }
 BENCHMARK(BM_WrittenPlaces)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// Going back N steps from a full history: a copy of full taken back by
+// back, which then holds stepsOf it.
+template <typename T, typename Back, typename Steps>
+void GoingBackFrom(benchmark::State& state, const T& full, Back back, Steps stepsOf) {
+  const auto steps = static_cast<std::uint32_t>(state.range(0));
+  T copy = full;
+  for (auto _ : state) {
+    state.PauseTiming();
+    copy = full;
+    state.ResumeTiming();
+    back(copy, steps);
+    benchmark::DoNotOptimize(copy);
+  }
+  if (stepsOf(copy) != MaxHistory - steps) state.SkipWithError("went elsewhere");
+}
 // Going back N steps, and N Undos of the session, from the full history.
 template <typename Back>
 void GoingBack(benchmark::State& state, Back back) {
-  const auto steps = static_cast<std::uint32_t>(state.range(0));
-  TSession session = FullSession();
-  for (auto _ : state) {
-    state.PauseTiming();
-    session = FullSession();
-    state.ResumeTiming();
-    back(session, steps);
-    benchmark::DoNotOptimize(session);
-  }
-  if (session.Machine.History.Count != MaxHistory - steps) state.SkipWithError("went elsewhere");
+  GoingBackFrom(state, FullSession(), back, [](const TSession& s) { return s.Steps(); });
 }
 void BM_GoBackToStep(benchmark::State& state) {
   GoingBack(state, [](TSession& s, std::uint32_t n) { s.GoBackToStep(MaxHistory - n + 1); });
@@ -119,9 +138,12 @@ void BM_SessionUndos(benchmark::State& state) {
   });
 }
 void BM_MachineUndos(benchmark::State& state) {
-  GoingBack(state, [](TSession& s, std::uint32_t n) {
-    for (std::uint32_t i = 0; i < n; ++i) Undo(s.Machine);
-  });
+  GoingBackFrom(
+      state, FullMachine(),
+      [](TIAS& machine, std::uint32_t n) {
+        for (std::uint32_t i = 0; i < n; ++i) Undo(machine);
+      },
+      [](const TIAS& machine) { return machine.History.Count; });
 }
 // Run backwards over the whole history, watching for a breakpoint that
 // no step meets (on a data line), back to the load.
@@ -158,10 +180,10 @@ class TargetsReporter : public benchmark::ConsoleReporter {
       return it == microseconds_.end() ? 0.0 : it->second;
     };
     THistoryIndex index;
-    index.Update(FullSession().Machine);
+    index.Update(FullMachine());
     std::printf("\nIndex of the full history: %zu bytes (%.1f bytes a step), beside a history of %zu bytes\n",
                 index.MemoryBytes(), static_cast<double>(index.MemoryBytes()) / MaxHistory,
-                FullSession().Machine.History.Items.capacity() * sizeof(THistoryItem));
+                FullMachine().History.Items.capacity() * sizeof(THistoryItem));
     double slowest = 0;
     for (const auto& [name, us] : microseconds_)
       if (name.find("Index") != std::string::npos || name.find("LastWrite") != std::string::npos ||

@@ -53,7 +53,7 @@ void BM_SessionStepFullMemory(benchmark::State& state) {
   TSession session;
   session.Load(lines);
   for (auto _ : state) {
-    if (session.Machine.History.Count + 1 >= MaxHistory) {
+    if (session.Steps() + 1 >= MaxHistory) {
       state.PauseTiming();
       session.Reload(lines);
       state.ResumeTiming();

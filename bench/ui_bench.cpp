@@ -230,7 +230,7 @@ void BM_RunEndlessLoop(benchmark::State& state) {
     state.ResumeTiming();
     Child<QAction>(form, "RunButton")->trigger();
   }
-  if (form.Machine().History.Count != MaxHistory) state.SkipWithError("Run did not fill the history");
+  if (form.Session().Steps() != MaxHistory) state.SkipWithError("Run did not fill the history");
 }
 BENCHMARK(BM_RunEndlessLoop)->Unit(benchmark::kMillisecond);
 

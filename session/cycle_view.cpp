@@ -2,7 +2,6 @@
 
 #include "machine/cell_text.h"
 #include "machine/instructions.h"
-#include "session/session.h"
 
 namespace kestrin {
 namespace {
@@ -46,15 +45,15 @@ TCycleView CycleView(const TCycle& cycle) {
   return view;
 }
 
-std::optional<TCycleView> LastCycle(const TSession& session) {
-  const std::size_t count = session.Machine.History.Items.size();
+std::optional<TCycleView> LastCycle(const TIAS& machine) {
+  const std::size_t count = machine.History.Items.size();
   if (count == 0) return std::nullopt;
-  return CycleView(StepCycle(session.Machine, count - 1));
+  return CycleView(StepCycle(machine, count - 1));
 }
 
-std::optional<TCycleView> StepCycleView(const TSession& session, std::size_t step) {
-  if (step >= session.Machine.History.Items.size()) return std::nullopt;
-  return CycleView(StepCycle(session.Machine, step));
+std::optional<TCycleView> StepCycleView(const TIAS& machine, std::size_t step) {
+  if (step >= machine.History.Items.size()) return std::nullopt;
+  return CycleView(StepCycle(machine, step));
 }
 
 }  // namespace kestrin

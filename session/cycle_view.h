@@ -11,10 +11,9 @@
 #include <vector>
 
 #include "machine/cycle.h"
+#include "machine/ias.h"
 
 namespace kestrin {
-
-struct TSession;
 
 struct TCycleTransferView {
   std::string Phase;              // "Fetch", "Execute" or "End"
@@ -43,10 +42,10 @@ std::array<std::string, RegisterCount> CycleRegisterNames();
 
 TCycleView CycleView(const TCycle& cycle);
 
-// The cycle of the last step not undone; none in editing mode.
-std::optional<TCycleView> LastCycle(const TSession& session);
+// The cycle of the machine's last step not undone; none in editing mode.
+std::optional<TCycleView> LastCycle(const TIAS& machine);
 // The cycle of step number step (from 0, the first since the load) of the
 // steps not undone; none beyond them.
-std::optional<TCycleView> StepCycleView(const TSession& session, std::size_t step);
+std::optional<TCycleView> StepCycleView(const TIAS& machine, std::size_t step);
 
 }  // namespace kestrin

@@ -2,8 +2,8 @@
 // the items they are made of: where a value came from (the last step that
 // wrote a word or a register, and the chain of steps back to the load that
 // made it), and which places a run wrote, how often and when last. The
-// commands that go back to a step are TSession's (GoBackToStep,
-// GoBackToWrite, RunBack); they are repeated Undo.
+// time machine (session/time_machine.h) makes them, and its commands go
+// back to a step (GoBackToStep, GoBackToWrite, RunBack) by repeated Undo.
 //
 //   LastWriteText(M($004)): "Last written at step 3 by STOR M($004) at 001:L
 //                            (line 4): 0 → 12"
@@ -15,7 +15,7 @@
 //                      from M($002) 5 (as loaded by line 6)
 //
 // The front-ends offer these by keys that no tool bar command uses, the same
-// keys in each (HistoryKeys); TSession::HistoryKey does what each says.
+// keys in each (HistoryKeys); TTimeMachine::HistoryKey does what each says.
 //
 // Steps are numbered from 1, the first step after the load. Values read as
 // signed decimal numbers, except words that the load placed as
@@ -126,18 +126,5 @@ inline constexpr std::array<THistoryKey, 8> HistoryKeys{{
 
 // The links of a chain that one Information box shows.
 inline constexpr std::size_t ChainBoxLinks = 10;
-
-// The index and the chain being read, kept by the session beside the
-// machine and brought up to date when asked.
-struct THistoryCache {
-  THistoryIndex Index;
-  TChainWalk Walk;
-  TPlace WalkTarget = 0;
-  std::uint64_t WalkGeneration = ~std::uint64_t{0};
-  // The chain the last box showed, and where its next box begins.
-  TPlace BoxTarget = 0;
-  std::uint64_t BoxGeneration = ~std::uint64_t{0};
-  std::size_t BoxNext = 0;
-};
 
 }  // namespace kestrin

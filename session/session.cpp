@@ -1,6 +1,5 @@
 #include "session/session.h"
 
-#include <algorithm>
 #include <bitset>
 #include <exception>
 #include <limits>
@@ -15,8 +14,6 @@ namespace kestrin {
 namespace {
 
 constexpr std::string_view ExecutedText = "Program was successfully executed";
-// Why the checks tell nothing of the last run once the text is edited.
-constexpr std::string_view EditedText = "the text was edited since the Load";
 
 std::string WithFullStop(std::string message) {
   if (!message.ends_with('.')) message += '.';
@@ -38,9 +35,6 @@ std::string BreakpointText(std::uint32_t line, const TIAS& machine) {
   return "Execution stopped at the breakpoint on the line " + std::to_string(line) +
          ", before the cell $" + CellText(machine.PC, machine.RightHalf) + ".";
 }
-
-TMessage InformationBox(std::string text) { return {TMessageKind::Information, std::move(text)}; }
-TMessage ErrorBox(std::string text) { return {TMessageKind::Error, std::move(text)}; }
 
 }  // namespace
 
@@ -65,39 +59,7 @@ std::string InformationText() {
 
 TSession::TSession() {
   Reset(Machine);
-  Loaded = Machine;
-}
-
-TSession::TRegisters TSession::Registers() const {
-  return {Machine.AC, Machine.MQ, Machine.History.Count, Generation};
-}
-
-TSession::TValues TSession::Values() const { return {Registers(), Machine.Memory}; }
-
-void TSession::NoteChanges(const TValues& before, bool run) {
-  NoteChanges(before.Registers, MemorySize, {});
-  for (const std::uint16_t a : DifferingWords(Machine.Memory, before.Memory)) Changed.Words[a] = true;
-  NotedRun = run;
-}
-
-void TSession::NoteChanges(const TRegisters& before, std::uint16_t word, const TWord& was) {
-  Changed.AC = Machine.AC != before.AC;
-  Changed.MQ = Machine.MQ != before.MQ;
-  Changed.Words.reset();
-  if (word < MemorySize && Machine.Memory[word] != was) Changed.Words[word] = true;
-  Noted = true;
-  NotedRun = false;
-  StepsBefore = before.Steps;
-  StepsAfter = Machine.History.Count;
-  ChangedFrom = before.Generation;
-}
-
-void TSession::ForgetChanges() {
-  Changed = {};
-  Noted = false;
-  NotedRun = false;
-  StepsBefore = StepsAfter = 0;
-  ChangedFrom = 0;
+  Loaded.Machine = Machine;
 }
 
 TView TSession::View(bool withMachine) const { return ViewOf(withMachine, true); }
@@ -113,37 +75,23 @@ TView TSession::ViewOf(bool withMachine, bool withTexts) const {
 void TSession::ViewInto(TView& view, bool withMachine, bool withTexts) const {
   if (withMachine) {
     view.Machine.emplace(Machine);
-    view.Machine->Generation = Generation;
-    view.Machine->ChangedFrom = ChangedFrom;
+    view.Machine->Generation = Record.Generation();
+    view.Machine->ChangedFrom = Record.ChangedFrom();
   }
   for (std::size_t i = 0; i < ToolBar.size(); ++i) view.Enabled[i] = EnabledAt(i);
   view.ReadOnly = ReadOnly();
   view.NextLine = NextLine();
   view.NextWord = NextWord();
   if (const auto step = withTexts ? LastStep() : std::nullopt) view.LastStep = ExplanationText(*step);
-  if (withTexts) {
-    view.Changes = ChangesLine();
-    view.ChangesCounted = ChangesLine(TChangesForm::Counted);
-    view.ChangesWhole = ChangesLine(TChangesForm::Whole);
-  }
-  view.Changed = Changed;
+  if (withTexts) ChangesInto(view);
+  view.Changed = Record.Changed();
 }
 
-std::string TSession::ChangesLine(TChangesForm form) const {
-  if (!Noted || !ReadOnly()) return {};
-  std::string line;
-  if (StepsAfter < StepsBefore) {
-    // What went back: the step or the steps undone, and the values they
-    // had written, restored; a step that wrote nothing restored nothing.
-    line = StepsAfter + 1 == StepsBefore ? "undone: step " + std::to_string(StepsBefore)
-                                         : "undone: steps " + std::to_string(StepsAfter + 1) + " to " +
-                                               std::to_string(StepsBefore);
-    if (Changed == TChanges{}) return line;
-    return (line += ", ") += ChangesText(Changed, form);
-  }
-  if (const std::uint32_t steps = StepsAfter - StepsBefore; NotedRun && steps != 0)
-    (line += std::to_string(steps)) += steps == 1 ? " step; " : " steps; ";
-  return (line += "changed: ") += ChangesText(Changed, form);
+void TSession::ChangesInto(TView& view) const {
+  const bool executing = ReadOnly();
+  view.Changes = Record.Line(executing);
+  view.ChangesCounted = Record.Line(executing, TChangesForm::Counted);
+  view.ChangesWhole = Record.Line(executing, TChangesForm::Whole);
 }
 
 TReply TSession::Redrawn(std::vector<TMessage> messages) const {
@@ -153,13 +101,13 @@ TReply TSession::Redrawn(std::vector<TMessage> messages) const {
 }
 
 TView TSession::OtherCommand() {
-  ForgetChanges();
+  Record.Forget();
   return View(false);
 }
 
 std::optional<TView> TSession::TextEdited() {
-  if (Edited) return std::nullopt;
-  Edited = true;
+  if (Loaded.Edited) return std::nullopt;
+  Loaded.Edited = true;
   return View(false);
 }
 
@@ -171,11 +119,11 @@ std::string TSession::Reading(int word, bool withLastWrite) const {
     text = WordReading("AC", Machine.AC);
   } else if (place == PlaceMQ) {
     text = WordReading("MQ", Machine.MQ);
-  } else if (Edited) {
+  } else if (Loaded.Edited) {
     text = WordReading(WordName(place), Machine.Memory[place]);
   } else {
-    text = WordReading(WordName(place), Machine.Memory[place], Origins.LineOf(place, false),
-                       Origins.LineOf(place, true));
+    text = WordReading(WordName(place), Machine.Memory[place], Loaded.Origins.LineOf(place, false),
+                       Loaded.Origins.LineOf(place, true));
   }
   if (!withLastWrite) return text;
   if (const std::string last = LastWriteText(place); !last.empty()) (text += LineBreak) += last;
@@ -183,48 +131,18 @@ std::string TSession::Reading(int word, bool withLastWrite) const {
 }
 
 bool TSession::LoadInto(std::span<const std::string> lines, std::vector<TMessage>& messages) {
-  Edited = false;
+  Loaded.Edited = false;
   bool loaded = true;
   try {
-    Trace.Index.Clear();
-    LoadProgram(Changing(), lines, &Origins);
+    Time.Forget();
+    LoadProgram(Record.Changing(Machine), lines, &Loaded.Origins);
   } catch (const LoadError& failure) {
     // The machine holds the lines before the failing one.
     messages.push_back(ErrorBox(WithFullStop(failure.what())));
     loaded = false;
   }
-  Loaded = Machine;
+  Loaded.Machine = Machine;
   return loaded;
-}
-
-void TSession::NoteEnd(ErrorCode error) {
-  TRunOutcome outcome = TRunOutcome::Finished;
-  bool halted = false;
-  if (error != NoError) {
-    outcome = TRunOutcome::RuntimeError;
-  } else if (Machine.PC >= MemorySize && !Machine.History.Items.empty()) {
-    const THistoryItem& last = Machine.History.Items.back();
-    std::uint8_t opcode = 0;
-    std::uint16_t address = 0;
-    ExecutedHalf(Machine, last, opcode, address);
-    outcome = FinishedOutcome(opcode, last.PC, last.RightHalf, Machine.AC);
-    halted = opcode == Code(Opcode::Halt);
-  } else if (!CanStep(Machine)) {
-    outcome = FindRepeat(Loaded, MaxHistory) ? TRunOutcome::Endless : TRunOutcome::StepLimit;
-  } else {
-    return;  // the program can go on
-  }
-  TLastEnd& end = LastEnd.emplace();
-  end.Outcome = outcome;
-  end.Halted = halted;
-  end.Error = error;
-  end.Steps = Machine.History.Count;
-  end.State.Memory = Machine.Memory;
-  end.State.AC = Machine.AC;
-  end.State.MQ = Machine.MQ;
-  end.State.PC = Machine.PC;
-  end.State.RightHalf = Machine.RightHalf;
-  end.Loaded = Loaded.Memory;
 }
 
 TReply TSession::Loading(std::span<const std::string> lines, TView before) {
@@ -242,7 +160,7 @@ TReply TSession::Loading(std::span<const std::string> lines, TView before) {
 
 bool TSession::AfterSteps(ErrorCode error, const TProgramLines& lines, TReply& reply,
                           const TView& beforeView) {
-  NoteEnd(error);
+  RunChecks.NoteEnd(Machine, Loaded.Machine, error);
   if (error != NoError) {
     RuntimeError(error, lines.Get(), reply, beforeView);
     return false;
@@ -253,8 +171,8 @@ bool TSession::AfterSteps(ErrorCode error, const TProgramLines& lines, TReply& r
 void TSession::EndMessage(TReply& reply) const {
   if (Machine.PC >= MemorySize) {
     reply.Messages.push_back(InformationBox(std::string(ExecutedText)));
-  } else if (!CanStep(Machine)) {
-    reply.Messages.push_back(InformationBox(StoppedText(Loaded)));
+  } else if (!kestrin::CanStep(Machine)) {
+    reply.Messages.push_back(InformationBox(StoppedText(Loaded.Machine)));
   }
 }
 
@@ -265,12 +183,10 @@ void TSession::RuntimeError(ErrorCode error, std::span<const std::string> lines,
   // message the view stays as it was; only the last-step box tells which
   // step failed, and why.
   reply.Messages.push_back(ErrorBox(RuntimeErrorMessage(error, Machine.PC, Machine.RightHalf)));
-  reply.FailedCycle = LastCycle(*this);
+  reply.FailedCycle = LastCycle();
   before.LastStep = ExplanationText(ExplainFailure(Machine, error));
-  before.Changes = ChangesLine();
-  before.ChangesCounted = ChangesLine(TChangesForm::Counted);
-  before.ChangesWhole = ChangesLine(TChangesForm::Whole);
-  ForgetChanges();
+  ChangesInto(before);
+  Record.Forget();
   LoadInto(lines, reply.Messages);
   reply.Behind = std::move(before);
   ViewInto(reply.After);
@@ -278,21 +194,21 @@ void TSession::RuntimeError(ErrorCode error, std::span<const std::string> lines,
 
 TReply TSession::Check(std::span<const std::string> lines) {
   const TTextCheck check = CheckText(lines);
-  Faults = check.Faults;
-  ForgetChanges();
+  FaultyLines = check.Faults;
+  Record.Forget();
   TView view = View(false);
-  view.Faults = Faults;
+  view.Faults = FaultyLines;
   return {std::move(view), {InformationBox(CheckReport(check))}, std::nullopt};
 }
 
 TReply TSession::Load(std::span<const std::string> lines) {
-  LastEnd.reset();
+  RunChecks.Forget();
   TView before = View(false);
-  Faults = FindFaultyLines(lines);
-  ForgetChanges();
+  FaultyLines = FindFaultyLines(lines);
+  Record.Forget();
   TReply reply = Loading(lines, std::move(before));
   // The faulty lines are marked at once, whatever the load's outcome.
-  reply.Behind->Faults = Faults;
+  reply.Behind->Faults = FaultyLines;
   return reply;
 }
 
@@ -303,34 +219,34 @@ TReply TSession::Run(const TProgramLines& lines, std::span<const std::size_t> br
 std::optional<TReply> TSession::RunPart(const TProgramLines& lines,
                                         std::span<const std::size_t> breakpointLines,
                                         std::size_t steps, bool first) {
-  if (first) RunStart = Values();
+  if (first) Record.NoteRunStart(Machine);
   const TView beforeView = ViewBeforeSteps();
   ErrorCode error = NoError;
   std::uint32_t breakpoint = 0;
   bool spent = false;
-  if (Edited) breakpointLines = {};
+  if (Loaded.Edited) breakpointLines = {};
   if (breakpointLines.empty() && steps == std::numeric_limits<std::size_t>::max()) {
-    kestrin::Run(Changing(), error);
+    kestrin::Run(Record.Changing(Machine), error);
   } else {
-    const std::bitset<2 * MemorySize> stops = BreakpointHalves(breakpointLines);
+    const std::bitset<2 * MemorySize> stops = BreakpointHalves(Loaded.Origins, breakpointLines);
     // The instruction Run starts on is executed even under a breakpoint, so
     // that Run goes on from a stop.
-    for (std::size_t done = 0; error == NoError && CanStep(Machine); ++done, first = false) {
+    for (std::size_t done = 0; error == NoError && kestrin::CanStep(Machine); ++done, first = false) {
       const std::size_t h = 2u * Machine.PC + (Machine.RightHalf ? 1u : 0u);
       if (!first && stops[h]) {
-        breakpoint = Origins.Lines[h];
+        breakpoint = Loaded.Origins.Lines[h];
         break;
       }
       if (done == steps) {
         spent = true;
         break;
       }
-      kestrin::Step(Changing(), error);
+      kestrin::Step(Record.Changing(Machine), error);
     }
   }
   TReply reply;
   if (!AfterSteps(error, lines, reply, beforeView)) return reply;
-  NoteChanges(RunStart, true);
+  Record.NoteRun(Machine);
   if (spent) return std::nullopt;
   if (breakpoint != 0) {
     reply.Messages.push_back(InformationBox(BreakpointText(breakpoint, Machine)));
@@ -342,27 +258,18 @@ std::optional<TReply> TSession::RunPart(const TProgramLines& lines,
   return reply;
 }
 
-std::bitset<2 * MemorySize> TSession::BreakpointHalves(
-    std::span<const std::size_t> breakpointLines) const {
-  std::bitset<2 * MemorySize> stops;
-  for (std::size_t h = 0; h < stops.size(); ++h)
-    for (const std::size_t line : breakpointLines)
-      if (Origins.Lines[h] != 0 && Origins.Lines[h] == line) stops[h] = true;
-  return stops;
-}
-
 TReply TSession::Step(const TProgramLines& lines) {
-  const TRegisters before = Registers();
+  const TChangeRecord::TRegisters before = Record.Registers(Machine);
   const TView beforeView = ViewBeforeSteps();
   ErrorCode error = NoError;
-  kestrin::Step(Changing(), error);
+  kestrin::Step(Record.Changing(Machine), error);
   TReply reply;
   if (!AfterSteps(error, lines, reply, beforeView)) return reply;
   if (Machine.History.Count == before.Steps) {
-    NoteChanges(before, MemorySize, {});
+    Record.Note(Machine, before, MemorySize, {});
   } else {
     const THistoryItem& record = Machine.History.Items.back();
-    NoteChanges(before, record.CellIndex, record.Cell);
+    Record.Note(Machine, before, record.CellIndex, record.Cell);
   }
   // The step that fills the history says why Run and Step end here, as Run
   // does.
@@ -372,7 +279,7 @@ TReply TSession::Step(const TProgramLines& lines) {
 }
 
 TReply TSession::Undo() {
-  const TRegisters before = Registers();
+  const TChangeRecord::TRegisters before = Record.Registers(Machine);
   // The word the undone step wrote, as it is now.
   std::uint16_t word = MemorySize;
   TWord now{};
@@ -380,91 +287,21 @@ TReply TSession::Undo() {
     word = Machine.History.Items.back().CellIndex;
     if (word < MemorySize) now = Machine.Memory[word];
   }
-  kestrin::Undo(Changing());
-  NoteChanges(before, word, now);
+  kestrin::Undo(Record.Changing(Machine));
+  Record.Note(Machine, before, word, now);
   return Redrawn();
 }
 
 TReply TSession::Reload(std::span<const std::string> lines) {
-  LastEnd.reset();
+  RunChecks.Forget();
   TView before = View(false);
-  ForgetChanges();
+  Record.Forget();
   return Loading(lines, std::move(before));
 }
 
 TReply TSession::Information() {
-  ForgetChanges();
+  Record.Forget();
   return {View(false), {InformationBox(InformationText())}, std::nullopt};
-}
-
-std::vector<TCheckVerdict> TSession::CheckVerdicts(std::span<const std::string> lines) const {
-  std::vector<TCheckVerdict> verdicts;
-  TEndOfRun end;
-  if (LastEnd) {
-    end = {LastEnd->Outcome, LastEnd->Halted, LastEnd->Error, LastEnd->Steps, &LastEnd->State,
-           &LastEnd->Loaded};
-  }
-  for (const TExpectationLine& line : ExpectationLines(lines)) {
-    TCheckVerdict& verdict = verdicts.emplace_back();
-    verdict.Line = line.Line;
-    verdict.Text = line.Text;
-    if (!line.Expectation) {
-      verdict.State = TCheckResult::Invalid;
-      verdict.Why = line.Problem;
-    } else if (LastEnd && !Edited) {
-      const TVerdict judged = Judge(*line.Expectation, end);
-      verdict.State = judged.Holds ? TCheckResult::Passed : TCheckResult::Failed;
-      if (!judged.Holds) verdict.Found = judged.Found.Text;
-    } else if (LastEnd) {
-      verdict.Why = EditedText;
-    }
-  }
-  return verdicts;
-}
-
-TReply TSession::Checks(std::span<const std::string> lines) const {
-  const std::vector<TCheckVerdict> verdicts = CheckVerdicts(lines);
-  std::string text;
-  if (verdicts.empty()) {
-    text = "The text has no \"; expect\" lines to check.";
-  } else if (Edited && LastEnd) {
-    text = "The text was edited since the Load: load it and run it again, then the checks of its "
-           "\"; expect\" lines are shown here.";
-  } else if (!LastEnd || Edited) {
-    text = "The program has not run to an end yet: load it and run it, then the checks of its "
-           "\"; expect\" lines are shown here.";
-  } else {
-    TEndOfRun end{LastEnd->Outcome, LastEnd->Halted, LastEnd->Error, LastEnd->Steps, nullptr, nullptr};
-    text = "The checks of the last run (" + OutcomeWords(end) + " after " +
-           std::to_string(LastEnd->Steps) + (LastEnd->Steps == 1 ? " step):" : " steps):");
-  }
-  for (const TCheckVerdict& v : verdicts)
-    ((text += LineBreak) += "line ") += std::to_string(v.Line) + ": " + v.Text + " - " + CheckVerdictText(v);
-  return {std::nullopt, {InformationBox(std::move(text))}, std::nullopt};
-}
-
-std::string CheckVerdictText(const TCheckVerdict& verdict) {
-  return CheckResultText(verdict.State, verdict.Found, verdict.Why);
-}
-
-std::string CheckSummaryText(std::span<const TCheckVerdict> verdicts) {
-  if (verdicts.empty()) return {};
-  std::size_t passed = 0;
-  bool judged = false;
-  const TCheckVerdict* notChecked = nullptr;
-  for (const TCheckVerdict& v : verdicts) {
-    passed += v.State == TCheckResult::Passed;
-    judged = judged || v.State == TCheckResult::Passed || v.State == TCheckResult::Failed;
-    if (v.State == TCheckResult::NotChecked && notChecked == nullptr) notChecked = &v;
-  }
-  const std::string checks = verdicts.size() == 1 ? " check" : " checks";
-  if (!judged && notChecked != nullptr) {
-    return std::to_string(verdicts.size()) + checks +
-           (notChecked->Why.empty() ? ", not checked until the program has run to its end"
-                                    : ", not checked: " + notChecked->Why);
-  }
-  return std::to_string(passed) + " of " + std::to_string(verdicts.size()) + checks + " " +
-         std::string(RowOf(TCheckResult::Passed).Words);
 }
 
 bool TSession::Enabled(std::string_view name) const { return EnabledAt(ToolIndex(name)); }
@@ -475,7 +312,7 @@ bool TSession::EnabledAt(std::size_t i) const {
   switch (ToolBar[i].When) {
     case TWhen::Editing: return editing;
     case TWhen::Executing: return !editing;
-    case TWhen::CanStep: return CanStep(Machine);
+    case TWhen::CanStep: return kestrin::CanStep(Machine);
     case TWhen::Always: return true;
   }
   return false;
@@ -484,11 +321,11 @@ bool TSession::EnabledAt(std::size_t i) const {
 bool TSession::ReadOnly() const { return Machine.History.Count != 0; }
 
 std::uint32_t TSession::NextLine() const {
-  return Edited ? 0 : Origins.LineOf(Machine.PC, Machine.RightHalf);
+  return Loaded.Edited ? 0 : Loaded.Origins.LineOf(Machine.PC, Machine.RightHalf);
 }
 
 int TSession::NextWord() const {
-  const bool loadedOrExecuting = Origins.LineOf(Machine.PC, Machine.RightHalf) != 0 || Machine.History.Count != 0;
+  const bool loadedOrExecuting = Loaded.Origins.LineOf(Machine.PC, Machine.RightHalf) != 0 || Machine.History.Count != 0;
   return loadedOrExecuting && Machine.PC < MemorySize ? Machine.PC : -1;
 }
 
@@ -497,40 +334,62 @@ std::optional<TStepExplanation> TSession::LastStep() const {
   return ExplainStep(Machine.History.Items.back(), Machine);
 }
 
-std::vector<TGutterLine> GutterLines(std::span<const std::string> lines) {
-  std::vector<TGutterLine> gutter;
-  gutter.reserve(lines.size());
-  for (const TLinePlace& place : PlaceLines(lines))
-    gutter.push_back({PlaceText(place), place.Kind == TPlaceKind::Left || place.Kind == TPlaceKind::Right});
-  return gutter;
+std::optional<TCycleView> TSession::LastCycle() const { return kestrin::LastCycle(Machine); }
+
+std::optional<TCycleView> TSession::StepCycle(std::size_t step) const {
+  return StepCycleView(Machine, step);
 }
 
-std::vector<std::size_t> BreakpointsAfterEdit(std::span<const std::size_t> breakpoints,
-                                              const TTextEdit& edit) {
-  const std::size_t from = edit.FromLine, to = std::max(edit.ToLine, edit.FromLine);
-  std::vector<std::size_t> after;
-  for (const std::size_t line : breakpoints) {
-    if (line < from || (line == from && !edit.FromLineStart)) {
-      after.push_back(line);  // before the edit, or its start kept
-    } else if (line == from) {
-      // The edit began at the line's start: the line stays where the rest
-      // of it now stands, unless the edit went on past its end.
-      if (to == from) after.push_back(line + edit.InsertedBreaks);
-    } else if (line > to) {
-      after.push_back(line - (to - from) + edit.InsertedBreaks);
-    } else if (line == to && edit.ToLineStart && edit.FromLineStart && edit.InsertedEndsLine) {
-      // Whole lines before it replaced: it still begins a line.
-      after.push_back(from + edit.InsertedBreaks);
-    }
-    // else: its start went with the line break before it
+TReply TSession::Checks(std::span<const std::string> lines) const {
+  return {std::nullopt, {InformationBox(RunChecks.BoxText(lines, Loaded.Edited))}, std::nullopt};
+}
+
+std::vector<TCheckVerdict> TSession::CheckVerdicts(std::span<const std::string> lines) const {
+  return RunChecks.Verdicts(lines, Loaded.Edited);
+}
+
+std::optional<TValueLink> TSession::LastWrite(TPlace target) const {
+  return Time.LastWrite(Machine, Loaded, target);
+}
+
+std::string TSession::LastWriteText(TPlace target) const {
+  return Time.LastWriteText(Machine, Loaded, target);
+}
+
+TChainPage TSession::Chain(TPlace target, std::size_t first, std::size_t count) const {
+  return Time.Chain(Machine, Loaded, target, first, count);
+}
+
+std::vector<TWrittenPlace> TSession::WrittenPlaces() const { return Time.WrittenPlaces(Machine, Loaded); }
+
+TReply TSession::Travelled(TTravel travel, const TProgramLines& lines) {
+  if (travel.Forward != 0) {
+    std::optional<TReply> reply = RunPart(lines, {}, travel.Forward, true);
+    return reply ? std::move(*reply) : Redrawn();
   }
-  std::sort(after.begin(), after.end());
-  after.erase(std::unique(after.begin(), after.end()), after.end());
-  return after;
+  if (travel.Redraw) return Redrawn(std::move(travel.Messages));
+  return {std::nullopt, std::move(travel.Messages), std::nullopt};
 }
 
-bool TSession::CanHoldBreakpoint(std::span<const std::string> lines, std::size_t line) {
-  return line >= 1 && line <= lines.size() && KindOfLine(lines[line - 1]) == TLineKind::Instruction;
+TReply TSession::GoBackToStep(std::uint32_t step) { return Travelled(Time.GoBackToStep(Timeline(), step)); }
+
+TReply TSession::GoToStep(std::uint32_t step, const TProgramLines& lines) {
+  return Travelled(Time.GoToStep(Timeline(), step), lines);
+}
+
+TReply TSession::GoToTypedStep(std::string_view typed, const TProgramLines& lines) {
+  return Travelled(Time.GoToTypedStep(Timeline(), typed), lines);
+}
+
+TReply TSession::GoBackToWrite(TPlace target) { return Travelled(Time.GoBackToWrite(Timeline(), target)); }
+
+TReply TSession::RunBack(std::span<const std::size_t> breakpointLines) {
+  return Travelled(Time.RunBack(Timeline(), breakpointLines));
+}
+
+TReply TSession::HistoryKey(THistoryAid aid, std::span<const std::string> lines, std::size_t cursorLine,
+                            std::span<const std::size_t> breakpointLines) {
+  return Travelled(Time.HistoryKey(Timeline(), aid, lines, cursorLine, breakpointLines));
 }
 
 }  // namespace kestrin

@@ -5,6 +5,13 @@
 // view.h) to draw behind them and after them. The front-end only reads the
 // editor, draws the pictures and shows the messages.
 //
+// The session keeps the commands and owns the rooms that do the rest, each
+// with a header of its own that includes none of the session's: the record
+// of what changed (changes.h), the checks and their verdicts (checks.h),
+// the time machine (time_machine.h) and the editor's aids (editor_aids.h);
+// the replies and pictures they speak in are reply.h and view.h. The
+// machine is the session's alone: a front-end asks the session's questions.
+//
 // The modes follow from the machine alone (the tool bar's table says which
 // commands each allows, session/tool_bar.h):
 //
@@ -25,82 +32,20 @@
 #include "machine/ias.h"
 #include "machine/readings.h"
 #include "program_text/checker.h"
-#include "program_text/expectations.h"
-#include "program_text/placement.h"
+#include "session/changes.h"
+#include "session/checks.h"
 #include "session/cycle_view.h"
+#include "session/editor_aids.h"
 #include "session/history_view.h"
+#include "session/reply.h"
+#include "session/time_machine.h"
 #include "session/tool_bar.h"
 #include "session/view.h"
 
 namespace kestrin {
 
-enum class TMessageKind : std::uint8_t { Information, Error };
-
-// A message box: its kind gives the title ("Information" or "Error") and the
-// icon; lines inside the text are joined by LF CR.
-struct TMessage {
-  TMessageKind Kind = TMessageKind::Information;
-  std::string Text;
-  friend bool operator==(const TMessage&, const TMessage&) = default;
-};
-
-// What a command leaves to the front-end, in order: the picture to draw
-// behind the messages, the messages one after the other, and the picture to
-// draw once they are read. Behind a message the view is the new one, or, after
-// a run-time error or a failed load, the one before the command; a picture
-// that is none leaves the screen as it is.
-struct TReply {
-  std::optional<TView> Behind;
-  std::vector<TMessage> Messages;
-  std::optional<TView> After;
-  // After a run-time error: the cycle of the step that failed, what was
-  // done before it failed, as it stood before the reload.
-  std::optional<TCycleView> FailedCycle{};
-};
-
-// The editor's lines for a command that needs them only in some outcomes
-// (Run and Step, for the reload after a run-time error): given, or read from
-// the editor only then, so that a step costs the same whatever the text's
-// length.
-class TProgramLines {
+class TSession {
  public:
-  TProgramLines(std::span<const std::string> lines) : Given(lines) {}
-  TProgramLines(const std::vector<std::string>& lines) : Given(lines) {}
-  explicit TProgramLines(std::function<std::vector<std::string>()> read) : Reader(std::move(read)) {}
-
-  std::span<const std::string> Get() const {
-    if (!Reader) return Given;
-    if (!Read) Read = Reader();
-    return *Read;
-  }
-
- private:
-  std::span<const std::string> Given;
-  std::function<std::vector<std::string>()> Reader;
-  mutable std::optional<std::vector<std::string>> Read;
-};
-
-// One "; expect" line of the text and its verdict on the last run that came
-// to an end since the load: what the window's checks box and the page's
-// checks show, line by line, in kestrin-run's words (TCheckResult).
-struct TCheckVerdict {
-  std::size_t Line = 0;  // from 1
-  std::string Text;      // the expectation as written
-  TCheckResult State = TCheckResult::NotChecked;
-  std::string Found;  // for Failed: what the run left there
-  // For Invalid: why it is no expectation. For NotChecked: why the run
-  // that ended tells nothing, once the text was edited since the load.
-  std::string Why;
-};
-
-struct TSession {
-  TIAS Machine;
-  // Which line placed each half at the last load.
-  TLoadOrigins Origins;
-  // The faulty lines that the last Check or Load found.
-  std::vector<TFaultyLine> Faults;
-  TChanges Changed;
-
   TSession();
 
   TReply Check(std::span<const std::string> lines);
@@ -138,7 +83,7 @@ struct TSession {
   // the one loaded, no aid is drawn from that load: the picture to draw then,
   // at the first edit after a load; none when nothing on screen changes.
   std::optional<TView> TextEdited();
-  bool TextChangedSinceLoad() const { return Edited; }
+  bool TextChangedSinceLoad() const { return Loaded.Edited; }
 
   // The whole picture as it now stands (the window draws it as it opens);
   // withMachine false leaves the machine's texts out.
@@ -161,14 +106,31 @@ struct TSession {
   int NextWord() const;
   // The last step not undone, explained; none in editing mode.
   std::optional<TStepExplanation> LastStep() const;
-  // Whether a breakpoint may stand on the line (from 1): an instruction line.
-  static bool CanHoldBreakpoint(std::span<const std::string> lines, std::size_t line);
-  // The word that the line (from 1) places, or holds the half it places.
-  static std::optional<std::uint16_t> WordOfLine(std::span<const std::string> lines,
-                                                 std::size_t line);
+  // The cycle of the last step not undone; none in editing mode. And the
+  // cycle of step number step (from 0, the first since the load) of the
+  // steps not undone; none beyond them.
+  std::optional<TCycleView> LastCycle() const;
+  std::optional<TCycleView> StepCycle(std::size_t step) const;
+  // What the last command changed, and the faulty lines the last Check or
+  // Load found.
+  const TChanges& Changed() const { return Record.Changed(); }
+  const std::vector<TFaultyLine>& Faults() const { return FaultyLines; }
 
-  // The history as a time machine (session/history_view.h). The last step
-  // that wrote target, none when no step did since the load.
+  // The machine's state, as the views show it: a word of memory (0 to
+  // 1023), the registers AC and MQ, the next instruction's cell (PC and
+  // which half), the steps the history holds, and whether Step can take
+  // another.
+  const TWord& Word(std::uint16_t address) const { return Machine.Memory.at(address); }
+  const TMemory& Memory() const { return Machine.Memory; }
+  const TWord& AC() const { return Machine.AC; }
+  const TWord& MQ() const { return Machine.MQ; }
+  std::uint16_t PC() const { return Machine.PC; }
+  bool RightHalf() const { return Machine.RightHalf; }
+  std::uint32_t Steps() const { return Machine.History.Count; }
+  bool CanStep() const { return kestrin::CanStep(Machine); }
+  // The history as a time machine (session/time_machine.h, which says
+  // what each does). The last step that wrote target, none when no step
+  // did since the load.
   std::optional<TValueLink> LastWrite(TPlace target) const;
   // Its one line for a tooltip; "Not written since the load", or nothing in
   // editing mode.
@@ -177,59 +139,26 @@ struct TSession {
   TChainPage Chain(TPlace target, std::size_t first, std::size_t count) const;
   // Every place the steps since the load wrote: AC, MQ, then the words.
   std::vector<TWrittenPlace> WrittenPlaces() const;
-  // Back to the state before step (from 1), its instruction next, by Undo
-  // after Undo; no message, as Undo, unless there is no such step.
+  // The time machine's commands on this session (TTimeMachine says what
+  // each does): going back gives the picture drawn anew, going forward
+  // (GoToStep, GoToTypedStep) Run's reply where the run stops short of the
+  // step; lines: the editor's, for the reload after a run-time error on the
+  // way, and for the history's keys.
   TReply GoBackToStep(std::uint32_t step);
-  // To the state before step (from 1), its instruction next, either way: a
-  // step the history holds is gone back to as GoBackToStep does; a later
-  // one is gone forward to by the steps Run would take from here (the run
-  // is deterministic), breakpoints aside, stopping where Run would stop
-  // short of it (the end, a run-time error, the step limit) with Run's
-  // reply. lines: the editor's, for the reload after a run-time error.
   TReply GoToStep(std::uint32_t step, const TProgramLines& lines);
-  // The same for a step number as the user typed it (blanks around it
-  // aside); one that is no whole number is no step either.
   TReply GoToTypedStep(std::string_view typed, const TProgramLines& lines);
-  // Back to the state before the last step that wrote target.
   TReply GoBackToWrite(TPlace target);
-  // Run backwards: Undo until the next instruction is one placed by one of
-  // breakpointLines, except the one it starts on, or the history is empty.
   TReply RunBack(std::span<const std::size_t> breakpointLines);
-  // What one of the history's keys does (HistoryKeys), for the editor's
-  // lines, the cursor's line (from 1) and the breakpoints Run would stop at.
-  // In editing mode each says that the history is empty.
   TReply HistoryKey(THistoryAid aid, std::span<const std::string> lines, std::size_t cursorLine,
                     std::span<const std::size_t> breakpointLines);
-  // The chain that made target's value, in an Information box of
-  // ChainBoxLinks links: asked again for the same place while the history
-  // stays as it is, the box goes on with the next links, and after the last
-  // starts again. It changes nothing else.
-  TReply ChainBox(TPlace target);
-  // WrittenPlaces in an Information box; it changes nothing.
-  TReply WrittenBox() const;
 
  private:
-  // The values a command may change, to tell afterwards which it changed:
-  // the registers, the step count and the memory's generation, and the
-  // memory itself for a command that may change more than one word.
-  struct TRegisters {
-    TWord AC, MQ;
-    std::uint32_t Steps = 0;
-    std::uint64_t Generation = 0;
-  };
-  struct TValues {
-    TRegisters Registers;
-    TMemory Memory{};
-  };
-  TRegisters Registers() const;
-  TValues Values() const;
-  // The machine, for a change: its memory takes the next generation, and
-  // what changed is to be noted anew.
-  TIAS& Changing() {
-    ++Generation;
-    ChangedFrom = 0;
-    return Machine;
-  }
+  // The time machine's commands done on this session: their messages,
+  // behind the picture drawn anew if they moved the machine, or the reply
+  // of the steps they went forward. lines: the editor's, for the reload
+  // after a run-time error on the way forward.
+  TReply Travelled(TTravel travel, const TProgramLines& lines = std::span<const std::string>{});
+  TTimeline Timeline() { return {Machine, Record, Loaded}; }
   // Whether the tool bar item at position i is available.
   bool EnabledAt(std::size_t i) const;
   // withTexts: with the last step and the changes in words.
@@ -244,15 +173,8 @@ struct TSession {
   // last step and changes are written only then (the changes are noted
   // only once the steps end without an error).
   TView ViewBeforeSteps() const;
-  // What the last command changed, in words (TView::Changes and its other
-  // forms); empty in editing mode.
-  std::string ChangesLine(TChangesForm form = TChangesForm::Named) const;
-  void NoteChanges(const TValues& before, bool run);
-  // After a single step or undo, which writes at most the word its history
-  // record names: that word (MemorySize for none) as it was. No copy of the
-  // memory is taken for them.
-  void NoteChanges(const TRegisters& before, std::uint16_t word, const TWord& was);
-  void ForgetChanges();
+  // What the last command changed, in words, in the view's three forms.
+  void ChangesInto(TView& view) const;
   // LoadProgram that keeps the origins and turns a failed load into its
   // message; true when the whole text loaded.
   bool LoadInto(std::span<const std::string> lines, std::vector<TMessage>& messages);
@@ -260,9 +182,9 @@ struct TSession {
   // load before behind the message and the new view after it.
   TReply Loading(std::span<const std::string> lines, TView before);
   void RuntimeError(ErrorCode error, std::span<const std::string> lines, TReply& reply, TView before);
-  // After the steps of Run or Step: the run-time error and the reload;
-  // true when they ended without an error, and their changes are then to
-  // be noted.
+  // After the steps of Run or Step: how they ended the run, if they did,
+  // for the checks, then the run-time error and the reload; true when they
+  // ended without an error, and their changes are then to be noted.
   bool AfterSteps(ErrorCode error, const TProgramLines& lines, TReply& reply, const TView& beforeView);
   // "Program was successfully executed" at the end, the step limit's text
   // when the history is full, and nothing while the program can go on.
@@ -271,86 +193,17 @@ struct TSession {
   // messages, if any.
   TReply Redrawn(std::vector<TMessage> messages = {}) const;
 
-  // Notes how the steps just taken ended the run, if they did: at its end,
-  // with a run-time error (before the reload) or at the full history.
-  void NoteEnd(ErrorCode error);
-
-  // The values when the last run began, for what its parts changed.
-  TValues RunStart{};
-  // The machine as the last load left it, history aside: every run since
-  // then started from it, so replaying it tells whether the state repeated.
-  TIAS Loaded;
-  mutable THistoryCache Trace;
-  const THistoryIndex& Index() const;
-  TValueLink Link(std::uint32_t step) const;
-  // The halves of memory that the breakpoint lines placed.
-  std::bitset<2 * MemorySize> BreakpointHalves(std::span<const std::size_t> breakpointLines) const;
-  // How the last run since the load ended, and the state it left, for the
-  // checks; none before a run has come to an end.
-  struct TLastEnd {
-    TRunOutcome Outcome = TRunOutcome::Finished;
-    bool Halted = false;
-    ErrorCode Error = NoError;
-    std::uint64_t Steps = 0;
-    TIAS State;  // its history left empty
-    std::array<TWord, MemorySize> Loaded{};
-  };
-  std::optional<TLastEnd> LastEnd;
-  // Whether the text has been edited since the last load, or nothing has
-  // been loaded yet.
-  bool Edited = true;
-  // Whether Changed tells of the last command, whether that was a Run, and
-  // the steps in the history before and after it: fewer after it, it went
-  // back (Undo, and the history's commands that are Undo after Undo).
-  bool Noted = false;
-  bool NotedRun = false;
-  std::uint32_t StepsBefore = 0, StepsAfter = 0;
-  // Counts the changes of the memory (Changing); a picture of the machine
-  // carries it, and the one Changed was measured from
-  // (TMachinePicture::Generation and ChangedFrom; 0 when nothing is noted).
-  std::uint64_t Generation = 1;
-  std::uint64_t ChangedFrom = 0;
+  TIAS Machine;
+  // The last load, and whether the text has been edited since.
+  TLastLoad Loaded;
+  // The faulty lines that the last Check or Load found.
+  std::vector<TFaultyLine> FaultyLines;
+  // The rooms: what the last command changed, the checks of the last run's
+  // end, and the history as a time machine.
+  TChangeRecord Record;
+  TChecks RunChecks;
+  TTimeMachine Time;
 };
-
-// A check's verdict in words, as the checks box and the page show it:
-// "passed", "FAILED, found 12", "not checked", "INVALID, <why>".
-std::string CheckVerdictText(const TCheckVerdict& verdict);
-// What the checks came to: "3 of 4 checks passed", or, before a run has
-// come to an end, "4 checks, not checked until the program has run to its
-// end", and once the text is edited "4 checks, not checked: the text was
-// edited since the Load"; empty for none.
-std::string CheckSummaryText(std::span<const TCheckVerdict> verdicts);
-
-// What the editor's gutter shows beside one line: the cell Load will place
-// it in ("000:L", "001", or nothing), and whether a breakpoint may stand on
-// it (an instruction line).
-struct TGutterLine {
-  std::string Cell;
-  bool Instruction = false;
-};
-std::vector<TGutterLine> GutterLines(std::span<const std::string> lines);
-
-// One edit of the editor's text, told in its lines before the edit (from 1):
-// the text from FromLine to ToLine was replaced by one holding
-// InsertedBreaks line breaks.
-struct TTextEdit {
-  std::size_t FromLine = 1;
-  bool FromLineStart = false;  // the edit began at the start of FromLine
-  std::size_t ToLine = 1;
-  bool ToLineStart = false;    // and ended at the start of ToLine
-  std::size_t InsertedBreaks = 0;
-  // Nothing of the inserted text stands after its last line break (or it
-  // is empty), so that the text after the edit begins a line.
-  bool InsertedEndsLine = true;
-};
-
-// Where breakpoints (lines from 1, in order) stand after an edit: each goes
-// with its line, moving down and up as lines are inserted and deleted before
-// it, and goes when its line is deleted or joined to the line before it.
-// Whether its line can still hold it is the front-end's next question
-// (CanHoldBreakpoint, or GutterLines): one that cannot goes for good.
-std::vector<std::size_t> BreakpointsAfterEdit(std::span<const std::size_t> breakpoints,
-                                              const TTextEdit& edit);
 
 // The text of the Information command, lines joined by LF CR.
 std::string InformationText();

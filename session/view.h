@@ -18,6 +18,7 @@
 
 #include "machine/ias.h"
 #include "program_text/checker.h"
+#include "session/changes.h"
 #include "session/tool_bar.h"
 
 namespace kestrin {
@@ -51,22 +52,8 @@ struct TMachinePicture {
 };
 TMachinePicture PictureOf(const TIAS& machine);
 
-// The addresses of the words in which two memories differ, in order. A
-// step changes a word or none, so the memories are compared a block at a
-// time, and word by word only where a block differs.
-using TMemory = std::array<TWord, MemorySize>;
-std::vector<std::uint16_t> DifferingWords(const TMemory& a, const TMemory& b);
-
 // The headings of the memory grid's rows, "00" to "FF".
 std::string RowHeading(int row);
-
-// What the last Step, Undo or Run changed.
-struct TChanges {
-  bool AC = false;
-  bool MQ = false;
-  std::bitset<MemorySize> Words;
-  friend bool operator==(const TChanges&, const TChanges&) = default;
-};
 
 struct TView {
   // Drawn anew only by the commands that can change the machine.
@@ -122,16 +109,5 @@ class TShownMemory {
   std::optional<TMemory> Given;
   std::uint64_t GivenGeneration = 0;
 };
-
-// The addresses of the words in changes, in order, at most limit of them.
-std::vector<std::uint16_t> ChangedWords(const TChanges& changes, std::size_t limit = MemorySize);
-
-// The words that the last command changed, as the Last step box tells
-// them: named, "M($005), M($006), AC", past three words how many more;
-// counted, "2 words and AC"; or whole, every word named up to
-// ChangesWholeWords, eight a line. "nothing" for none.
-enum class TChangesForm { Named, Counted, Whole };
-inline constexpr std::size_t ChangesWholeWords = 64;
-std::string ChangesText(const TChanges& changes, TChangesForm form = TChangesForm::Named);
 
 }  // namespace kestrin

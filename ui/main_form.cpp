@@ -181,7 +181,7 @@ TMain_Form::TMain_Form(QWidget* parent) : QWidget(parent) {
   auto* checks = new QAction(this);
   checks->setObjectName(QStringLiteral("ChecksAction"));
   checks->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
-  connect(checks, &QAction::triggered, this, [this] { Show(Session.Checks(ProgramLines())); });
+  connect(checks, &QAction::triggered, this, [this] { Show(Session_.Checks(ProgramLines())); });
   addAction(checks);
   // The history's keys, none a tool bar item either: where a value came
   // from, back to the step that wrote it, Run backwards, what the run wrote.
@@ -191,14 +191,14 @@ TMain_Form::TMain_Form(QWidget* parent) : QWidget(parent) {
     action->setShortcut(QKeySequence(ToQString(key.Key), QKeySequence::PortableText));
     connect(action, &QAction::triggered, this, [this, aid = key.Aid] {
       Guarded([this, aid] {
-        Show(Session.HistoryKey(aid, ProgramLines(), static_cast<std::size_t>(TextRE->CursorLine()),
+        Show(Session_.HistoryKey(aid, ProgramLines(), static_cast<std::size_t>(TextRE->CursorLine()),
                                 BreakpointLines()));
       });
     });
     addAction(action);
   }
   connect(TextRE->document(), &QTextDocument::contentsChanged, this, [this] { TextEdited(); });
-  Reading = [this](int word) { return Session.Reading(word); };
+  Reading = [this](int word) { return Session_.Reading(word); };
   ReadTooltipsFrom(*RegistersSG, *MemorySG, Reading);
   ApplyScheme(ColourSchemes[0], *TextRE, *RegistersSG, *MemorySG, *CurrentL);
 
@@ -265,7 +265,7 @@ void TMain_Form::CreateToolBar() {
 
 void TMain_Form::FormCreate() {
   WriteHeadings(*RegistersSG, *MemorySG);
-  Draw(Session.View());
+  Draw(Session_.View());
 }
 
 void TMain_Form::Guarded(const std::function<void()>& command) {
@@ -338,19 +338,19 @@ void TMain_Form::TextEdited() {
   // Called from inside the document's edit: the selections come afterwards.
   const TProgramEditor::TSelectionsLater later(*TextRE);
   TextRE->SetGutterLines(GutterEntries(ProgramLines()));
-  if (const std::optional<TView> view = Session.TextEdited()) Draw(*view);
+  if (const std::optional<TView> view = Session_.TextEdited()) Draw(*view);
 }
 
 void TMain_Form::ToggleBreakpoint(int line) { TextRE->ToggleBreakpoint(line); }
 
 void TMain_Form::NewButtonClick() {
-  Draw(Session.OtherCommand());
+  Draw(Session_.OtherCommand());
   ReplaceEditorText(*TextRE, QString());
   TextRE->ClearBreakpoints();
 }
 
 void TMain_Form::OpenButtonClick() {
-  Draw(Session.OtherCommand());
+  Draw(Session_.OtherCommand());
   const QString path = ChooseFile(*FileOD);
   if (path.isEmpty()) return;
   QStringList lines;
@@ -364,7 +364,7 @@ void TMain_Form::OpenButtonClick() {
 }
 
 void TMain_Form::SaveButtonClick() {
-  Draw(Session.OtherCommand());
+  Draw(Session_.OtherCommand());
   const QString chosen = ChooseFile(*FileSD);
   if (chosen.isEmpty()) return;
   const QString path = WithTxtExtension(chosen);
@@ -372,8 +372,8 @@ void TMain_Form::SaveButtonClick() {
   if (!error.isEmpty()) ShowMessage(TMessageKind::Error, WithFullStop(error));
 }
 
-void TMain_Form::CheckButtonClick() { Show(Session.Check(ProgramLines())); }
-void TMain_Form::LoadButtonClick() { Show(Session.Load(ProgramLines())); }
+void TMain_Form::CheckButtonClick() { Show(Session_.Check(ProgramLines())); }
+void TMain_Form::LoadButtonClick() { Show(Session_.Load(ProgramLines())); }
 
 std::vector<std::size_t> TMain_Form::BreakpointLines() const {
   std::vector<std::size_t> lines;
@@ -381,12 +381,12 @@ std::vector<std::size_t> TMain_Form::BreakpointLines() const {
   return lines;
 }
 
-void TMain_Form::RunButtonClick() { Show(Session.Run(LazyLines(), BreakpointLines())); }
+void TMain_Form::RunButtonClick() { Show(Session_.Run(LazyLines(), BreakpointLines())); }
 
-void TMain_Form::StepButtonClick() { Show(Session.Step(LazyLines())); }
-void TMain_Form::UndoButtonClick() { Show(Session.Undo()); }
-void TMain_Form::ResetButtonClick() { Show(Session.Reload(ProgramLines())); }
-void TMain_Form::InfoButtonClick() { Show(Session.Information()); }
+void TMain_Form::StepButtonClick() { Show(Session_.Step(LazyLines())); }
+void TMain_Form::UndoButtonClick() { Show(Session_.Undo()); }
+void TMain_Form::ResetButtonClick() { Show(Session_.Reload(ProgramLines())); }
+void TMain_Form::InfoButtonClick() { Show(Session_.Information()); }
 
 void TMain_Form::ChooseScheme(QAction* item, const TColourScheme& scheme) {
   if (CurrentScheme == &scheme) return;

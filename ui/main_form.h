@@ -51,7 +51,8 @@ class TMain_Form : public QWidget {
   explicit TMain_Form(QWidget* parent = nullptr);
   ~TMain_Form() override;
 
-  const kestrin::TIAS& Machine() const { return Session.Machine; }
+  // The session, for its questions (the machine's state among them).
+  const kestrin::TSession& Session() const { return Session_; }
 
   // Sets or clears the breakpoint on line (from 1), as a click on the
   // line's gutter does; on a line that is no instruction nothing happens.
@@ -97,7 +98,7 @@ class TMain_Form : public QWidget {
   // session lets go once the text differs from the one loaded.
   void TextEdited();
 
-  kestrin::TSession Session;
+  kestrin::TSession Session_;
 
   QToolBar* TopTB;
   QGroupBox* TextGB;

@@ -267,7 +267,7 @@ class TWebSession {
     const std::optional<TReply> reply = Session.RunPart(Program(), Buffers.Numbers(count), steps, first);
     return reply ? Answer(*reply) : NoReply();
   }
-  std::size_t Cycle() const { return Buffers.Answer(CycleText(LastCycle(Session))); }
+  std::size_t Cycle() const { return Buffers.Answer(CycleText(Session.LastCycle())); }
   // Every reading of a word, for its tooltip: word 0 to 1023 of memory, or
   // "AC" and "MQ" as 1024 and 1025; the last write's line only when asked.
   std::size_t Reading(unsigned word, bool withLastWrite) const {

@@ -30,9 +30,9 @@ TEST(CycleView, NamesTheRegistersInTheOrderOfTheirTexts) {
 TEST(CycleView, LastStepEveryTextReady) {
   TSession session;
   session.Load(Sum);
-  EXPECT_FALSE(LastCycle(session));  // editing mode
+  EXPECT_FALSE(session.LastCycle());  // editing mode
   session.Step(Sum);
-  const std::optional<TCycleView> cycle = LastCycle(session);
+  const std::optional<TCycleView> cycle = session.LastCycle();
   ASSERT_TRUE(cycle);
   EXPECT_EQ(cycle->Instruction, "LOAD M($002)");
   EXPECT_EQ(cycle->Cell, "000:L");
@@ -58,15 +58,15 @@ TEST(CycleView, LastStepEveryTextReady) {
 
   // The right half comes from IBR; Undo shows the left one's cycle again.
   session.Step(Sum);
-  ASSERT_TRUE(LastCycle(session));
-  EXPECT_EQ(LastCycle(session)->Cell, "000:R");
-  EXPECT_EQ(LastCycle(session)->Transfers[0].Line, "IR ← IBR(0:7): $05");
-  EXPECT_EQ(TransferLines(*StepCycleView(session, 0)), TransferLines(*cycle));
-  EXPECT_FALSE(StepCycleView(session, 2));
+  ASSERT_TRUE(session.LastCycle());
+  EXPECT_EQ(session.LastCycle()->Cell, "000:R");
+  EXPECT_EQ(session.LastCycle()->Transfers[0].Line, "IR ← IBR(0:7): $05");
+  EXPECT_EQ(TransferLines(*session.StepCycle(0)), TransferLines(*cycle));
+  EXPECT_FALSE(session.StepCycle(2));
   session.Undo();
-  EXPECT_EQ(TransferLines(*LastCycle(session)), TransferLines(*cycle));
+  EXPECT_EQ(TransferLines(*session.LastCycle()), TransferLines(*cycle));
   session.Undo();
-  EXPECT_FALSE(LastCycle(session));
+  EXPECT_FALSE(session.LastCycle());
 }
 
 TEST(CycleView, TheFailingStepCameWithItsReplyBeforeTheReload) {
@@ -83,7 +83,7 @@ TEST(CycleView, TheFailingStepCameWithItsReplyBeforeTheReload) {
             (std::vector<std::string>{"Fetch IR ← IBR(0:7): $0C", "Fetch MAR ← IBR(8:19): $002",
                                       "Execute MBR ← M(MAR): 00 00 00 00 00",
                                       "End MBR is zero: the step fails"}));
-  EXPECT_FALSE(LastCycle(session));  // reloaded
+  EXPECT_FALSE(session.LastCycle());  // reloaded
 }
 
 }  // namespace

@@ -73,7 +73,7 @@ TEST_P(SessionSequence, GivesItsMessagesAndLeavesItsState) {
   std::vector<std::string> shown;
   for (const TMessage& m : reply.Messages) shown.push_back(Shown(m));
   EXPECT_EQ(shown, c.Messages);
-  EXPECT_EQ(CellText(session.Machine.PC, session.Machine.RightHalf), c.Cell);
+  EXPECT_EQ(CellText(session.PC(), session.RightHalf()), c.Cell);
   EXPECT_EQ(session.ReadOnly(), c.Executing);
   EXPECT_EQ(reply.Behind->Machine.has_value(), c.NewViewBehind && c.Commands.back() != TDo::Check);
   EXPECT_EQ(reply.After.has_value(), !c.NewViewBehind);
@@ -258,7 +258,7 @@ TEST(ShownMemory, APictureOfTheDifferingWordsKeepsTheGridTheMachines) {
       EXPECT_EQ(screen.Written, *command.Written);
     }
     for (std::size_t a = 0; a < MemorySize; ++a)
-      ASSERT_EQ(screen.Words[a], ToHexText(session.Machine.Memory[a])) << "word " << a;
+      ASSERT_EQ(screen.Words[a], ToHexText(session.Memory()[a])) << "word " << a;
   }
   // Once forgotten, the next picture is drawn whole.
   screen.Shown.Forget();
@@ -283,7 +283,7 @@ TEST(Session, RunStopsAtBreakpointsButNotOnTheInstructionItStartsOn) {
   }
   const std::string atLine3 = "I:Execution stopped at the breakpoint on the line 3, before the cell $001:L.";
   EXPECT_EQ(stops, (std::vector<std::string>{atLine3, atLine3, atLine3, Executed}));
-  EXPECT_EQ(session.Machine.Memory[4], (TWord{{0x80, 0, 0, 0, 1}}));  // 2 - 1 - 1 - 1
+  EXPECT_EQ(session.Memory()[4], (TWord{{0x80, 0, 0, 0, 1}}));  // 2 - 1 - 1 - 1
 }
 
 // A run in parts of any size ends as one Run: the same messages, the same
@@ -318,7 +318,7 @@ TEST(Session, ARunInPartsStopsWhereRunStopsWithTheSameReplyAndHistory) {
       for (bool first = true; !reply; first = false, ++count) {
         reply = parts.RunPart(c.Text, c.Breakpoints, partSize, first);
         if (!reply) {
-          EXPECT_EQ(parts.Machine.History.Count, (count + 1) * partSize);
+          EXPECT_EQ(parts.Steps(), (count + 1) * partSize);
         }
       }
       EXPECT_EQ(reply->Messages, expected.Messages);
@@ -327,18 +327,18 @@ TEST(Session, ARunInPartsStopsWhereRunStopsWithTheSameReplyAndHistory) {
       const auto changes = [](const TReply& r) { return r.After ? r.After->Changes : r.Behind->Changes; };
       EXPECT_EQ(changes(*reply), changes(expected));
       EXPECT_EQ(reply->FailedCycle.has_value(), expected.FailedCycle.has_value());
-      EXPECT_EQ(parts.Machine.History.Count, whole.Machine.History.Count);
-      EXPECT_EQ(parts.Machine.Memory, whole.Machine.Memory);
-      EXPECT_EQ(CellText(parts.Machine.PC, parts.Machine.RightHalf),
-                CellText(whole.Machine.PC, whole.Machine.RightHalf));
-      EXPECT_EQ(parts.Changed.AC, whole.Changed.AC);
-      EXPECT_EQ(parts.Changed.Words, whole.Changed.Words);
-      if (parts.Machine.History.Count > 0) {
+      EXPECT_EQ(parts.Steps(), whole.Steps());
+      EXPECT_EQ(parts.Memory(), whole.Memory());
+      EXPECT_EQ(CellText(parts.PC(), parts.RightHalf()),
+                CellText(whole.PC(), whole.RightHalf()));
+      EXPECT_EQ(parts.Changed().AC, whole.Changed().AC);
+      EXPECT_EQ(parts.Changed().Words, whole.Changed().Words);
+      if (parts.Steps() > 0) {
         parts.Undo();
         whole.Undo();
-        EXPECT_EQ(parts.Machine.AC, whole.Machine.AC);
-        EXPECT_EQ(CellText(parts.Machine.PC, parts.Machine.RightHalf),
-                  CellText(whole.Machine.PC, whole.Machine.RightHalf));
+        EXPECT_EQ(parts.AC(), whole.AC());
+        EXPECT_EQ(CellText(parts.PC(), parts.RightHalf()),
+                  CellText(whole.PC(), whole.RightHalf()));
       }
     }
   }
@@ -351,22 +351,22 @@ TEST(Session, KnowsTheLineOfTheNextInstructionAndWhatAStepChanged) {
   EXPECT_EQ(session.NextLine(), 2u);
   session.Step(Sum);
   EXPECT_EQ(session.NextLine(), 3u);
-  EXPECT_TRUE(session.Changed.AC);
-  EXPECT_FALSE(session.Changed.MQ);
-  EXPECT_TRUE(session.Changed.Words.none());
+  EXPECT_TRUE(session.Changed().AC);
+  EXPECT_FALSE(session.Changed().MQ);
+  EXPECT_TRUE(session.Changed().Words.none());
   session.Step(Sum);
   session.Step(Sum);  // STOR M($004)
   EXPECT_EQ(session.NextLine(), 5u);
-  EXPECT_FALSE(session.Changed.AC);
-  EXPECT_EQ(session.Changed.Words.count(), 1u);
-  EXPECT_TRUE(session.Changed.Words[4]);
+  EXPECT_FALSE(session.Changed().AC);
+  EXPECT_EQ(session.Changed().Words.count(), 1u);
+  EXPECT_TRUE(session.Changed().Words[4]);
   session.Undo();  // takes the store back: the same word changes again
-  EXPECT_TRUE(session.Changed.Words[4]);
+  EXPECT_TRUE(session.Changed().Words[4]);
   EXPECT_EQ(session.NextLine(), 4u);
   session.Run(Sum);
   EXPECT_EQ(session.NextLine(), 0u);  // the end
   session.Check(Sum);
-  EXPECT_TRUE(session.Changed.Words.none());
+  EXPECT_TRUE(session.Changed().Words.none());
 }
 
 // Behind a run-time error's message the view is the one before the failing
@@ -470,47 +470,14 @@ TEST(Session, CheckAndLoadKeepTheFaultyLinesWithTheirReasons) {
   const Lines text{"LOD M($001)", "HALT", ""};
   TSession session;
   session.Check(text);
-  ASSERT_EQ(session.Faults.size(), 2u);
-  EXPECT_EQ(session.Faults[0].Number, 1u);
-  EXPECT_EQ(session.Faults[0].Reason, "unknown instruction \"LOD\"");
-  EXPECT_EQ(session.Faults[1].Number, 3u);
+  ASSERT_EQ(session.Faults().size(), 2u);
+  EXPECT_EQ(session.Faults()[0].Number, 1u);
+  EXPECT_EQ(session.Faults()[0].Reason, "unknown instruction \"LOD\"");
+  EXPECT_EQ(session.Faults()[1].Number, 3u);
   session.Check(Sum);
-  EXPECT_TRUE(session.Faults.empty());
+  EXPECT_TRUE(session.Faults().empty());
   session.Load(text);
-  EXPECT_EQ(session.Faults.size(), 2u);
-}
-
-TEST(Session, BreakpointsStandOnInstructionLinesOnly) {
-  const Lines text{"; comment", "HALT", "$00 00 00 00 01", "  ", "lod"};
-  const bool expected[] = {false, false, true, false, false, true, false};
-  for (std::size_t line = 0; line <= 6; ++line)
-    EXPECT_EQ(TSession::CanHoldBreakpoint(text, line), expected[line]) << line;
-}
-
-// Breakpoints on lines 2, 4 and 6 of a text, and where each edit leaves them.
-TEST(Session, BreakpointsGoWithTheirLines) {
-  const std::vector<std::size_t> marks{2, 4, 6};
-  const struct {
-    const char* What;
-    TTextEdit Edit;
-    std::vector<std::size_t> After;
-  } cases[] = {
-      {"a line typed above", {1, true, 1, true, 1, true}, {3, 5, 7}},
-      {"Enter at the start of line 4", {4, true, 4, true, 1, true}, {2, 5, 7}},
-      {"Enter in the middle of line 4", {4, false, 4, false, 1, true}, {2, 4, 7}},
-      {"text typed at the start of line 4", {4, true, 4, true, 0, false}, {2, 4, 6}},
-      {"line 4 retyped, its line break kept", {4, true, 4, false, 0, false}, {2, 4, 6}},
-      {"line 4 deleted with its line break", {4, true, 5, true, 0, true}, {2, 5}},
-      {"line 4 deleted with the break before it", {3, false, 4, false, 0, true}, {2, 5}},
-      {"line 4 joined to line 3 (Backspace)", {3, false, 4, true, 0, true}, {2, 5}},
-      {"line 3 joined to line 2 (Delete at its end)", {2, false, 3, true, 0, true}, {2, 3, 5}},
-      {"lines 3 and 4 deleted", {3, true, 5, true, 0, true}, {2, 4}},
-      {"lines 1 to 3 replaced by one", {1, true, 4, true, 1, true}, {2, 4}},
-      {"lines 1 to 3 replaced by a text that runs into line 4", {1, true, 4, true, 0, false}, {3}},
-      {"from the middle of line 2 to that of 6", {2, false, 6, false, 0, true}, {2}},
-      {"two lines pasted after line 6", {7, true, 7, true, 2, true}, {2, 4, 6}},
-  };
-  for (const auto& c : cases) EXPECT_EQ(BreakpointsAfterEdit(marks, c.Edit), c.After) << c.What;
+  EXPECT_EQ(session.Faults().size(), 2u);
 }
 
 TEST(Session, TheLastStepAndAFailingOneAreExplained) {
@@ -545,138 +512,6 @@ TEST(Session, TheLastStepAndAFailingOneAreExplained) {
   session.Load(Sum);
   session.Run(Sum);
   EXPECT_EQ(session.NextWord(), -1);  // the end
-}
-
-}  // namespace
-}  // namespace kestrin
-
-namespace kestrin {
-namespace {
-
-// The gutter as both front-ends show it: the cell of each line, and which
-// lines may hold a breakpoint.
-TEST(GutterLines, GiveEachLinesCellAndWhetherItIsAnInstruction) {
-  const std::vector<std::string> text{"; sum", "LOAD M($002)", "$00 00 00 00 05", "lod", ""};
-  const std::vector<TGutterLine> gutter = GutterLines(text);
-  ASSERT_EQ(gutter.size(), text.size());
-  const std::pair<const char*, bool> expected[] = {
-      {"", false}, {"000:L", true}, {"001", false}, {"002:L", true}, {"", false}};
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    EXPECT_EQ(gutter[i].Cell, expected[i].first) << i;
-    EXPECT_EQ(gutter[i].Instruction, expected[i].second) << i;
-  }
-}
-
-// The text's "; expect" checks, judged on the last run that came to an end
-// since the load, by the reader and verdicts kestrin-run uses.
-TEST(Session, ChecksAreJudgedOnTheLastRunThatEnded) {
-  const auto states = [](const std::vector<TCheckVerdict>& verdicts) {
-    std::vector<TCheckResult> found;
-    for (const TCheckVerdict& v : verdicts) found.push_back(v.State);
-    return found;
-  };
-  Lines sum = Sum;
-  sum.insert(sum.begin(), {"; expect M($004) = 12", "; expect AC = 13", "; expect halt", "; expect M($5) = 1"});
-  TSession session;
-  EXPECT_EQ(states(session.CheckVerdicts(sum)), (std::vector{TCheckResult::NotChecked, TCheckResult::NotChecked,
-                                                             TCheckResult::NotChecked, TCheckResult::Invalid}));
-  EXPECT_EQ(CheckSummaryText(session.CheckVerdicts(sum)),
-            "4 checks, not checked until the program has run to its end");
-  session.Load(sum);
-  session.Step(sum);
-  EXPECT_EQ(session.CheckVerdicts(sum)[0].State, TCheckResult::NotChecked);  // not at its end yet
-  session.Run(sum);
-  const std::vector<TCheckVerdict> verdicts = session.CheckVerdicts(sum);
-  EXPECT_EQ(states(verdicts), (std::vector{TCheckResult::Passed, TCheckResult::Failed, TCheckResult::Passed,
-                                           TCheckResult::Invalid}));
-  EXPECT_EQ(verdicts[1].Line, 2U);
-  EXPECT_EQ(verdicts[1].Found, "00 00 00 00 0C (12)");
-  EXPECT_EQ(CheckSummaryText(verdicts), "2 of 4 checks passed");
-  const TReply reply = session.Checks(sum);
-  EXPECT_FALSE(reply.Behind && reply.Behind->Machine);
-  ASSERT_EQ(reply.Messages.size(), 1U);
-  EXPECT_EQ(reply.Messages[0].Kind, TMessageKind::Information);
-  EXPECT_EQ(reply.Messages[0].Text,
-            "The checks of the last run (halt after 4 steps):\n\r"
-            "line 1: M($004) = 12 - passed\n\r"
-            "line 2: AC = 13 - FAILED, found 00 00 00 00 0C (12)\n\r"
-            "line 3: halt - passed\n\r"
-            "line 4: M($5) = 1 - INVALID, " + ExpectationLines(sum)[3].Problem);
-  EXPECT_EQ(ExpectationLines(sum)[3].Problem.rfind("'M($5)' names nothing", 0), 0U);
-  // A reload starts afresh.
-  session.Reload(sum);
-  EXPECT_EQ(session.CheckVerdicts(sum)[0].State, TCheckResult::NotChecked);
-  // So does a text other than the one that ran, back in editing mode.
-  session.Run(sum);
-  while (session.ReadOnly()) session.Undo();
-  EXPECT_EQ(session.CheckVerdicts(sum)[0].State, TCheckResult::Passed);
-  session.TextEdited();
-  EXPECT_EQ(states(session.CheckVerdicts(sum)), (std::vector{TCheckResult::NotChecked, TCheckResult::NotChecked,
-                                                             TCheckResult::NotChecked, TCheckResult::Invalid}));
-  EXPECT_EQ(session.Checks(sum).Messages[0].Text.rfind(
-                "The text was edited since the Load: load it and run it again", 0),
-            0U);
-  EXPECT_EQ(CheckSummaryText(session.CheckVerdicts(sum)),
-            "4 checks, not checked: the text was edited since the Load");
-  // Loaded and edited before any run, nothing has run since the Load.
-  session.Load(sum);
-  session.TextEdited();
-  EXPECT_EQ(session.Checks(sum).Messages[0].Text.rfind("The program has not run to an end yet", 0), 0U);
-
-  // A run-time error ends the run, though the text is loaded again after it.
-  Lines divide = Divide;
-  divide.insert(divide.begin(), {"; expect error DIVISION_BY_ZERO", "; expect steps <= 1"});
-  session.Load(divide);
-  session.Run(divide);
-  EXPECT_EQ(states(session.CheckVerdicts(divide)), (std::vector{TCheckResult::Passed, TCheckResult::Failed}));
-  EXPECT_EQ(session.CheckVerdicts(divide)[1].Found, "2 steps");
-  EXPECT_EQ(CheckSummaryText(session.CheckVerdicts(Lines{"; expect halt"})), "0 of 1 check passed");
-  EXPECT_EQ(CheckSummaryText(session.CheckVerdicts(Lines{"; expect nothing"})), "0 of 1 check passed");
-  EXPECT_EQ(CheckSummaryText({}), "");
-  EXPECT_EQ(session.Checks(Sum).Messages[0].Text, "The text has no \"; expect\" lines to check.");
-}
-
-// A run that does not end by itself is judged at the step limit, where Run
-// stops: it fails every steps <= N, however large N is, and its PC and
-// words are those at step 65535 (kestrin-run judges the same lines alike).
-TEST(Session, ChecksOfAnEndlessRunAreJudgedAtTheStepLimit) {
-  struct TCase {
-    const char* Name;
-    Lines Text;
-    std::vector<TCheckResult> Results;
-    const char* Summary;
-  };
-  const TCase cases[] = {
-      {"jump to itself",
-       {"LOAD M($002)", "STOR M($004)", "JUMP M($001,0:19)", "$00 00 00 00 2A", "; expect M($004) = 42",
-        "; expect steps <= 10", "; expect steps <= 70000", "; expect PC = 001:L", "; expect endless"},
-       {TCheckResult::Passed, TCheckResult::Failed, TCheckResult::Failed, TCheckResult::Passed,
-        TCheckResult::Passed},
-       "3 of 5 checks passed"},
-      // From step 3 a round of 8 steps: at step 65535 the run stands in
-      // 003:R, five steps into a round, not at a round's end (002:L).
-      {"loop of period 8",
-       {"LOAD M($010)", "LOAD M($010)", "ADD M($011)", "STOR M($012)", "LOAD M($010)", "SUB M($011)",
-        "STOR M($012)", "LOAD M($012)", "LOAD M($010)", "JUMP M($001,0:19)", "; expect PC = 003:R",
-        "; expect PC = 002:L", "; expect steps <= 65535"},
-       {TCheckResult::Passed, TCheckResult::Failed, TCheckResult::Failed},
-       "1 of 3 checks passed"},
-  };
-  for (const TCase& c : cases) {
-    TSession session;
-    session.Load(c.Text);
-    session.Run(c.Text);
-    const std::vector<TCheckVerdict> verdicts = session.CheckVerdicts(c.Text);
-    std::vector<TCheckResult> results;
-    for (const TCheckVerdict& v : verdicts) results.push_back(v.State);
-    EXPECT_EQ(results, c.Results) << c.Name;
-    EXPECT_EQ(CheckSummaryText(verdicts), c.Summary) << c.Name;
-    for (const TCheckVerdict& v : verdicts) {
-      if (v.Text.starts_with("steps")) {
-        EXPECT_EQ(CheckVerdictText(v), "FAILED, found 65535 steps without an end") << c.Name;
-      }
-    }
-  }
 }
 
 }  // namespace

@@ -264,7 +264,7 @@ TEST_F(DebuggerTest, RunStopsAtEachBreakpointInTheLoopAndGoesOnToTheEnd) {
   const std::vector<TBox> end = Click("RunButton");
   ASSERT_EQ(end.size(), 1u);
   EXPECT_EQ(end[0].Text, "Program was successfully executed");
-  EXPECT_EQ(Form->Machine().Memory[3], FromInt64(-1));
+  EXPECT_EQ(Form->Session().Word(3), FromInt64(-1));
 }
 
 TEST_F(DebuggerTest, StepIgnoresBreakpoints) {
@@ -916,7 +916,7 @@ TEST_F(HistoryKeysTest, AltWAltAAltMTellWhereAValueCameFrom) {
   ExpectBoxes(Press("Alt+M"), {{false, "MQ has not been written since the load."}});
   EXPECT_EQ(ViewTexts(), view);
   EXPECT_EQ(StepText(), step);
-  EXPECT_EQ(Form->Machine().History.Count, 4u);
+  EXPECT_EQ(Form->Session().Steps(), 4u);
 }
 
 // A chain longer than a box: the same key again shows the next links, and
@@ -959,7 +959,7 @@ TEST_F(HistoryKeysTest, AltShiftWGoesBackToTheStepThatWroteTheWord) {
   Type(Sum);
   Click({"LoadButton", "RunButton"});
   EXPECT_TRUE(PressOnLine(7, "Alt+Shift+W").empty());
-  EXPECT_EQ(Form->Machine().History.Count, 2u);
+  EXPECT_EQ(Form->Session().Steps(), 2u);
   EXPECT_EQ(Label().text(), "001:L");
   EXPECT_EQ(HighlightedLines(), std::set<int>{3});
   EXPECT_EQ(MemoryCell(4), "00 00 00 00 00");
@@ -977,7 +977,7 @@ TEST_F(HistoryKeysTest, AltShiftWGoesBackToTheStepThatWroteTheWord) {
   EXPECT_EQ(Label().text(), "000:R");
   EXPECT_EQ(StepText(), "LOAD M($002) at 000:L\nAC := 5");
   ExpectBoxes(Press("Alt+Shift+M"), {{false, "MQ has not been written since the load."}});
-  EXPECT_EQ(Form->Machine().History.Count, 1u);
+  EXPECT_EQ(Form->Session().Steps(), 1u);
   EXPECT_TRUE(Press("Alt+Shift+A").empty());
   ExpectMode(true, true);  // back at the load
   ExpectBoxes(Click("RunButton"), {{false, "Program was successfully executed"}});
@@ -992,11 +992,11 @@ TEST_F(HistoryKeysTest, ShiftF9RunsBackToThePreviousBreakpointStop) {
   Click("LoadButton");
   std::vector<QString> stops;
   while (Click("RunButton").at(0).Text.startsWith("Execution stopped"))
-    stops.push_back(Label().text() + QString::number(Form->Machine().History.Count));
+    stops.push_back(Label().text() + QString::number(Form->Session().Steps()));
   ASSERT_EQ(stops.size(), 6u);
   for (auto stop = stops.rbegin(); stop != stops.rend(); ++stop) {
     EXPECT_TRUE(Press("Shift+F9").empty());
-    EXPECT_EQ(Label().text() + QString::number(Form->Machine().History.Count), *stop);
+    EXPECT_EQ(Label().text() + QString::number(Form->Session().Steps()), *stop);
     EXPECT_EQ(HighlightedLines(), std::set<int>{Label().text() == "000:R" ? 2 : 4});
   }
   EXPECT_TRUE(Press("Shift+F9").empty());

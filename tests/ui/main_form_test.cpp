@@ -363,7 +363,7 @@ TEST_F(WindowTest, RuntimeErrorReportsTheCellThenReloadsTheText) {
   EXPECT_EQ(Registers().item(0, 0)->text(), Zero);
   EXPECT_EQ(MemoryCell(7), Zero);
   EXPECT_EQ(MemoryCell(6), "00 00 00 00 19");
-  EXPECT_EQ(Form->Machine().History.Count, 0);
+  EXPECT_EQ(Form->Session().Steps(), 0);
   ExpectMode(true, true);
 }
 
@@ -378,7 +378,7 @@ TEST_F(WindowTest, FailedLoadShowsTheMessageAndTheMachineAsTheLoadLeftIt) {
   // A NUL in the field is named by its sign, and the message goes on after it.
   Type({QStringLiteral("LOAD M($1") + QChar(0) + QStringLiteral("2)")});
   ExpectBoxes(Click("LoadButton"), {{true, QStringLiteral("'$1\u24002' is not a valid integer value.")}});
-  EXPECT_EQ(Form->Machine().Memory[0], TWord{});
+  EXPECT_EQ(Form->Session().Word(0), TWord{});
   EXPECT_EQ(MemoryCell(0), Zero);
   ExpectMode(true, true);
 }
@@ -391,7 +391,7 @@ TEST_F(WindowTest, FailedReloadInExecutionModeReturnsToEditingMode) {
   Click("StepButton");
   ExpectMode(false, true);
   ASSERT_EQ(Click("ResetButton").size(), 1u);
-  EXPECT_EQ(Form->Machine().History.Count, 0);
+  EXPECT_EQ(Form->Session().Steps(), 0);
   EXPECT_EQ(Label().text(), "000:L");
   ExpectMode(true, true);
 }
@@ -418,12 +418,12 @@ TEST_F(WindowTest, EndlessRunStopsAtTheFullHistoryAndCanBeUndone) {
                 "Execution stopped after 65535 steps without reaching the end of the program.\n"
                 "\"Undo last step\" or \"Reload program\" go on from here.\n"
                 "Endless: from step 1 the program repeats every step, cell 000:L."}});
-  EXPECT_EQ(Form->Machine().History.Count, MaxHistory);
+  EXPECT_EQ(Form->Session().Steps(), MaxHistory);
   EXPECT_EQ(Label().text(), "000:L");
   ExpectMode(false, false);
 
   Click("UndoButton");
-  EXPECT_EQ(Form->Machine().History.Count, MaxHistory - 1);
+  EXPECT_EQ(Form->Session().Steps(), MaxHistory - 1);
   ExpectMode(false, true);
   Click("ResetButton");
   ExpectMode(true, true);

@@ -479,14 +479,14 @@ TEST_F(FileCommandTest, SaveOfATextOpenWouldRefuseSaysWhyAndKeepsTheText) {
 TEST_F(FileCommandTest, OpenReplacesTheTextAndLeavesMachineAndViewAlone) {
   const QString path = PathOf(QStringLiteral("other.txt"));
   test::WriteBytes(path, "ADD M($001)\r\nRSH\r\n");
-  const TIAS before = Form->Machine();
+  const TMemory before = Form->Session().Memory();
 
   const auto box = Open(path);
 
   EXPECT_FALSE(box->Shown) << box->Text.toStdString();
   EXPECT_EQ(Editor().toPlainText(), QStringLiteral("ADD M($001)\nRSH"));
   EXPECT_EQ(ViewTexts(), LoadedView);
-  EXPECT_EQ(Form->Machine().Memory, before.Memory);
+  EXPECT_EQ(Form->Session().Memory(), before);
   EXPECT_TRUE(Action("LoadButton").isEnabled());  // still editing mode
   EXPECT_FALSE(Editor().isReadOnly());
 }

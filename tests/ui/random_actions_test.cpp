@@ -81,7 +81,7 @@ class RandomActionsTest : public test::WindowTest {
  protected:
   TProgramEditor& Program() { return dynamic_cast<TProgramEditor&>(Editor()); }
   QStringList Lines() { return EditorLines(Editor()); }
-  bool Editing() { return Form->Machine().History.Count == 0; }
+  bool Editing() { return Form->Session().Steps() == 0; }
 
   QString Piece() { return QString::fromLatin1(Pieces[Pick(std::size(Pieces))]); }
   std::size_t Pick(std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(Random); }
@@ -225,7 +225,7 @@ class RandomActionsTest : public test::WindowTest {
     QAction& action = Action(name);
     const bool enabled = action.isEnabled();
     const QStringList view = ViewTexts();
-    const int history = Form->Machine().History.Count;
+    const int history = Form->Session().Steps();
     Answering([&] { action.trigger(); });
     if (!enabled) {
       EXPECT_TRUE(Boxes.isEmpty()) << name << " disabled, and yet it spoke";
@@ -235,7 +235,7 @@ class RandomActionsTest : public test::WindowTest {
     }
     const QString command = QLatin1String(name);
     if (command == QLatin1String("UndoButton")) {
-      EXPECT_EQ(Form->Machine().History.Count, history - 1);
+      EXPECT_EQ(Form->Session().Steps(), history - 1);
     }
     if (command == QLatin1String("NewButton")) {
       EXPECT_TRUE(Lines().isEmpty());
@@ -316,13 +316,13 @@ class RandomActionsTest : public test::WindowTest {
   void ExpectConsistent() {
     QApplication::processEvents();
     const bool editing = Editing();
-    ExpectMode(editing, CanStep(Form->Machine()));
+    ExpectMode(editing, Form->Session().CanStep());
     // Breakpoints stand on instruction lines only, in order.
     std::vector<std::string> lines;
     for (const QString& line : Lines()) lines.push_back(line.toStdString());
     std::size_t previous = 0;
     for (const int line : Program().Breakpoints()) {
-      EXPECT_TRUE(TSession::CanHoldBreakpoint(lines, static_cast<std::size_t>(line)))
+      EXPECT_TRUE(CanHoldBreakpoint(lines, static_cast<std::size_t>(line)))
           << "breakpoint on line " << line;
       EXPECT_GT(static_cast<std::size_t>(line), previous);
       previous = static_cast<std::size_t>(line);

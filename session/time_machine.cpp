@@ -1,4 +1,6 @@
-// The history's answers and the commands that go back, of TSession.
+#include "session/time_machine.h"
+
+#include <bitset>
 #include <limits>
 #include <optional>
 #include <string>
@@ -7,7 +9,7 @@
 #include "machine/cell_text.h"
 #include "machine/errors.h"
 #include "machine/readings.h"
-#include "session/session.h"
+#include "session/editor_aids.h"
 
 namespace kestrin {
 namespace {
@@ -51,9 +53,19 @@ std::string Where(const TValueLink& link) {
 
 constexpr std::string_view EmptyHistoryText = "The history is empty: no step has been taken since the load.";
 
-TReply InformationReply(std::string text) {
-  return {std::nullopt, {{TMessageKind::Information, std::move(text)}}, std::nullopt};
+std::string NoStepText(std::string_view step, std::uint32_t steps) {
+  std::string text = step.empty() ? std::string("Give the number of a step: ")
+                                  : "There is no step " + std::string(step) + ": ";
+  if (steps == 0) return text + "no step has been executed since the load.";
+  return text + "the history holds steps 1 to " + std::to_string(steps) + ".";
 }
+
+TTravel InformationTravel(std::string text) { return {{InformationBox(std::move(text))}, false, 0}; }
+TTravel NoStepTravel(std::string_view step, std::uint32_t steps) {
+  return {{ErrorBox(NoStepText(step, steps))}, false, 0};
+}
+// The machine moved: the picture is drawn anew.
+TTravel Moved() { return {{}, true, 0}; }
 
 std::string NotWrittenText(TPlace target) {
   return PlaceName(target) + " has not been written since the load.";
@@ -65,30 +77,23 @@ std::string_view KeyOf(THistoryAid aid) {
   return {};
 }
 
-std::string NoStepText(std::string_view step, std::uint32_t steps) {
-  std::string text = step.empty() ? std::string("Give the number of a step: ")
-                                  : "There is no step " + std::string(step) + ": ";
-  if (steps == 0) return text + "no step has been executed since the load.";
-  return text + "the history holds steps 1 to " + std::to_string(steps) + ".";
-}
-
 }  // namespace
 
-const THistoryIndex& TSession::Index() const {
-  Trace.Index.Update(Machine);
-  return Trace.Index;
+const THistoryIndex& TTimeMachine::IndexOf(const TIAS& machine) const {
+  Index.Update(machine);
+  return Index;
 }
 
-TValueLink TSession::Link(std::uint32_t step) const {
-  const TStepDetail detail = Trace.Index.Detail(step, Machine);
+TValueLink TTimeMachine::Link(const TIAS& machine, const TLastLoad& load, std::uint32_t step) const {
+  const TStepDetail detail = Index.Detail(step, machine);
   const auto opcode = static_cast<Opcode>(detail.Opcode);
   const bool addressStore = opcode == Opcode::StoreLeftAddress || opcode == Opcode::StoreRightAddress;
   const auto asInstructions = [&](TPlace target) {
-    return target < MemorySize && (addressStore || PlacedAsInstructions(Origins, target));
+    return target < MemorySize && (addressStore || PlacedAsInstructions(load.Origins, target));
   };
   // Lines belong to the text that was loaded; none once it is edited.
   const auto lineOf = [&](std::uint16_t word, bool rightHalf) {
-    return Edited ? 0u : Origins.LineOf(word, rightHalf);
+    return load.Edited ? 0u : load.Origins.LineOf(word, rightHalf);
   };
   TValueLink link{step,
                   CellText(detail.PC, detail.RightHalf),
@@ -127,15 +132,17 @@ TValueLink TSession::Link(std::uint32_t step) const {
   return link;
 }
 
-std::optional<TValueLink> TSession::LastWrite(TPlace target) const {
-  const std::uint32_t writer = Index().LastWriter(target);
+std::optional<TValueLink> TTimeMachine::LastWrite(const TIAS& machine, const TLastLoad& load,
+                                                  TPlace target) const {
+  const std::uint32_t writer = IndexOf(machine).LastWriter(target);
   if (writer == 0) return std::nullopt;
-  return Link(writer);
+  return Link(machine, load, writer);
 }
 
-std::string TSession::LastWriteText(TPlace target) const {
-  if (Machine.History.Count == 0) return {};
-  const std::optional<TValueLink> link = LastWrite(target);
+std::string TTimeMachine::LastWriteText(const TIAS& machine, const TLastLoad& load,
+                                        TPlace target) const {
+  if (machine.History.Count == 0) return {};
+  const std::optional<TValueLink> link = LastWrite(machine, load, target);
   if (!link) return "Not written since the load";
   std::string text = "Last written at step " + std::to_string(link->Step) + " by " + Where(*link);
   for (const TWriteItem& item : link->Wrote)
@@ -143,36 +150,38 @@ std::string TSession::LastWriteText(TPlace target) const {
   return text;
 }
 
-TChainPage TSession::Chain(TPlace target, std::size_t first, std::size_t count) const {
-  const THistoryIndex& index = Index();
+TChainPage TTimeMachine::Chain(const TIAS& machine, const TLastLoad& load, TPlace target,
+                               std::size_t first, std::size_t count) const {
+  const THistoryIndex& index = IndexOf(machine);
   // The walk goes on from where the last page ended, so that reading a
   // long chain page by page costs each page only its own links.
-  if (Trace.WalkTarget != target || Trace.WalkGeneration != index.Generation() ||
-      Trace.Walk.Given() > first) {
-    Trace.Walk.Start(index, target);
-    Trace.WalkTarget = target;
-    Trace.WalkGeneration = index.Generation();
+  if (WalkTarget != target || WalkGeneration != index.Generation() ||
+      Walk.Given() > first) {
+    Walk.Start(index, target);
+    WalkTarget = target;
+    WalkGeneration = index.Generation();
   }
-  while (Trace.Walk.Given() < first && Trace.Walk.Next(index) != 0) {
+  while (Walk.Given() < first && Walk.Next(index) != 0) {
   }
   TChainPage page{first, {}, false};
-  if (Trace.Walk.Given() < first) return page;
+  if (Walk.Given() < first) return page;
   for (std::size_t i = 0; i < count; ++i) {
-    const std::uint32_t step = Trace.Walk.Next(index);
+    const std::uint32_t step = Walk.Next(index);
     if (step == 0) break;
-    page.Links.push_back(Link(step));
+    page.Links.push_back(Link(machine, load, step));
   }
-  page.More = !Trace.Walk.AtEnd();
+  page.More = !Walk.AtEnd();
   return page;
 }
 
-std::vector<TWrittenPlace> TSession::WrittenPlaces() const {
-  const THistoryIndex& index = Index();
+std::vector<TWrittenPlace> TTimeMachine::WrittenPlaces(const TIAS& machine,
+                                                       const TLastLoad& load) const {
+  const THistoryIndex& index = IndexOf(machine);
   std::vector<TWrittenPlace> places;
   const auto add = [&](TPlace target, const TWord& loaded, const TWord& current) {
     const std::uint32_t writes = index.Writes(target);
     if (writes == 0) return;
-    const bool instructions = PlacedAsInstructions(Origins, target);
+    const bool instructions = PlacedAsInstructions(load.Origins, target);
     TWrittenPlace place{target, PlaceName(target), writes, index.LastWriter(target), loaded,
                         current, instructions, {}};
     place.Text = place.Name + (instructions ? ", instructions" : "") + ": written " +
@@ -181,38 +190,37 @@ std::vector<TWrittenPlace> TSession::WrittenPlaces() const {
                  Change(loaded, current, instructions);
     places.push_back(std::move(place));
   };
-  add(PlaceAC, Loaded.AC, Machine.AC);
-  add(PlaceMQ, Loaded.MQ, Machine.MQ);
-  for (std::uint16_t a = 0; a < MemorySize; ++a) add(a, Loaded.Memory[a], Machine.Memory[a]);
+  const TIAS& loaded = load.Machine;
+  add(PlaceAC, loaded.AC, machine.AC);
+  add(PlaceMQ, loaded.MQ, machine.MQ);
+  for (std::uint16_t a = 0; a < MemorySize; ++a) add(a, loaded.Memory[a], machine.Memory[a]);
   return places;
 }
 
-TReply TSession::GoBackToStep(std::uint32_t step) {
-  const std::uint32_t steps = Machine.History.Count;
-  if (step == 0 || step > steps)
-    return {std::nullopt, {{TMessageKind::Error, NoStepText(std::to_string(step), steps)}}, std::nullopt};
-  const TValues before = Values();
-  while (Machine.History.Count >= step) kestrin::Undo(Changing());
-  NoteChanges(before, false);
-  return Redrawn();
+TTravel TTimeMachine::GoBackToStep(const TTimeline& timeline, std::uint32_t step) {
+  TIAS& machine = timeline.Machine;
+  const std::uint32_t steps = machine.History.Count;
+  if (step == 0 || step > steps) return NoStepTravel(std::to_string(step), steps);
+  const TChangeRecord::TValues before = timeline.Record.Values(machine);
+  while (machine.History.Count >= step) kestrin::Undo(timeline.Record.Changing(machine));
+  timeline.Record.Note(machine, before, false);
+  return Moved();
 }
 
-TReply TSession::GoToStep(std::uint32_t step, const TProgramLines& lines) {
-  const std::uint32_t steps = Machine.History.Count;
-  if (step != 0 && step <= steps) return GoBackToStep(step);
+TTravel TTimeMachine::GoToStep(const TTimeline& timeline, std::uint32_t step) {
+  const std::uint32_t steps = timeline.Machine.History.Count;
+  if (step != 0 && step <= steps) return GoBackToStep(timeline, step);
   // Forward only while Step could take the next one.
-  if (step == 0 || !Enabled("StepButton"))
-    return {std::nullopt, {{TMessageKind::Error, NoStepText(std::to_string(step), steps)}}, std::nullopt};
+  if (step == 0 || !CanStep(timeline.Machine)) return NoStepTravel(std::to_string(step), steps);
   if (step == steps + 1) {
     // Its instruction is next already: nothing changes.
-    ForgetChanges();
-    return Redrawn();
+    timeline.Record.Forget();
+    return Moved();
   }
-  std::optional<TReply> reply = RunPart(lines, {}, step - 1 - steps, true);
-  return reply ? std::move(*reply) : Redrawn();
+  return {{}, false, step - 1 - steps};
 }
 
-TReply TSession::GoToTypedStep(std::string_view typed, const TProgramLines& lines) {
+TTravel TTimeMachine::GoToTypedStep(const TTimeline& timeline, std::string_view typed) {
   const auto blank = [](char c) { return c == ' ' || c == '\t'; };
   while (!typed.empty() && blank(typed.front())) typed.remove_prefix(1);
   while (!typed.empty() && blank(typed.back())) typed.remove_suffix(1);
@@ -223,67 +231,73 @@ TReply TSession::GoToTypedStep(std::string_view typed, const TProgramLines& line
     if (number) step = step * 10 + static_cast<std::uint64_t>(c - '0');
   }
   if (number && step != 0 && step <= std::numeric_limits<std::uint32_t>::max())
-    return GoToStep(static_cast<std::uint32_t>(step), lines);
-  return {std::nullopt, {{TMessageKind::Error, NoStepText(typed, Machine.History.Count)}}, std::nullopt};
+    return GoToStep(timeline, static_cast<std::uint32_t>(step));
+  return NoStepTravel(typed, timeline.Machine.History.Count);
 }
 
-TReply TSession::GoBackToWrite(TPlace target) {
-  const std::uint32_t writer = Index().LastWriter(target);
-  if (writer == 0) return InformationReply(NotWrittenText(target));
-  return GoBackToStep(writer);
+TTravel TTimeMachine::GoBackToWrite(const TTimeline& timeline, TPlace target) {
+  const std::uint32_t writer = IndexOf(timeline.Machine).LastWriter(target);
+  if (writer == 0) return InformationTravel(NotWrittenText(target));
+  return GoBackToStep(timeline, writer);
 }
 
-TReply TSession::RunBack(std::span<const std::size_t> breakpointLines) {
-  if (Machine.History.Count == 0) return {std::nullopt, {}, std::nullopt};
-  const TValues before = Values();
+TTravel TTimeMachine::RunBack(const TTimeline& timeline,
+                              std::span<const std::size_t> breakpointLines) {
+  TIAS& machine = timeline.Machine;
+  if (machine.History.Count == 0) return {};
+  const TChangeRecord::TValues before = timeline.Record.Values(machine);
   // The breakpoints stand on the text as it is now, as for Run: once it
   // differs from the one loaded, none stops the way back.
   const std::bitset<2 * MemorySize> stops =
-      Edited ? std::bitset<2 * MemorySize>{} : BreakpointHalves(breakpointLines);
+      timeline.Load.Edited ? std::bitset<2 * MemorySize>{}
+                           : BreakpointHalves(timeline.Load.Origins, breakpointLines);
   // As Run leaves the breakpoint it starts on, so RunBack: at least one
   // step goes back before a breakpoint can stop it.
   do {
-    kestrin::Undo(Changing());
-  } while (Machine.History.Count > 0 && !stops[2u * Machine.PC + (Machine.RightHalf ? 1u : 0u)]);
-  NoteChanges(before, false);
-  return Redrawn();
+    kestrin::Undo(timeline.Record.Changing(machine));
+  } while (machine.History.Count > 0 && !stops[2u * machine.PC + (machine.RightHalf ? 1u : 0u)]);
+  timeline.Record.Note(machine, before, false);
+  return Moved();
 }
 
-TReply TSession::HistoryKey(THistoryAid aid, std::span<const std::string> lines,
-                            std::size_t cursorLine, std::span<const std::size_t> breakpointLines) {
-  if (Machine.History.Count == 0) return InformationReply(std::string(EmptyHistoryText));
+TTravel TTimeMachine::HistoryKey(const TTimeline& timeline, THistoryAid aid,
+                                 std::span<const std::string> lines, std::size_t cursorLine,
+                                 std::span<const std::size_t> breakpointLines) {
+  const TIAS& machine = timeline.Machine;
+  if (machine.History.Count == 0) return InformationTravel(std::string(EmptyHistoryText));
   switch (aid) {
     case THistoryAid::LineOrigin:
     case THistoryAid::BackToLineWrite: {
       const std::optional<std::uint16_t> word = WordOfLine(lines, cursorLine);
       if (!word)
-        return InformationReply("Line " + std::to_string(cursorLine) +
-                                " places no word: put the cursor on a line of an instruction or a "
-                                "data word.");
-      return aid == THistoryAid::LineOrigin ? ChainBox(*word) : GoBackToWrite(*word);
+        return InformationTravel("Line " + std::to_string(cursorLine) +
+                                 " places no word: put the cursor on a line of an instruction or a "
+                                 "data word.");
+      return aid == THistoryAid::LineOrigin ? ChainBox(machine, timeline.Load, *word)
+                                            : GoBackToWrite(timeline, *word);
     }
-    case THistoryAid::ACOrigin: return ChainBox(PlaceAC);
-    case THistoryAid::MQOrigin: return ChainBox(PlaceMQ);
-    case THistoryAid::BackToACWrite: return GoBackToWrite(PlaceAC);
-    case THistoryAid::BackToMQWrite: return GoBackToWrite(PlaceMQ);
-    case THistoryAid::RunBack: return RunBack(breakpointLines);
-    case THistoryAid::Written: return WrittenBox();
+    case THistoryAid::ACOrigin: return ChainBox(machine, timeline.Load, PlaceAC);
+    case THistoryAid::MQOrigin: return ChainBox(machine, timeline.Load, PlaceMQ);
+    case THistoryAid::BackToACWrite: return GoBackToWrite(timeline, PlaceAC);
+    case THistoryAid::BackToMQWrite: return GoBackToWrite(timeline, PlaceMQ);
+    case THistoryAid::RunBack: return RunBack(timeline, breakpointLines);
+    case THistoryAid::Written: return WrittenBox(machine, timeline.Load);
   }
   return {};
 }
 
-TReply TSession::ChainBox(TPlace target) {
-  if (Machine.History.Count == 0) return InformationReply(std::string(EmptyHistoryText));
-  const std::optional<TValueLink> last = LastWrite(target);
-  if (!last) return InformationReply(NotWrittenText(target));
-  const std::uint64_t generation = Index().Generation();
-  if (Trace.BoxTarget != target || Trace.BoxGeneration != generation) {
-    Trace.BoxTarget = target;
-    Trace.BoxGeneration = generation;
-    Trace.BoxNext = 0;
+TTravel TTimeMachine::ChainBox(const TIAS& machine, const TLastLoad& load, TPlace target) {
+  if (machine.History.Count == 0) return InformationTravel(std::string(EmptyHistoryText));
+  const std::optional<TValueLink> last = LastWrite(machine, load, target);
+  if (!last) return InformationTravel(NotWrittenText(target));
+  const std::uint64_t generation = IndexOf(machine).Generation();
+  if (BoxTarget != target || BoxGeneration != generation) {
+    BoxTarget = target;
+    BoxGeneration = generation;
+    BoxNext = 0;
   }
-  const TChainPage page = Chain(target, Trace.BoxNext, ChainBoxLinks);
-  Trace.BoxNext = page.More ? page.First + page.Links.size() : 0;
+  const TChainPage page = Chain(machine, load, target, BoxNext, ChainBoxLinks);
+  BoxNext = page.More ? page.First + page.Links.size() : 0;
 
   std::string value;
   for (const TWriteItem& item : last->Wrote)
@@ -297,13 +311,13 @@ TReply TSession::ChainBox(TPlace target) {
                                                            : THistoryAid::LineOrigin);
     (text += LineBreak) += "Steps before these made it too: " + std::string(key) + " again shows them.";
   }
-  return InformationReply(std::move(text));
+  return InformationTravel(std::move(text));
 }
 
-TReply TSession::WrittenBox() const {
-  const std::uint32_t steps = Machine.History.Count;
-  if (steps == 0) return InformationReply(std::string(EmptyHistoryText));
-  const std::vector<TWrittenPlace> places = WrittenPlaces();
+TTravel TTimeMachine::WrittenBox(const TIAS& machine, const TLastLoad& load) const {
+  const std::uint32_t steps = machine.History.Count;
+  if (steps == 0) return InformationTravel(std::string(EmptyHistoryText));
+  const std::vector<TWrittenPlace> places = WrittenPlaces(machine, load);
   std::string text = "Since the load, " + std::to_string(steps) + (steps == 1 ? " step" : " steps") +
                      (places.empty() ? " wrote nothing." : " wrote:");
   std::string rewritten;
@@ -313,15 +327,7 @@ TReply TSession::WrittenBox() const {
   }
   if (!rewritten.empty())
     ((text += LineBreak) += "The program rewrote its own instructions: ") += rewritten + ".";
-  return InformationReply(std::move(text));
-}
-
-std::optional<std::uint16_t> TSession::WordOfLine(std::span<const std::string> lines,
-                                                  std::size_t line) {
-  if (line == 0 || line > lines.size()) return std::nullopt;
-  const TLinePlace place = PlaceLines(lines)[line - 1];
-  if (place.Kind == TPlaceKind::None || place.Word >= MemorySize) return std::nullopt;
-  return static_cast<std::uint16_t>(place.Word);
+  return InformationTravel(std::move(text));
 }
 
 }  // namespace kestrin

@@ -214,7 +214,7 @@ TEST(ValueOrigin, FollowsUndoAndForgetsTheRunOfAnotherLoad) {
   const Lines other{"LOAD M($002)", "STOR M($004)", "LSH", "HALT", "$00 00 00 00 09"};
   session.Reload(other);
   session.Run(other);
-  ASSERT_EQ(session.Machine.History.Count, 4u);
+  ASSERT_EQ(session.Steps(), 4u);
   EXPECT_EQ(session.LastWriteText(4), "Last written at step 2 by STOR M($004) at 000:R (line 2): 0 → 9");
 }
 
@@ -229,28 +229,29 @@ TEST(GoBack, ToAStepIsAsManyUndos) {
       s->Load(text);
       s->Run(text);
     }
-    const TIAS end = back.Machine;
+    const TWord endAC = back.AC();
+    const TMemory endMemory = back.Memory();
     const TReply reply = back.GoBackToStep(step);
     EXPECT_TRUE(reply.Messages.empty());
     EXPECT_TRUE(reply.Behind && reply.Behind->Machine);
-    while (undone.Machine.History.Count >= step) undone.Undo();
-    EXPECT_EQ(back.Machine.History.Count, step - 1);
-    EXPECT_EQ(back.Machine.Memory, undone.Machine.Memory);
-    EXPECT_EQ(back.Machine.AC, undone.Machine.AC);
-    EXPECT_EQ(back.Machine.MQ, undone.Machine.MQ);
-    EXPECT_EQ(back.Machine.PC, undone.Machine.PC);
-    EXPECT_EQ(back.Machine.RightHalf, undone.Machine.RightHalf);
+    while (undone.Steps() >= step) undone.Undo();
+    EXPECT_EQ(back.Steps(), step - 1);
+    EXPECT_EQ(back.Memory(), undone.Memory());
+    EXPECT_EQ(back.AC(), undone.AC());
+    EXPECT_EQ(back.MQ(), undone.MQ());
+    EXPECT_EQ(back.PC(), undone.PC());
+    EXPECT_EQ(back.RightHalf(), undone.RightHalf());
     EXPECT_EQ(back.ReadOnly(), undone.ReadOnly());
     // What changed is told for the whole way back, as for a whole Run.
-    EXPECT_EQ(back.Changed.AC, back.Machine.AC != end.AC);
-    EXPECT_EQ(back.Changed.Words[6], back.Machine.Memory[6] != end.Memory[6]);
-    EXPECT_EQ(back.Changed.Words[0], back.Machine.Memory[0] != end.Memory[0]);
+    EXPECT_EQ(back.Changed().AC, back.AC() != endAC);
+    EXPECT_EQ(back.Changed().Words[6], back.Memory()[6] != endMemory[6]);
+    EXPECT_EQ(back.Changed().Words[0], back.Memory()[0] != endMemory[0]);
     const TReply run = back.Run(text);
     undone.Run(text);
     ASSERT_EQ(run.Messages.size(), 1u);
     EXPECT_EQ(run.Messages[0].Text, "Program was successfully executed");
-    EXPECT_EQ(back.Machine.History.Count, 56u);
-    EXPECT_EQ(back.Machine.Memory, undone.Machine.Memory);
+    EXPECT_EQ(back.Steps(), 56u);
+    EXPECT_EQ(back.Memory(), undone.Memory());
   }
 }
 
@@ -268,7 +269,7 @@ TEST(GoBack, ToAStepNotInTheHistorySaysSoAndChangesNothing) {
     EXPECT_EQ(reply.Messages[0].Text,
               "There is no step " + std::to_string(step) + ": the history holds steps 1 to 4.");
     EXPECT_FALSE(reply.Behind && reply.Behind->Machine);
-    EXPECT_EQ(session.Machine.History.Count, 4u);
+    EXPECT_EQ(session.Steps(), 4u);
   }
 }
 
@@ -298,7 +299,7 @@ TEST(GoBack, ToATypedStepTakesOnlyAWholeNumber) {
       EXPECT_TRUE(reply.Messages.empty());
       EXPECT_TRUE(reply.Behind && reply.Behind->Machine);
     }
-    EXPECT_EQ(session.Machine.History.Count, c.Count);
+    EXPECT_EQ(session.Steps(), c.Count);
   }
   session.Run(Sum);
   for (const std::string typed : {"5", "-2", "2.5", "1e1", "x", "99999999999", "0"}) {
@@ -308,7 +309,7 @@ TEST(GoBack, ToATypedStepTakesOnlyAWholeNumber) {
     EXPECT_EQ(reply.Messages[0].Kind, TMessageKind::Error);
     EXPECT_EQ(reply.Messages[0].Text, "There is no step " + typed + ": the history holds steps 1 to 4.");
     EXPECT_FALSE(reply.Behind && reply.Behind->Machine);
-    EXPECT_EQ(session.Machine.History.Count, 4u);
+    EXPECT_EQ(session.Steps(), 4u);
   }
   EXPECT_EQ(session.GoToTypedStep("\t", Sum).Messages.at(0).Text,
             "Give the number of a step: the history holds steps 1 to 4.");
@@ -322,24 +323,24 @@ TEST(GoTo, ALaterStepIsAsManyStepsAndStopsWhereRunWould) {
   TSession session, stepped;
   for (TSession* s : {&session, &stepped}) s->Load(text);
   EXPECT_TRUE(session.GoToStep(1, text).Messages.empty());
-  EXPECT_EQ(session.Machine.History.Count, 0u);
+  EXPECT_EQ(session.Steps(), 0u);
   for (const std::uint32_t step : {31u, 20u, 40u}) {
     SCOPED_TRACE(step);
     const TReply reply = session.GoToTypedStep(std::to_string(step), text);
     EXPECT_TRUE(reply.Messages.empty());
     ASSERT_TRUE(reply.Behind && reply.Behind->Machine);
-    while (stepped.Machine.History.Count + 1u > step) stepped.Undo();
-    while (stepped.Machine.History.Count + 1u < step) stepped.Step(text);
-    EXPECT_EQ(session.Machine.History.Count, step - 1);
-    EXPECT_EQ(session.Machine.Memory, stepped.Machine.Memory);
-    EXPECT_EQ(session.Machine.AC, stepped.Machine.AC);
-    EXPECT_EQ(session.Machine.PC, stepped.Machine.PC);
-    EXPECT_EQ(session.Machine.RightHalf, stepped.Machine.RightHalf);
+    while (stepped.Steps() + 1u > step) stepped.Undo();
+    while (stepped.Steps() + 1u < step) stepped.Step(text);
+    EXPECT_EQ(session.Steps(), step - 1);
+    EXPECT_EQ(session.Memory(), stepped.Memory());
+    EXPECT_EQ(session.AC(), stepped.AC());
+    EXPECT_EQ(session.PC(), stepped.PC());
+    EXPECT_EQ(session.RightHalf(), stepped.RightHalf());
   }
   EXPECT_EQ(session.View().Changes.rfind("20 steps; changed: ", 0), 0u) << session.View().Changes;
   // The step whose instruction is next already: nothing changes.
   EXPECT_TRUE(session.GoToStep(40, text).Messages.empty());
-  EXPECT_EQ(session.Machine.History.Count, 39u);
+  EXPECT_EQ(session.Steps(), 39u);
   EXPECT_EQ(session.View().Changes, "");
 
   // Past the end: Run's reply, at the end; then there is no later step.
@@ -349,11 +350,11 @@ TEST(GoTo, ALaterStepIsAsManyStepsAndStopsWhereRunWould) {
   const TReply reply = session.GoToTypedStep("200", text);
   ASSERT_EQ(reply.Messages.size(), 1u);
   EXPECT_EQ(reply.Messages[0].Text, ran.Messages.at(0).Text);
-  EXPECT_EQ(session.Machine.History.Count, run.Machine.History.Count);
-  EXPECT_EQ(session.Machine.Memory, run.Machine.Memory);
+  EXPECT_EQ(session.Steps(), run.Steps());
+  EXPECT_EQ(session.Memory(), run.Memory());
   EXPECT_EQ(session.GoToStep(200, text).Messages.at(0).Text,
             "There is no step 200: the history holds steps 1 to " +
-                std::to_string(run.Machine.History.Count) + ".");
+                std::to_string(run.Steps()) + ".");
 
   // A run-time error on the way: its message and the reload, as Run's.
   const Lines divide{"LOAD M($003)", "DIV M($004)", "HALT", "$00 00 00 00 06", "$00 00 00 00 00"};
@@ -361,7 +362,7 @@ TEST(GoTo, ALaterStepIsAsManyStepsAndStopsWhereRunWould) {
   const TReply failed = session.GoToStep(10, divide);
   ASSERT_EQ(failed.Messages.size(), 1u);
   EXPECT_EQ(failed.Messages[0].Text, run.Run(divide).Messages.at(0).Text);
-  EXPECT_EQ(session.Machine.History.Count, 0u);
+  EXPECT_EQ(session.Steps(), 0u);
 
   // An endless program: the step limit, as Run.
   const Lines spin{"JUMP M($000)"};
@@ -369,7 +370,7 @@ TEST(GoTo, ALaterStepIsAsManyStepsAndStopsWhereRunWould) {
   const TReply limit = session.GoToTypedStep("99999", spin);
   ASSERT_EQ(limit.Messages.size(), 1u);
   EXPECT_EQ(limit.Messages[0].Text, run.Run(spin).Messages.at(0).Text);
-  EXPECT_EQ(session.Machine.History.Count, run.Machine.History.Count);
+  EXPECT_EQ(session.Steps(), run.Steps());
 }
 
 TEST(GoBack, ToTheWriteOfAValueHasItsInstructionNext) {
@@ -377,9 +378,9 @@ TEST(GoBack, ToTheWriteOfAValueHasItsInstructionNext) {
   session.Load(Sum);
   session.Run(Sum);
   EXPECT_TRUE(session.GoBackToWrite(4).Messages.empty());
-  EXPECT_EQ(session.Machine.History.Count, 2u);
+  EXPECT_EQ(session.Steps(), 2u);
   EXPECT_EQ(session.NextLine(), 4u);  // STOR M($004) comes next
-  EXPECT_EQ(session.Machine.Memory[4], TWord{});
+  EXPECT_EQ(session.Memory()[4], TWord{});
   EXPECT_EQ(session.LastStep()->Instruction, "ADD M($003)");
   EXPECT_TRUE(session.GoBackToWrite(PlaceAC).Messages.empty());
   EXPECT_EQ(session.NextLine(), 3u);
@@ -388,7 +389,7 @@ TEST(GoBack, ToTheWriteOfAValueHasItsInstructionNext) {
   ASSERT_EQ(reply.Messages.size(), 1u);
   EXPECT_EQ(reply.Messages[0].Kind, TMessageKind::Information);
   EXPECT_EQ(reply.Messages[0].Text, "M($003) has not been written since the load.");
-  EXPECT_EQ(session.Machine.History.Count, 1u);
+  EXPECT_EQ(session.Steps(), 1u);
 }
 
 // Run backwards stops where Run forwards stopped, in reverse order, and at
@@ -406,14 +407,14 @@ TEST(GoBack, RunBackStopsAtEachBreakpointRunStoppedAt) {
     session.Load(text);
     std::vector<std::uint32_t> stops;
     while (session.Run(text, b.Lines).Messages.at(0).Text.starts_with("Execution stopped at"))
-      stops.push_back(session.Machine.History.Count);
+      stops.push_back(session.Steps());
     ASSERT_FALSE(stops.empty());
     std::vector<std::uint32_t> back;
-    while (session.Machine.History.Count > 0) {
+    while (session.Steps() > 0) {
       const TReply reply = session.RunBack(b.Lines);
       EXPECT_TRUE(reply.Messages.empty());
-      if (session.Machine.History.Count > 0) {
-        back.push_back(session.Machine.History.Count);
+      if (session.Steps() > 0) {
+        back.push_back(session.Steps());
         EXPECT_NE(std::find(b.Lines.begin(), b.Lines.end(), session.NextLine()), b.Lines.end());
       }
     }
@@ -425,14 +426,14 @@ TEST(GoBack, RunBackStopsAtEachBreakpointRunStoppedAt) {
   session.Load(text);
   session.Run(text);
   session.RunBack({});
-  EXPECT_EQ(session.Machine.History.Count, 0u);
-  EXPECT_EQ(session.Machine.PC, 0u);
+  EXPECT_EQ(session.Steps(), 0u);
+  EXPECT_EQ(session.PC(), 0u);
   // Once the text is edited its breakpoints stand on other lines than the
   // loaded ones: as Run forwards, RunBack stops at none of them.
   session.TextEdited();
   session.Run(text);
   session.RunBack(std::vector<std::size_t>{38});
-  EXPECT_EQ(session.Machine.History.Count, 0u);
+  EXPECT_EQ(session.Steps(), 0u);
 }
 
 TEST(WrittenPlaces, ShowASelfModifyingProgramRewritingItsInstructions) {
@@ -458,12 +459,6 @@ TEST(WrittenPlaces, ShowASelfModifyingProgramRewritingItsInstructions) {
   EXPECT_EQ(rewritten.LastStep, 51u);
   EXPECT_NE(rewritten.Loaded, rewritten.Current);
   EXPECT_FALSE(session.WrittenPlaces().at(2).Instructions);
-}
-
-TEST(WordOfLine, IsTheWordTheLinePlaces) {
-  const std::pair<std::size_t, std::optional<std::uint16_t>> cases[] = {
-      {1, std::nullopt}, {2, 0}, {3, 0}, {4, 1}, {6, 2}, {7, 3}, {0, std::nullopt}, {8, std::nullopt}};
-  for (const auto& [line, word] : cases) EXPECT_EQ(TSession::WordOfLine(Sum, line), word) << line;
 }
 
 }  // namespace
