@@ -87,6 +87,8 @@ std::string TChecks::BoxText(std::span<const std::string> lines, bool edited) co
   return text;
 }
 
+std::string_view CheckStateKey(const TCheckVerdict& verdict) { return RowOf(verdict.State).Key; }
+
 std::string CheckVerdictText(const TCheckVerdict& verdict) {
   return CheckResultText(verdict.State, verdict.Found, verdict.Why);
 }

@@ -10,6 +10,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "machine/errors.h"
@@ -34,6 +35,9 @@ struct TCheckVerdict {
 // A check's verdict in words, as the checks box and the page show it:
 // "passed", "FAILED, found 12", "not checked", "INVALID, <why>".
 std::string CheckVerdictText(const TCheckVerdict& verdict);
+// Its state as a key, kestrin-run's JSON key and the page's:
+// "passed", "failed", "not_checked", "invalid".
+std::string_view CheckStateKey(const TCheckVerdict& verdict);
 // What the checks came to: "3 of 4 checks passed", or, before a run has
 // come to an end, "4 checks, not checked until the program has run to its
 // end", and once the text is edited "4 checks, not checked: the text was

@@ -26,6 +26,7 @@
 #include <cstddef>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,14 @@
 #include "machine/history_index.h"
 
 namespace kestrin {
+
+// The place of a cell as the front-ends number the grids' cells (view.h's
+// MemoryWords, ACCell, MQCell): 0 to 1023 the memory's words, 1024 AC and
+// 1025 MQ; none for any other number.
+inline std::optional<TPlace> PlaceOfCell(std::size_t cell) {
+  if (cell >= PlaceCount) return std::nullopt;
+  return static_cast<TPlace>(cell);
+}
 
 // A place a step wrote: "AC 5 → 12".
 struct TWriteItem {

@@ -27,6 +27,14 @@ struct TMessage {
   friend bool operator==(const TMessage&, const TMessage&) = default;
 };
 
+// A message's last sentence ends with a full stop: the message as it is if
+// it has one, else with one added (for the texts of failures and files,
+// which may come without).
+inline std::string WithFullStop(std::string message) {
+  if (!message.ends_with('.')) message += '.';
+  return message;
+}
+
 // What a command leaves to the front-end, in order: the picture to draw
 // behind the messages, the messages one after the other, and the picture to
 // draw once they are read. Behind a message the view is the new one, or, after

@@ -15,11 +15,6 @@ namespace {
 
 constexpr std::string_view ExecutedText = "Program was successfully executed";
 
-std::string WithFullStop(std::string message) {
-  if (!message.ends_with('.')) message += '.';
-  return message;
-}
-
 // The step limit's text, and when the state repeated within the steps
 // taken since the load, where and how.
 std::string StoppedText(const TIAS& loaded) {
@@ -197,7 +192,7 @@ TReply TSession::Check(std::span<const std::string> lines) {
   FaultyLines = check.Faults;
   Record.Forget();
   TView view = View(false);
-  view.Faults = FaultyLines;
+  view.Faults = MarksOf(FaultyLines);
   return {std::move(view), {InformationBox(CheckReport(check))}, std::nullopt};
 }
 
@@ -208,7 +203,7 @@ TReply TSession::Load(std::span<const std::string> lines) {
   Record.Forget();
   TReply reply = Loading(lines, std::move(before));
   // The faulty lines are marked at once, whatever the load's outcome.
-  reply.Behind->Faults = FaultyLines;
+  reply.Behind->Faults = MarksOf(FaultyLines);
   return reply;
 }
 

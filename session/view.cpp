@@ -3,9 +3,12 @@
 #include <utility>
 
 #include "machine/cell_text.h"
+#include "machine/history_index.h"
 #include "machine/word.h"
 
 namespace kestrin {
+
+static_assert(ACCell == PlaceAC && MQCell == PlaceMQ, "a cell's number is its place");
 
 TMachinePicture::TMachinePicture(const TIAS& machine)
     : AC(ToHexText(machine.AC)),
@@ -16,6 +19,28 @@ TMachinePicture::TMachinePicture(const TIAS& machine)
 TMachinePicture PictureOf(const TIAS& machine) { return TMachinePicture(machine); }
 
 std::string TMachinePicture::Word(std::size_t address) const { return ToHexText(Memory.at(address)); }
+
+char* TMachinePicture::WriteWord(std::size_t address, char* at) const {
+  const TWord& word = Memory.at(address);
+  for (std::size_t i = 0; i < word.Bytes.size(); ++i) {
+    if (i > 0) *at++ = ' ';
+    *at++ = HexDigit(static_cast<std::uint8_t>(word.Bytes[i] >> 4));
+    *at++ = HexDigit(static_cast<std::uint8_t>(word.Bytes[i] & 0xF));
+  }
+  return at;
+}
+
+char* WriteAddress(std::size_t address, char* at) {
+  for (int shift = 8; shift >= 0; shift -= 4) *at++ = HexDigit(static_cast<std::uint8_t>((address >> shift) & 0xF));
+  return at;
+}
+
+std::vector<TLineMark> MarksOf(std::span<const TFaultyLine> faults) {
+  std::vector<TLineMark> marks;
+  marks.reserve(faults.size());
+  for (const TFaultyLine& fault : faults) marks.push_back({fault.Number, fault.Reason});
+  return marks;
+}
 
 std::string TMachinePicture::MemoryText() const {
   std::string text;

@@ -13,7 +13,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "machine/ias.h"
@@ -22,6 +24,17 @@
 #include "session/tool_bar.h"
 
 namespace kestrin {
+
+// The cells of the grids as every front-end numbers them (a tooltip's
+// Reading, the history's places): the memory's words 0 to MemoryWords - 1,
+// then AC and MQ.
+inline constexpr int MemoryWords = static_cast<int>(MemorySize);
+inline constexpr int ACCell = MemoryWords;
+inline constexpr int MQCell = MemoryWords + 1;
+
+// The line break inside the session's texts (the messages, the Last step
+// box, the tooltips): LF CR, which a front-end shows as one line break.
+inline constexpr std::string_view TextLineBreak = LineBreak;
 
 // The register grid, the memory grid and the current-cell label: "AC" and
 // "MQ" and each memory word as hexadecimal word text ("00 00 00 00 05"), and
@@ -47,13 +60,26 @@ struct TMachinePicture {
 
   // The text of memory word address.
   std::string Word(std::size_t address) const;
+  // The same text written at at, WordLength characters; gives the end.
+  char* WriteWord(std::size_t address, char* at) const;
   // The 1024 word texts run together, word 0 first.
   std::string MemoryText() const;
 };
 TMachinePicture PictureOf(const TIAS& machine);
 
+// A word's address as a picture's changed words give it: three hexadecimal
+// digits ("01F"), written at at; gives the end.
+char* WriteAddress(std::size_t address, char* at);
+
 // The headings of the memory grid's rows, "00" to "FF".
 std::string RowHeading(int row);
+
+// A faulty line as the editor marks it: its number (from 1) and the reason.
+struct TLineMark {
+  std::size_t Number = 0;
+  std::string Reason;
+};
+std::vector<TLineMark> MarksOf(std::span<const TFaultyLine> faults);
 
 struct TView {
   // Drawn anew only by the commands that can change the machine.
@@ -84,7 +110,7 @@ struct TView {
   // The faulty lines (in order) a Check or a Load has just found, to be
   // marked in place of the marks there were; none: the marks stay, and
   // follow their lines as the text is edited.
-  std::optional<std::vector<TFaultyLine>> Faults;
+  std::optional<std::vector<TLineMark>> Faults;
 };
 
 // What a front-end that redraws only the words that differ (the page) has

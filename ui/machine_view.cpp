@@ -15,10 +15,6 @@ constexpr int HeadingWidth = 22;
 constexpr int ColumnWidth = 118;
 constexpr int RowHeight = 20;
 
-// The register grid's rows in TWordItem's numbering.
-constexpr int ACItem = MemorySize;
-constexpr int MQItem = MemorySize + 1;
-
 // A cell of either grid: its text is what ShowState wrote; its tooltip is
 // asked for when it is wanted.
 class TWordItem : public QTableWidgetItem {
@@ -32,7 +28,7 @@ class TWordItem : public QTableWidgetItem {
   }
 
  private:
-  int Word;  // the memory word, or ACItem, MQItem
+  int Word;  // the memory word, or ACCell, MQCell
 };
 
 // What both grids share: the cell font, 118 by 20 cells, grid lines, no
@@ -63,7 +59,7 @@ void SetUpGrid(QTableWidget& grid, int rows, int columns, bool isMemory) {
 
   for (int r = 0; r < rows; ++r) {
     for (int c = 0; c < columns; ++c) {
-      auto* item = new TWordItem(isMemory ? c * MemoryRows + r : (r == 0 ? ACItem : MQItem));
+      auto* item = new TWordItem(isMemory ? c * MemoryRows + r : (r == 0 ? ACCell : MQCell));
       item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
       grid.setItem(r, c, item);
     }

@@ -36,11 +36,6 @@ static void RegisterToolPictures() { Q_INIT_RESOURCE(icons); }
 namespace kestrin {
 namespace {
 
-QString WithFullStop(QString message) {
-  if (!message.endsWith(QLatin1Char('.'))) message += QLatin1Char('.');
-  return message;
-}
-
 // New and Open replace the text without a question, as one edit of the
 // editor, so that its own undo (Ctrl+Z) brings a text replaced by mistake
 // back. setPlainText and clear would empty the undo history. The cursor
@@ -272,7 +267,7 @@ void TMain_Form::Guarded(const std::function<void()>& command) {
   try {
     command();
   } catch (const std::exception& failure) {
-    ShowMessage(TMessageKind::Error, WithFullStop(ToQString(failure.what())));
+    ShowMessage(TMessageKind::Error, ToQString(WithFullStop(failure.what())));
   } catch (...) {
     ShowMessage(TMessageKind::Error, QStringLiteral("Unknown failure."));
   }
@@ -306,7 +301,7 @@ void TMain_Form::Draw(const TView& view) {
     TextRE->SetNextLine(static_cast<int>(view.NextLine));
   if (view.Faults) {
     std::vector<TLineFault> faults;
-    for (const TFaultyLine& fault : *view.Faults)
+    for (const TLineMark& fault : *view.Faults)
       faults.push_back({static_cast<int>(fault.Number), ToQString(fault.Reason)});
     TextRE->SetFaultyLines(faults);
   }
@@ -356,7 +351,7 @@ void TMain_Form::OpenButtonClick() {
   QStringList lines;
   QString error;
   if (!OpenProgramFile(path, lines, error)) {
-    ShowMessage(TMessageKind::Error, WithFullStop(error));
+    ShowMessage(TMessageKind::Error, ToQString(WithFullStop(error.toStdString())));
     return;
   }
   ReplaceEditorText(*TextRE, EditorText(lines));
@@ -369,7 +364,7 @@ void TMain_Form::SaveButtonClick() {
   if (chosen.isEmpty()) return;
   const QString path = WithTxtExtension(chosen);
   const QString error = SaveProgramFile(path, EditorLines(*TextRE));
-  if (!error.isEmpty()) ShowMessage(TMessageKind::Error, WithFullStop(error));
+  if (!error.isEmpty()) ShowMessage(TMessageKind::Error, ToQString(WithFullStop(error.toStdString())));
 }
 
 void TMain_Form::CheckButtonClick() { Show(Session_.Check(ProgramLines())); }

@@ -22,7 +22,7 @@ QString ToQString(std::string_view text) {
 
 QString DisplayText(std::string_view text) {
   QString shown = ToQString(text);
-  shown.replace(ToQString(LineBreak), QStringLiteral("\n"));
+  shown.replace(ToQString(TextLineBreak), QStringLiteral("\n"));
   return shown;
 }
 

@@ -173,16 +173,6 @@ void Close(TText& out, char bracket) {
   out += bracket;
 }
 
-// A word's address as the pictures give it: three hexadecimal digits,
-// written from at; the position after them.
-constexpr char HexDigits[] = "0123456789ABCDEF";
-char* WriteAddress(char* at, std::size_t address) {
-  at[0] = HexDigits[(address >> 8) & 0xF];
-  at[1] = HexDigits[(address >> 4) & 0xF];
-  at[2] = HexDigits[address & 0xF];
-  return at + 3;
-}
-
 // The tool bar's items that are no separators: the commands.
 constexpr std::size_t CommandCount = static_cast<std::size_t>(
     std::count_if(ToolBar.begin(), ToolBar.end(), [](const TToolItem& item) { return !IsSeparator(item); }));
@@ -280,8 +270,9 @@ class TWebSession {
   std::size_t WrittenPlaces() const;
   std::size_t GoBackToStep(unsigned step) { return Answer(Session.GoBackToStep(step)); }
   std::size_t GoToTypedStep(std::size_t size) { return Answer(Session.GoToTypedStep(Buffers.Text(size), Program())); }
-  std::size_t GoBackToWrite(unsigned place) {
-    return Answer(place < PlaceCount ? Session.GoBackToWrite(static_cast<TPlace>(place)) : TReply{});
+  std::size_t GoBackToWrite(unsigned cell) {
+    const auto place = PlaceOfCell(cell);
+    return Answer(place ? Session.GoBackToWrite(*place) : TReply{});
   }
   std::size_t RunBack(std::size_t count) { return Answer(Session.RunBack(Buffers.Numbers(count))); }
 
@@ -331,13 +322,7 @@ class TWebSession {
       const std::vector<std::uint16_t> words = Shown.Differing(view);
       char* at = out.AsciiText(words.size() * (3 + TMachinePicture::WordLength));
       for (const std::uint16_t a : words) {
-        at = WriteAddress(at, a);
-        const TWord& word = view.Machine->Memory[a];
-        for (std::size_t i = 0; i < word.Bytes.size(); ++i) {
-          if (i > 0) *at++ = ' ';
-          *at++ = HexDigits[word.Bytes[i] >> 4];
-          *at++ = HexDigits[word.Bytes[i] & 0xF];
-        }
+        at = view.Machine->WriteWord(a, WriteAddress(a, at));
       }
     }
     const bool modesDiffer =
@@ -358,11 +343,11 @@ class TWebSession {
     out.Number(view.Changed.MQ ? 1 : 0);
     const std::vector<std::uint16_t> changed = ChangedWords(view.Changed);
     char* at = out.AsciiText(3 * changed.size());
-    for (const std::uint16_t a : changed) at = WriteAddress(at, a);
+    for (const std::uint16_t a : changed) at = WriteAddress(a, at);
     out.Number(view.Faults ? 1 : 0);
     if (view.Faults) {
       out.Number(static_cast<std::int32_t>(view.Faults->size()));
-      for (const TFaultyLine& fault : *view.Faults) {
+      for (const TLineMark& fault : *view.Faults) {
         out.Number(static_cast<std::int32_t>(fault.Number));
         out.Text(fault.Reason);
       }
@@ -576,7 +561,7 @@ std::size_t TWebSession::Checks(std::size_t size) const {
     out += '{';
     AppendNumber(out, "line", static_cast<long long>(v.Line));
     AppendField(out, "text", v.Text);
-    AppendField(out, "state", RowOf(v.State).Key);
+    AppendField(out, "state", CheckStateKey(v));
     AppendField(out, "verdict", CheckVerdictText(v));
     Close(out, '}');
     out += ',';
@@ -588,12 +573,12 @@ std::size_t TWebSession::Checks(std::size_t size) const {
 
 // A place is a word of memory (0 to 1023), AC (1024) or MQ (1025), as the
 // grids number their cells. Its last write: { text, step } (step 0: none).
-std::size_t TWebSession::LastWrite(unsigned place) const {
-  const bool known = place < PlaceCount;
-  const std::optional<TValueLink> link = known ? Session.LastWrite(static_cast<TPlace>(place)) : std::nullopt;
+std::size_t TWebSession::LastWrite(unsigned cell) const {
+  const auto place = PlaceOfCell(cell);
+  const std::optional<TValueLink> link = place ? Session.LastWrite(*place) : std::nullopt;
   TText out;
   out += '{';
-  AppendField(out, "text", known ? Session.LastWriteText(static_cast<TPlace>(place)) : std::string());
+  AppendField(out, "text", place ? Session.LastWriteText(*place) : std::string());
   AppendNumber(out, "step", link ? link->Step : 0u);
   Close(out, '}');
   return Buffers.Answer(out);
@@ -601,12 +586,12 @@ std::size_t TWebSession::LastWrite(unsigned place) const {
 
 // count links of its chain from link first: { links, more }, each link
 // { step, text }.
-std::size_t TWebSession::Chain(unsigned place, unsigned first, unsigned count) const {
+std::size_t TWebSession::Chain(unsigned cell, unsigned first, unsigned count) const {
   TText out;
   out += "{\"links\":[";
   bool more = false;
-  if (place < PlaceCount) {
-    const TChainPage page = Session.Chain(static_cast<TPlace>(place), first, count);
+  if (const auto place = PlaceOfCell(cell)) {
+    const TChainPage page = Session.Chain(*place, first, count);
     for (const TValueLink& link : page.Links) {
       out += '{';
       AppendNumber(out, "step", link.Step);

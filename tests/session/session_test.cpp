@@ -8,6 +8,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -186,6 +187,27 @@ TEST(ShownMemory, FindsEveryDifferingWordAndEveryChangedOne) {
     EXPECT_EQ(DifferingWords(a, b), words);
     EXPECT_EQ(ChangedWords(changes), words);
     EXPECT_EQ(ChangedWords(changes, 1).size(), std::min<std::size_t>(words.size(), 1));
+  }
+}
+
+// The page writes a word's text and its address in place, beside the text
+// the window draws: the same characters, every digit among them.
+TEST(MachinePicture, WritesAWordAndAnAddressInPlaceAsItsTexts) {
+  TIAS machine;
+  machine.Memory[0].Bytes = {0x80, 0x01, 0x23, 0x45, 0x67};
+  machine.Memory[1023].Bytes = {0x89, 0xAB, 0xCD, 0xEF, 0xFF};
+  const TMachinePicture picture(machine);
+  for (const std::size_t address : {0u, 1u, 1023u}) {
+    std::string text(TMachinePicture::WordLength, '?');
+    EXPECT_EQ(picture.WriteWord(address, text.data()), text.data() + text.size());
+    EXPECT_EQ(text, picture.Word(address));
+  }
+  EXPECT_EQ(picture.Word(0), "80 01 23 45 67");
+  for (const auto& [address, text] : {std::pair<std::size_t, std::string>{0, "000"}, {0x1F, "01F"},
+                                      {0x2A0, "2A0"}, {1023, "3FF"}}) {
+    std::string written(3, '?');
+    EXPECT_EQ(WriteAddress(address, written.data()), written.data() + 3);
+    EXPECT_EQ(written, text);
   }
 }
 
