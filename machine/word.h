@@ -57,6 +57,9 @@ inline TWord FromInt64(std::int64_t v) {
 }
 
 char HexDigit(std::uint8_t value);
+// An upper-case hexadecimal digit, "0".."9" or "A".."F", as a program text
+// writes words and addresses.
+inline bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
 // "0".."9" give 0..9; every other character gives its code minus 55, mod 256.
 std::uint8_t HexDigitValue(char c);
 // Reads the first two characters; a shorter text reads the missing ones as "0".

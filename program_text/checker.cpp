@@ -5,14 +5,13 @@
 #include <charconv>
 
 #include "machine/instructions.h"
+#include "machine/word.h"
 
 namespace kestrin {
 namespace {
 
 constexpr std::uint8_t DataLineLength = 11;     // "$" and ten digits
 constexpr std::uint8_t AddressFieldLength = 4;  // "$" and three digits
-
-bool IsUpperHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
 
 // CheckInstruction on a line it may rewrite in place.
 ErrorCode CheckInstructionInPlace(std::string& s) {
@@ -50,7 +49,7 @@ void AppendNumber(std::string& out, std::size_t n) {
 bool CheckHexField(std::string_view text, std::uint8_t n) {
   if (text.size() != n) return true;
   for (std::size_t i = 1; i < text.size(); ++i)
-    if (!IsUpperHexDigit(text[i])) return true;
+    if (!IsHexDigit(text[i])) return true;
   return false;
 }
 
@@ -114,7 +113,7 @@ std::string DataReason(std::string_view normalizedLine) {
   std::string reason = "a data word must be \"$\" and ten hexadecimal digits";
   const std::string_view digits = normalizedLine.substr(1);
   for (const char c : digits) {
-    if (IsUpperHexDigit(c)) continue;
+    if (IsHexDigit(c)) continue;
     if (c == '\t') return reason + "; a tab is not a blank";
     return reason + "; \"" + Excerpt(std::string_view(&c, 1)) + "\" is no hexadecimal digit";
   }

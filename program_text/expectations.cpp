@@ -7,12 +7,11 @@
 #include "machine/cell_text.h"
 #include "machine/readings.h"
 #include "machine/instructions.h"
+#include "machine/word.h"
 #include "program_text/checker.h"
 
 namespace kestrin {
 namespace {
-
-bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
 
 bool AllHex(std::string_view text) {
   for (char c : text) {
