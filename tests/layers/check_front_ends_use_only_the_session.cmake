@@ -9,7 +9,8 @@
 # strings and preprocessor lines, and a name counts where it stands as a word
 # of its own that is not a member reached by "." or "->" (a member of the
 # session may share a free function's name) nor the part after "::" of a
-# scope other than kestrin's (the scope itself is a name that counts).
+# scope other than kestrin's (the scope itself is a name that counts), nor
+# one the file declares as its own function, variable or member.
 # Usage: cmake -DSOURCE_DIR=<project> -P check_front_ends_use_only_the_session.cmake
 #   [-DSOURCES=<file;...>]  the front-end files to read instead of ui/ and web/
 
@@ -130,18 +131,23 @@ if(NOT DEFINED SOURCES)
   file(GLOB_RECURSE SOURCES "${SOURCE_DIR}/ui/*.h" "${SOURCE_DIR}/ui/*.cpp"
        "${SOURCE_DIR}/web/*.cpp")
 endif()
-# Words after which a name and "(" are a call, not a declaration.
-set(not_types and case co_return co_yield delete else new not or return throw)
+# Words after which a name is no declaration of the file's own: a call or a
+# value, a forward declaration, a base.
+set(not_types alignof and case class co_await co_return co_yield delete else
+    enum final friend namespace new not or override private protected public
+    return sizeof struct throw typename union using virtual)
 set(offenders "")
 foreach(source IN LISTS SOURCES)
   code_of("${source}" code)
   string(REGEX REPLACE "(\\.|->)[ \t\n]*[A-Za-z_][A-Za-z0-9_]*" " " code "${code}")
   string(REGEX REPLACE "kestrin[ \t\n]*::" " " code "${code}")
   string(REGEX REPLACE "::[ \t\n]*[A-Za-z_][A-Za-z0-9_]*" " " code "${code}")
-  # A function the front-end declares itself (a type, then its name and
-  # parameters) is its own, and so is the name wherever that file uses it.
+  # A function, variable or member the front-end declares itself (a type,
+  # then its name and its parameters, value or end) is its own, and so is
+  # the name wherever that file uses it.
   set(own "")
-  string(REGEX MATCHALL "[A-Za-z_][A-Za-z0-9_]*[ \t\n&*]+[A-Za-z_][A-Za-z0-9_]*[ \t\n]*\\("
+  string(REPLACE ";" "@" code "${code}")  # no list separators in the matches
+  string(REGEX MATCHALL "[A-Za-z_][A-Za-z0-9_]*[ \t\n&*]+[A-Za-z_][A-Za-z0-9_]*[ \t\n]*[({=@]"
          declarations "${code}")
   foreach(declaration IN LISTS declarations)
     string(REGEX MATCHALL "[A-Za-z_][A-Za-z0-9_]*" pair "${declaration}")
