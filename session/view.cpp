@@ -31,7 +31,8 @@ char* TMachinePicture::WriteWord(std::size_t address, char* at) const {
 }
 
 char* WriteAddress(std::size_t address, char* at) {
-  for (int shift = 8; shift >= 0; shift -= 4) *at++ = HexDigit(static_cast<std::uint8_t>((address >> shift) & 0xF));
+  for (int shift = 8; shift >= 0; shift -= 4)
+    *at++ = HexDigit(static_cast<std::uint8_t>((address >> shift) & 0xF));
   return at;
 }
 
