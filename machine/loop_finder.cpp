@@ -278,7 +278,7 @@ template <bool Observed, bool Fingerprinted>
   std::uint16_t storedIndex = MemorySize;
   std::uint64_t storedOld = 0;
 
-  const auto step = [&]() [[gnu::always_inline]] {
+  const auto step = [&]() __attribute__((always_inline)) {
     pc = r.PC;
     right = r.RightHalf;
     storedIndex = MemorySize;
