@@ -768,3 +768,74 @@ EMSCRIPTEN_KEEPALIVE std::size_t kestrin_saved_name(std::size_t size) {
   return Buffers.Answer(kestrin::WithTxtExtension(Buffers.Text(size)));
 }
 }
+
+// --- The editor's reading of the text as it is typed -----------------------
+
+#include "program_text/checker.h"
+#include "program_text/line_tokens.h"
+
+namespace kestrin {
+namespace {
+
+// How many UTF-16 code units (the editor's positions) the first bytes of a
+// UTF-8 text make: one for each character, two for one beyond U+FFFF.
+std::size_t Utf16Length(std::string_view text) {
+  std::size_t units = 0;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte & 0xC0) != 0x80) ++units;
+    if (byte >= 0xF0) ++units;
+  }
+  return units;
+}
+
+// The tokens of every line of the text: a JSON array with one array a line,
+// each token in it as its start and end (in the editor's positions within
+// the line) and its kind's name.
+TText TextTokens(std::string_view text) {
+  TText out;
+  out += '[';
+  for (const std::string& line : Lines(text)) {
+    out += '[';
+    for (const TToken& token : LineTokens(line)) {
+      const std::size_t from = Utf16Length(std::string_view(line).substr(0, token.From));
+      out += std::to_string(from);
+      out += ',';
+      out += std::to_string(from + Utf16Length(std::string_view(line).substr(token.From, token.Length)));
+      out += ',';
+      AppendJson(out, TokenKindName(token.Kind));
+      out += ',';
+    }
+    Close(out, ']');
+    out += ',';
+  }
+  Close(out, ']');
+  return out;
+}
+
+// The faulty lines of the text as Check marks them: [{ line, reason }].
+TText TextFaults(std::string_view text) {
+  TText out;
+  out += '[';
+  for (const TFaultyLine& fault : CheckText(Lines(text)).Faults) {
+    out += '{';
+    AppendNumber(out, "line", static_cast<long long>(fault.Number));
+    AppendField(out, "reason", fault.Reason);
+    Close(out, '}');
+    out += ',';
+  }
+  Close(out, ']');
+  return out;
+}
+
+}  // namespace
+}  // namespace kestrin
+
+extern "C" {
+EMSCRIPTEN_KEEPALIVE std::size_t kestrin_line_tokens(std::size_t size) {
+  return Buffers.Answer(kestrin::TextTokens(Buffers.Text(size)));
+}
+EMSCRIPTEN_KEEPALIVE std::size_t kestrin_text_faults(std::size_t size) {
+  return Buffers.Answer(kestrin::TextFaults(Buffers.Text(size)));
+}
+}

@@ -580,7 +580,7 @@ describe('the colour schemes', () => {
     await page.click(`#InterfaceMenu #${name}`);
   };
   const ticked = (page) => page.evaluate(() =>
-    [...document.querySelectorAll('#InterfaceMenu [aria-checked="true"]')].map((item) => item.id));
+    [...document.querySelectorAll('#InterfaceMenu [role=menuitemradio][aria-checked="true"]')].map((item) => item.id));
 
   pageTest('start as Classic and give the exact colours of each, in every mode', async (page) => {
     await typeProgram(page, Endless);
