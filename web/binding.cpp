@@ -839,3 +839,37 @@ EMSCRIPTEN_KEEPALIVE std::size_t kestrin_text_faults(std::size_t size) {
   return Buffers.Answer(kestrin::TextFaults(Buffers.Text(size)));
 }
 }
+
+// --- The instruction table, for the page's list of instructions -------------
+
+#include "machine/instructions.h"
+
+namespace kestrin {
+namespace {
+
+// Every row of the instruction table, in its order: [{ opcode ("$01"),
+// written, does, transfer, example }].
+TText InstructionList() {
+  TText out;
+  out += '[';
+  for (const TInstruction& instruction : InstructionTable) {
+    out += '{';
+    const char opcode[] = {'$', HexDigits[Code(instruction.Op) / 16], HexDigits[Code(instruction.Op) % 16]};
+    AppendField(out, "opcode", std::string_view(opcode, sizeof opcode));
+    AppendField(out, "written", instruction.Written);
+    AppendField(out, "does", instruction.Does);
+    AppendField(out, "transfer", instruction.Transfer);
+    AppendField(out, "example", instruction.Example);
+    Close(out, '}');
+    out += ',';
+  }
+  Close(out, ']');
+  return out;
+}
+
+}  // namespace
+}  // namespace kestrin
+
+extern "C" {
+EMSCRIPTEN_KEEPALIVE std::size_t kestrin_instructions() { return Buffers.Answer(kestrin::InstructionList()); }
+}

@@ -210,3 +210,9 @@ Object.assign(Module, {
   // The faulty lines of a text, as Check marks them: [{ line, reason }].
   textFaults: (text) => reply(_kestrin_text_faults(put(text))),
 });
+
+Object.assign(Module, {
+  // The instruction table: [{ opcode, written, does, transfer, example }],
+  // written with X for the address.
+  instructions: () => reply(_kestrin_instructions()),
+});

@@ -61,6 +61,11 @@ for (const [name, options] of Settings) {
     await page.click('#OpenButton');
     await check('the open dialog');
     await page.click('#FileODCancel');
+    await page.click('#InstructionsButton');
+    await check('the instructions');
+    await page.fill('#InstructionSearch', 'nothing of the kind');
+    await check('the instructions, none found');
+    await page.click('#InstructionsDCancel');
     await page.click('#KeysButton');
     await check('the key list');
     await page.click('#KeysDOK');

@@ -2,11 +2,12 @@
 // colours, per token kind as the core reads each line, readable on every
 // scheme and switched off to the scheme's own colours; the faulty lines
 // marked with the core's reasons once typing pauses, and unmarked once
-// mended; and an empty editor that names the first things to do.
+// mended; an empty editor that names the first things to do; and the
+// instructions at hand, from the core's table, put into the text.
 'use strict';
 const assert = require('node:assert/strict');
 const { describe } = require('node:test');
-const { typeProgram, nodeCore, pageTests } = require('./page.cjs');
+const { typeProgram, editorText, nodeCore, pageTests } = require('./page.cjs');
 
 const { pageTest } = pageTests();
 
@@ -136,5 +137,50 @@ describe('an empty editor', () => {
     assert.equal(await placeholder.count(), 0);
     await page.keyboard.press('Backspace');
     assert.equal(await placeholder.count(), 1);
+  });
+});
+
+describe('the instructions at hand', () => {
+  const rows = (page) => page.evaluate(() =>
+    [...document.querySelectorAll('#InstructionsL button')].map((button) => button.textContent));
+
+  pageTest("list the core's table, are searched, and put the form chosen at the cursor, its address selected", async (page) => {
+    const core = await nodeCore();
+    const table = core.instructions();
+    assert.equal(table.length, 22);
+    await typeProgram(page, 'HALT\n');
+    await page.click('#InstructionsButton');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'InstructionSearch');
+    assert.deepEqual(await rows(page), table.map((row) =>
+      `${row.written} ${row.opcode} ${row.does} ${row.transfer} For example ${row.example}`));
+
+    await page.fill('#InstructionSearch', 'jump+');
+    assert.deepEqual((await rows(page)).map((row) => row.split(' $')[0]), ['JUMP+ M(X,0:19)', 'JUMP+ M(X,20:39)']);
+    await page.fill('#InstructionSearch', 'no such words');
+    assert.deepEqual(await rows(page), []);
+    assert.equal(await page.isVisible('#InstructionsNoneL'), true);
+
+    // On the empty last line at the cursor; the address typed over.
+    await page.fill('#InstructionSearch', 'MQ ← M');
+    await page.click('#InstructionsL button >> nth=0');
+    assert.equal(await page.evaluate(() => document.querySelector('#InstructionsD').open), false);
+    await page.keyboard.type('$00A');
+    // On a line with text, on a new line after it; a form without address
+    // leaves the cursor after it.
+    await page.keyboard.press('Alt+I');
+    await page.fill('#InstructionSearch', 'AC ← MQ');
+    await page.keyboard.press('Tab');
+    await page.keyboard.press('Enter');
+    await page.keyboard.type(' ');
+    assert.equal(await editorText(page), 'HALT\nLOAD MQ,M($00A)\nLOAD MQ ');
+  });
+
+  pageTest('insert nothing in execution mode', async (page) => {
+    await typeProgram(page, 'LSH\nHALT\n');
+    await page.click('#LoadButton');
+    await page.click('#StepButton');
+    await page.keyboard.press('Alt+I');
+    await page.click('#InstructionsL button >> nth=0');
+    assert.equal(await editorText(page), 'LSH\nHALT\n');
   });
 });

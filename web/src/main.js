@@ -22,6 +22,7 @@ import { createWatchedRun } from './watched_run.js';
 import { createChecks } from './checks.js';
 import { createHistory, historyKeys } from './history.js';
 import { textColours } from './colours.js';
+import { createInstructionList } from './instructions.js';
 
 const byId = (id) => document.getElementById(id);
 
@@ -173,13 +174,14 @@ async function start() {
   createFaultList(editor, byId('FaultsGB'), byId('FaultsL'));
   createLineStatus(editor, byId('LineL'));
   markFaultsWhenTypingPauses(editor, () => core.textFaults(text()));
+  const instructionList = createInstructionList(core.instructions(), editor);
 
   // The page's one keymap (keys.js), in the order of the key list.
   const keys = [
     ...toolBar.keys,
     { hint: 'Set or clear the breakpoint on the line of the cursor', ...core.breakpointKeys(),
       act: () => editor.toggleBreakpoint() },
-    ...watched.keys, ...cyclePanel.keys, ...history.keys,
+    ...watched.keys, ...cyclePanel.keys, ...history.keys, ...instructionList.keys,
   ];
   takeKeys(keys);
   // The work kept, links, the key list (work.js).
