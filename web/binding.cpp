@@ -771,8 +771,7 @@ EMSCRIPTEN_KEEPALIVE std::size_t kestrin_saved_name(std::size_t size) {
 
 // --- The editor's reading of the text as it is typed -----------------------
 
-#include "program_text/checker.h"
-#include "program_text/line_tokens.h"
+#include "session/text_aids.h"
 
 namespace kestrin {
 namespace {
@@ -792,16 +791,19 @@ std::size_t Utf16Length(std::string_view text) {
 // The tokens of every line of the text: a JSON array with one array a line,
 // each token in it as its start and end (in the editor's positions within
 // the line) and its kind's name.
-TText TextTokens(std::string_view text) {
+TText TokensReply(std::string_view text) {
+  const std::vector<std::string> lines = Lines(text);
+  const std::vector<std::vector<TToken>> tokens = TextTokens(lines);
   TText out;
   out += '[';
-  for (const std::string& line : Lines(text)) {
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string_view line = lines[i];
     out += '[';
-    for (const TToken& token : LineTokens(line)) {
-      const std::size_t from = Utf16Length(std::string_view(line).substr(0, token.From));
+    for (const TToken& token : tokens[i]) {
+      const std::size_t from = Utf16Length(line.substr(0, token.From));
       out += std::to_string(from);
       out += ',';
-      out += std::to_string(from + Utf16Length(std::string_view(line).substr(token.From, token.Length)));
+      out += std::to_string(from + Utf16Length(line.substr(token.From, token.Length)));
       out += ',';
       AppendJson(out, TokenKindName(token.Kind));
       out += ',';
@@ -814,13 +816,32 @@ TText TextTokens(std::string_view text) {
 }
 
 // The faulty lines of the text as Check marks them: [{ line, reason }].
-TText TextFaults(std::string_view text) {
+TText FaultsReply(std::string_view text) {
   TText out;
   out += '[';
-  for (const TFaultyLine& fault : CheckText(Lines(text)).Faults) {
+  for (const TFaultyLine& fault : TextFaults(Lines(text))) {
     out += '{';
     AppendNumber(out, "line", static_cast<long long>(fault.Number));
     AppendField(out, "reason", fault.Reason);
+    Close(out, '}');
+    out += ',';
+  }
+  Close(out, ']');
+  return out;
+}
+
+// Every row of the instruction table, in its order: [{ opcode ("$01"),
+// written, does, transfer, example }].
+TText InstructionsReply() {
+  TText out;
+  out += '[';
+  for (const TInstructionRow& row : InstructionRows()) {
+    out += '{';
+    AppendField(out, "opcode", row.Opcode);
+    AppendField(out, "written", row.Written);
+    AppendField(out, "does", row.Does);
+    AppendField(out, "transfer", row.Transfer);
+    AppendField(out, "example", row.Example);
     Close(out, '}');
     out += ',';
   }
@@ -833,43 +854,10 @@ TText TextFaults(std::string_view text) {
 
 extern "C" {
 EMSCRIPTEN_KEEPALIVE std::size_t kestrin_line_tokens(std::size_t size) {
-  return Buffers.Answer(kestrin::TextTokens(Buffers.Text(size)));
+  return Buffers.Answer(kestrin::TokensReply(Buffers.Text(size)));
 }
 EMSCRIPTEN_KEEPALIVE std::size_t kestrin_text_faults(std::size_t size) {
-  return Buffers.Answer(kestrin::TextFaults(Buffers.Text(size)));
+  return Buffers.Answer(kestrin::FaultsReply(Buffers.Text(size)));
 }
-}
-
-// --- The instruction table, for the page's list of instructions -------------
-
-#include "machine/instructions.h"
-
-namespace kestrin {
-namespace {
-
-// Every row of the instruction table, in its order: [{ opcode ("$01"),
-// written, does, transfer, example }].
-TText InstructionList() {
-  TText out;
-  out += '[';
-  for (const TInstruction& instruction : InstructionTable) {
-    out += '{';
-    const char opcode[] = {'$', HexDigits[Code(instruction.Op) / 16], HexDigits[Code(instruction.Op) % 16]};
-    AppendField(out, "opcode", std::string_view(opcode, sizeof opcode));
-    AppendField(out, "written", instruction.Written);
-    AppendField(out, "does", instruction.Does);
-    AppendField(out, "transfer", instruction.Transfer);
-    AppendField(out, "example", instruction.Example);
-    Close(out, '}');
-    out += ',';
-  }
-  Close(out, ']');
-  return out;
-}
-
-}  // namespace
-}  // namespace kestrin
-
-extern "C" {
-EMSCRIPTEN_KEEPALIVE std::size_t kestrin_instructions() { return Buffers.Answer(kestrin::InstructionList()); }
+EMSCRIPTEN_KEEPALIVE std::size_t kestrin_instructions() { return Buffers.Answer(kestrin::InstructionsReply()); }
 }
