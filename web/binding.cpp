@@ -793,19 +793,19 @@ std::size_t Utf16Length(std::string_view text) {
 // the line) and its kind's name.
 TText TokensReply(std::string_view text) {
   const std::vector<std::string> lines = Lines(text);
-  const std::vector<std::vector<TToken>> tokens = TextTokens(lines);
+  const std::vector<std::vector<TTextToken>> tokens = TextTokens(lines);
   TText out;
   out += '[';
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string_view line = lines[i];
     out += '[';
-    for (const TToken& token : tokens[i]) {
+    for (const TTextToken& token : tokens[i]) {
       const std::size_t from = Utf16Length(line.substr(0, token.From));
       out += std::to_string(from);
       out += ',';
       out += std::to_string(from + Utf16Length(line.substr(token.From, token.Length)));
       out += ',';
-      AppendJson(out, TokenKindName(token.Kind));
+      AppendJson(out, token.Kind);
       out += ',';
     }
     Close(out, ']');
@@ -819,9 +819,9 @@ TText TokensReply(std::string_view text) {
 TText FaultsReply(std::string_view text) {
   TText out;
   out += '[';
-  for (const TFaultyLine& fault : TextFaults(Lines(text))) {
+  for (const TTextFault& fault : TextFaults(Lines(text))) {
     out += '{';
-    AppendNumber(out, "line", static_cast<long long>(fault.Number));
+    AppendNumber(out, "line", static_cast<long long>(fault.Line));
     AppendField(out, "reason", fault.Reason);
     Close(out, '}');
     out += ',';

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "machine/instructions.h"
+#include "program_text/checker.h"
 
 namespace kestrin {
 namespace {
@@ -14,19 +15,23 @@ TEST(TextAids, TokensOfEachLineAndTheFaultsCheckMarks) {
   const std::vector<std::string> lines{"LOAD M($005)", "LOD", "", "; x"};
   const auto tokens = TextTokens(lines);
   ASSERT_EQ(tokens.size(), lines.size());
-  EXPECT_EQ(tokens[0], LineTokens(lines[0]));
+  ASSERT_EQ(tokens[0].size(), 2u);
+  EXPECT_EQ(tokens[0][1].From, 7u);
+  EXPECT_EQ(tokens[0][1].Length, 4u);
+  EXPECT_EQ(tokens[0][1].Kind, "address");
   EXPECT_TRUE(tokens[1].empty());
-  EXPECT_EQ(tokens[3], (std::vector<TToken>{{0, 3, TTokenKind::Comment}}));
+  ASSERT_EQ(tokens[3].size(), 1u);
+  EXPECT_EQ(tokens[3][0].Kind, "comment");
 
   const auto faults = TextFaults(lines);
   const auto checked = CheckText(lines).Faults;
   ASSERT_EQ(faults.size(), 2u);
   for (std::size_t i = 0; i < faults.size(); ++i) {
-    EXPECT_EQ(faults[i].Number, checked[i].Number);
+    EXPECT_EQ(faults[i].Line, checked[i].Number);
     EXPECT_EQ(faults[i].Reason, checked[i].Reason);
   }
-  EXPECT_EQ(faults[0].Number, 2u);
-  EXPECT_EQ(faults[1].Number, 3u);
+  EXPECT_EQ(faults[0].Line, 2u);
+  EXPECT_EQ(faults[1].Line, 3u);
 }
 
 TEST(TextAids, InstructionRowsAreTheTableInItsOrder) {

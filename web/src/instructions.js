@@ -63,9 +63,12 @@ export function createInstructionList(instructions, editor) {
       example.className = 'example';
       example.textContent = `For example ${instruction.example}`;
       button.append(form, ' ', opcode, ' ', does, ' ', transfer, ' ', example);
+      // The editor takes the focus at once, so that the next key typed
+      // goes over the address.
       button.addEventListener('click', () => {
         dialog.close();
         insert(instruction);
+        editor.view.focus();
       });
       item.append(button);
       return item;
