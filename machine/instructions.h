@@ -1,5 +1,6 @@
 // The instruction set: one table of the 22 instructions, each with its
-// opcode, its matched and written forms and the role of its address, read by
+// opcode, its matched and written forms, the role of its address and what it
+// does (in words, in register-transfer notation and by an example), read by
 // the checker, the loader, the execution and every front-end alike.
 //
 // A word holds two 20-bit instructions, each an 8-bit opcode and a 12-bit
@@ -73,31 +74,80 @@ struct TInstruction {
   // As a programmer writes it, X standing for "$" and three digits.
   std::string_view Written;
   TAddressRole Role;
+  // What it does, in words and in register-transfer notation (M(X) the
+  // word at address X), and a line that uses it.
+  std::string_view Does;
+  std::string_view Transfer;
+  std::string_view Example;
 };
 
 inline constexpr std::array<TInstruction, 22> InstructionTable{{
-    {Opcode::Load, "LOADM()", "LOAD M(X)", TAddressRole::Operand},
-    {Opcode::LoadNegative, "LOAD-M()", "LOAD -M(X)", TAddressRole::Operand},
-    {Opcode::LoadAbsolute, "LOAD|M()|", "LOAD |M(X)|", TAddressRole::Operand},
-    {Opcode::LoadNegativeAbsolute, "LOAD-|M()|", "LOAD -|M(X)|", TAddressRole::Operand},
-    {Opcode::Add, "ADDM()", "ADD M(X)", TAddressRole::Operand},
-    {Opcode::Subtract, "SUBM()", "SUB M(X)", TAddressRole::Operand},
-    {Opcode::AddAbsolute, "ADD|M()|", "ADD |M(X)|", TAddressRole::Operand},
-    {Opcode::SubtractAbsolute, "SUB|M()|", "SUB |M(X)|", TAddressRole::Operand},
-    {Opcode::LoadMQFromMemory, "LOADMQ,M()", "LOAD MQ,M(X)", TAddressRole::Operand},
-    {Opcode::LoadMQ, "LOADMQ", "LOAD MQ", TAddressRole::None},
-    {Opcode::Multiply, "MULM()", "MUL M(X)", TAddressRole::Operand},
-    {Opcode::Divide, "DIVM()", "DIV M(X)", TAddressRole::Operand},
-    {Opcode::JumpLeft, "JUMPM()0:19)", "JUMP M(X,0:19)", TAddressRole::JumpTarget},
-    {Opcode::JumpRight, "JUMPM()20:39)", "JUMP M(X,20:39)", TAddressRole::JumpTarget},
-    {Opcode::JumpPlusLeft, "JUMP+M()0:19)", "JUMP+ M(X,0:19)", TAddressRole::JumpTarget},
-    {Opcode::JumpPlusRight, "JUMP+M()20:39)", "JUMP+ M(X,20:39)", TAddressRole::JumpTarget},
-    {Opcode::StoreLeftAddress, "STORM()8:19)", "STOR M(X,8:19)", TAddressRole::Changed},
-    {Opcode::StoreRightAddress, "STORM()28:39)", "STOR M(X,28:39)", TAddressRole::Changed},
-    {Opcode::ShiftLeft, "LSH", "LSH", TAddressRole::None},
-    {Opcode::ShiftRight, "RSH", "RSH", TAddressRole::None},
-    {Opcode::Store, "STORM()", "STOR M(X)", TAddressRole::Changed},
-    {Opcode::Halt, "HALT", "HALT", TAddressRole::None},
+    {Opcode::Load, "LOADM()", "LOAD M(X)", TAddressRole::Operand,
+     "Loads the word at X into AC",
+     "AC ← M(X)", "LOAD M($00A)"},
+    {Opcode::LoadNegative, "LOAD-M()", "LOAD -M(X)", TAddressRole::Operand,
+     "Loads the word at X into AC with its sign changed",
+     "AC ← −M(X)", "LOAD -M($00A)"},
+    {Opcode::LoadAbsolute, "LOAD|M()|", "LOAD |M(X)|", TAddressRole::Operand,
+     "Loads the magnitude of the word at X into AC",
+     "AC ← |M(X)|", "LOAD |M($00A)|"},
+    {Opcode::LoadNegativeAbsolute, "LOAD-|M()|", "LOAD -|M(X)|", TAddressRole::Operand,
+     "Loads the magnitude of the word at X into AC, made negative",
+     "AC ← −|M(X)|", "LOAD -|M($00A)|"},
+    {Opcode::Add, "ADDM()", "ADD M(X)", TAddressRole::Operand,
+     "Adds the word at X to AC",
+     "AC ← AC + M(X)", "ADD M($00B)"},
+    {Opcode::Subtract, "SUBM()", "SUB M(X)", TAddressRole::Operand,
+     "Subtracts the word at X from AC",
+     "AC ← AC − M(X)", "SUB M($00B)"},
+    {Opcode::AddAbsolute, "ADD|M()|", "ADD |M(X)|", TAddressRole::Operand,
+     "Adds the magnitude of the word at X to AC",
+     "AC ← AC + |M(X)|", "ADD |M($00B)|"},
+    {Opcode::SubtractAbsolute, "SUB|M()|", "SUB |M(X)|", TAddressRole::Operand,
+     "Subtracts the magnitude of the word at X from AC",
+     "AC ← AC − |M(X)|", "SUB |M($00B)|"},
+    {Opcode::LoadMQFromMemory, "LOADMQ,M()", "LOAD MQ,M(X)", TAddressRole::Operand,
+     "Loads the word at X into MQ",
+     "MQ ← M(X)", "LOAD MQ,M($00C)"},
+    {Opcode::LoadMQ, "LOADMQ", "LOAD MQ", TAddressRole::None,
+     "Copies MQ into AC",
+     "AC ← MQ", "LOAD MQ"},
+    {Opcode::Multiply, "MULM()", "MUL M(X)", TAddressRole::Operand,
+     "Multiplies MQ by the word at X: the more significant part of the product into AC, the less significant into MQ",
+     "AC:MQ ← MQ × M(X)", "MUL M($00C)"},
+    {Opcode::Divide, "DIVM()", "DIV M(X)", TAddressRole::Operand,
+     "Divides AC by the word at X: the quotient into MQ, the remainder into AC; a zero divisor is an error",
+     "MQ ← AC ÷ M(X), AC ← AC mod M(X)", "DIV M($00C)"},
+    {Opcode::JumpLeft, "JUMPM()0:19)", "JUMP M(X,0:19)", TAddressRole::JumpTarget,
+     "Goes on with the left instruction of the word at X",
+     "PC ← X, left half", "JUMP M($000,0:19)"},
+    {Opcode::JumpRight, "JUMPM()20:39)", "JUMP M(X,20:39)", TAddressRole::JumpTarget,
+     "Goes on with the right instruction of the word at X",
+     "PC ← X, right half", "JUMP M($000,20:39)"},
+    {Opcode::JumpPlusLeft, "JUMP+M()0:19)", "JUMP+ M(X,0:19)", TAddressRole::JumpTarget,
+     "If AC is not negative, goes on with the left instruction of the word at X",
+     "if AC ≥ 0: PC ← X, left half", "JUMP+ M($004,0:19)"},
+    {Opcode::JumpPlusRight, "JUMP+M()20:39)", "JUMP+ M(X,20:39)", TAddressRole::JumpTarget,
+     "If AC is not negative, goes on with the right instruction of the word at X",
+     "if AC ≥ 0: PC ← X, right half", "JUMP+ M($004,20:39)"},
+    {Opcode::StoreLeftAddress, "STORM()8:19)", "STOR M(X,8:19)", TAddressRole::Changed,
+     "Writes the 12 rightmost bits of AC into the address of the left instruction of the word at X",
+     "M(X)[8:19] ← AC[28:39]", "STOR M($002,8:19)"},
+    {Opcode::StoreRightAddress, "STORM()28:39)", "STOR M(X,28:39)", TAddressRole::Changed,
+     "Writes the 12 rightmost bits of AC into the address of the right instruction of the word at X",
+     "M(X)[28:39] ← AC[28:39]", "STOR M($002,28:39)"},
+    {Opcode::ShiftLeft, "LSH", "LSH", TAddressRole::None,
+     "Shifts AC one place to the left, doubling it",
+     "AC ← AC × 2", "LSH"},
+    {Opcode::ShiftRight, "RSH", "RSH", TAddressRole::None,
+     "Shifts AC one place to the right, halving it",
+     "AC ← AC ÷ 2", "RSH"},
+    {Opcode::Store, "STORM()", "STOR M(X)", TAddressRole::Changed,
+     "Stores AC in the word at X",
+     "M(X) ← AC", "STOR M($00D)"},
+    {Opcode::Halt, "HALT", "HALT", TAddressRole::None,
+     "Ends the program (this machine's own: the IAS computer has none)",
+     "PC ← $400", "HALT"},
 }};
 
 namespace detail {

@@ -753,3 +753,96 @@ EMSCRIPTEN_KEEPALIVE std::size_t kestrin_saved_name(std::size_t size) {
   return Buffers.Answer(kestrin::WithTxtExtension(Buffers.Text(size)));
 }
 }
+
+// --- The editor's reading of the text as it is typed -----------------------
+
+#include "session/text_aids.h"
+
+namespace kestrin {
+namespace {
+
+// How many UTF-16 code units (the editor's positions) the first bytes of a
+// UTF-8 text make: one for each character, two for one beyond U+FFFF.
+std::size_t Utf16Length(std::string_view text) {
+  std::size_t units = 0;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte & 0xC0) != 0x80) ++units;
+    if (byte >= 0xF0) ++units;
+  }
+  return units;
+}
+
+// The tokens of every line of the text: a JSON array with one array a line,
+// each token in it as its start and end (in the editor's positions within
+// the line) and its kind's name.
+TText TokensReply(std::string_view text) {
+  const std::vector<std::string> lines = Lines(text);
+  const std::vector<std::vector<TTextToken>> tokens = TextTokens(lines);
+  TText out;
+  out += '[';
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string_view line = lines[i];
+    out += '[';
+    for (const TTextToken& token : tokens[i]) {
+      const std::size_t from = Utf16Length(line.substr(0, token.From));
+      out += std::to_string(from);
+      out += ',';
+      out += std::to_string(from + Utf16Length(line.substr(token.From, token.Length)));
+      out += ',';
+      AppendJson(out, token.Kind);
+      out += ',';
+    }
+    Close(out, ']');
+    out += ',';
+  }
+  Close(out, ']');
+  return out;
+}
+
+// The faulty lines of the text as Check marks them: [{ line, reason }].
+TText FaultsReply(std::string_view text) {
+  TText out;
+  out += '[';
+  for (const TTextFault& fault : TextFaults(Lines(text))) {
+    out += '{';
+    AppendNumber(out, "line", static_cast<long long>(fault.Line));
+    AppendField(out, "reason", fault.Reason);
+    Close(out, '}');
+    out += ',';
+  }
+  Close(out, ']');
+  return out;
+}
+
+// Every row of the instruction table, in its order: [{ opcode ("$01"),
+// written, does, transfer, example }].
+TText InstructionsReply() {
+  TText out;
+  out += '[';
+  for (const TInstructionRow& row : InstructionRows()) {
+    out += '{';
+    AppendField(out, "opcode", row.Opcode);
+    AppendField(out, "written", row.Written);
+    AppendField(out, "does", row.Does);
+    AppendField(out, "transfer", row.Transfer);
+    AppendField(out, "example", row.Example);
+    Close(out, '}');
+    out += ',';
+  }
+  Close(out, ']');
+  return out;
+}
+
+}  // namespace
+}  // namespace kestrin
+
+extern "C" {
+EMSCRIPTEN_KEEPALIVE std::size_t kestrin_line_tokens(std::size_t size) {
+  return Buffers.Answer(kestrin::TokensReply(Buffers.Text(size)));
+}
+EMSCRIPTEN_KEEPALIVE std::size_t kestrin_text_faults(std::size_t size) {
+  return Buffers.Answer(kestrin::FaultsReply(Buffers.Text(size)));
+}
+EMSCRIPTEN_KEEPALIVE std::size_t kestrin_instructions() { return Buffers.Answer(kestrin::InstructionsReply()); }
+}

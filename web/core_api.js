@@ -200,3 +200,19 @@ Object.assign(Module, {
   },
   savedName: (name) => replyText(_kestrin_saved_name(put(name))),
 });
+
+Object.assign(Module, {
+  // The tokens of each line of a text (every line followed by "\n"): one
+  // array a line of [from, to, kind, from, to, kind, ...], positions within
+  // the line, kind "name", "address", "half", "sign", "data", "comment" or
+  // "expectation"; none on a faulty line.
+  lineTokens: (text) => reply(_kestrin_line_tokens(put(text))),
+  // The faulty lines of a text, as Check marks them: [{ line, reason }].
+  textFaults: (text) => reply(_kestrin_text_faults(put(text))),
+});
+
+Object.assign(Module, {
+  // The instruction table: [{ opcode, written, does, transfer, example }],
+  // written with X for the address.
+  instructions: () => reply(_kestrin_instructions()),
+});

@@ -28,6 +28,23 @@ TEST(WrittenForm, EveryInstructionReadsBackAsTheSameHalf) {
   }
 }
 
+// A row's example is a line of its own instruction, and the row describes
+// it in words and in register-transfer notation.
+TEST(WrittenForm, EveryExampleIsALineOfItsInstruction) {
+  for (const kestrin::TInstruction& entry : kestrin::InstructionTable) {
+    SCOPED_TRACE(entry.Written);
+    EXPECT_EQ(kestrin::CheckLine(entry.Example), kestrin::NoError);
+    kestrin::TWord word;
+    kestrin::EncodeInstruction(word, kestrin::NormalizeLine(entry.Example), false);
+    std::uint8_t opcode = 0;
+    std::uint16_t address = 0;
+    kestrin::DecodeHalf(word, false, opcode, address);
+    EXPECT_EQ(opcode, kestrin::Code(entry.Op));
+    EXPECT_FALSE(entry.Does.empty());
+    EXPECT_FALSE(entry.Transfer.empty());
+  }
+}
+
 // The matched form is the written form as the checker sees it: normalised,
 // the X cut out, the comma before a bit range turned into ")".
 TEST(WrittenForm, NormalisedIsTheMatchedForm) {

@@ -157,6 +157,8 @@ describe('every hand', () => {
     await page.keyboard.press('Enter');
     assert.match(await page.textContent('#LineL'), /^Line 3, cell 001, faulty: /);
     for (let i = 0; i < 3; ++i) await page.keyboard.press('Tab');
+    assert.equal(await focused(page), 'InstructionsButton');
+    await page.keyboard.press('Tab');
     assert.equal(await focused(page), 'MemorySG');
     await page.keyboard.press('ArrowRight');
     assert.match(await page.textContent('#ReadingL'), /^Word \$100\nHex: 00 00 00 00 00\n/);
@@ -249,7 +251,8 @@ describe('the keys', () => {
       ['Next phase of the cycle', ['F2', 'Alt+N']], ['Previous phase of the cycle', ['Shift+F2', 'Alt+P']],
       ['Run back to the previous stop at a breakpoint', ['Shift+F9', 'Alt+R']],
       ['Back to the step that wrote the chosen value', ['Alt+Shift+W']],
-      ['Go to the step of a number', ['Alt+G']], ['Who changed what', ['Alt+C']]);
+      ['Go to the step of a number', ['Alt+G']], ['Who changed what', ['Alt+C']],
+      ['List the instructions', ['Alt+I']]);
     assert.deepEqual(rows, expected);
     assert.deepEqual(rows.find(([hint]) => hint === 'Execute program till the end'), ['Execute program till the end', ['F9', 'Ctrl+Enter']]);
     await page.keyboard.press('Escape');

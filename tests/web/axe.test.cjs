@@ -1,7 +1,8 @@
 // axe-core's accessibility rules over the page in its main states: editing,
-// faulty lines marked, execution, each dialog open and each colour scheme,
-// on a light and a dark system setting, on a laptop and a phone. axe-core's
-// source is run inside the page, as a script of the test.
+// faulty lines marked (as typed and by Check), execution, each dialog open
+// and each colour scheme with and without the text's colours, on a light and
+// a dark system setting, on a laptop and a phone. axe-core's source is run
+// inside the page, as a script of the test.
 'use strict';
 const assert = require('node:assert/strict');
 const { after, before, test } = require('node:test');
@@ -9,7 +10,8 @@ const fs = require('node:fs');
 const { launch, openPage, closePage, typeProgram, takeMessage } = require('./page.cjs');
 
 const axeSource = fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
-const Faulty = 'LOAD M($002)\nFOO\n$12\nHALT\n$00 00 00 00 19\n';
+const Faulty = 'LOAD M($002)\nFOO\n$12\nHALT\n$00 00 00 00 19\n; a comment\n; expect AC = 25\n' +
+  'JUMP+ M($000,0:19)\n';
 // An exercise: one check holds, one fails, one is no check.
 const Exercise = 'LOAD M($002)\nSTOR M($003)\nHALT\n$00 00 00 00 19\n; expect M($003) = 25\n' +
   '; expect AC = 1\n; expect nothing\n';
@@ -38,6 +40,8 @@ for (const [name, options] of Settings) {
     await check('an empty editor');
 
     await typeProgram(page, Faulty);
+    await page.locator('#TextRE .cm-faulty').first().waitFor();
+    await check('faulty lines marked as typed');
     await page.click('#CheckButton');
     await page.locator('#MessageBox[open]').waitFor();
     await check('the message box');
@@ -48,10 +52,20 @@ for (const [name, options] of Settings) {
       await check(`the colour menu open on ${scheme}`);
       await page.click(`#InterfaceMenu #${scheme}`);
       await check(`the ${scheme} scheme`);
+      await page.click('#InterfaceButton');
+      await page.click('#InterfaceMenu #SyntaxColors');
+      await check(`the ${scheme} scheme without syntax colors`);
+      await page.click('#InterfaceButton');
+      await page.click('#InterfaceMenu #SyntaxColors');
     }
     await page.click('#OpenButton');
     await check('the open dialog');
     await page.click('#FileODCancel');
+    await page.click('#InstructionsButton');
+    await check('the instructions');
+    await page.fill('#InstructionSearch', 'nothing of the kind');
+    await check('the instructions, none found');
+    await page.click('#InstructionsDCancel');
     await page.click('#KeysButton');
     await check('the key list');
     await page.click('#KeysDOK');

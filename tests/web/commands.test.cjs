@@ -507,15 +507,17 @@ describe('the keys', () => {
     assert.equal((await page.textContent('#MessageTitle')), 'Information');
     await page.keyboard.press('Enter');  // OK has the focus
     await page.waitForFunction(() => !document.querySelector('#MessageBox').open);
-    // Tab from the editor leaves it (no tab characters) and reaches the grids
-    // and the tool bar, in the window's order.
+    // Tab from the editor leaves it (no tab characters) and reaches, after
+    // the page's list of instructions beside the editor, the grids and the
+    // tool bar, in the window's order.
     await page.click('#TextRE .cm-content');
     const reached = [];
-    for (let i = 0; i < 6; ++i) {
+    for (let i = 0; i < 7; ++i) {
       await page.keyboard.press('Tab');
       reached.push(await page.evaluate(() => document.activeElement.id));
     }
-    assert.deepEqual(reached, ['MemorySG', 'RegistersSG', 'NewButton', 'OpenButton', 'SaveButton', 'CheckButton']);
+    assert.deepEqual(reached,
+      ['InstructionsButton', 'MemorySG', 'RegistersSG', 'NewButton', 'OpenButton', 'SaveButton', 'CheckButton']);
   });
 
   pageTest("a message box gives the editor back its selection, and a label's selection stays", async (page) => {
@@ -580,7 +582,7 @@ describe('the colour schemes', () => {
     await page.click(`#InterfaceMenu #${name}`);
   };
   const ticked = (page) => page.evaluate(() =>
-    [...document.querySelectorAll('#InterfaceMenu [aria-checked="true"]')].map((item) => item.id));
+    [...document.querySelectorAll('#InterfaceMenu [role=menuitemradio][aria-checked="true"]')].map((item) => item.id));
 
   pageTest('start as Classic and give the exact colours of each, in every mode', async (page) => {
     await typeProgram(page, Endless);

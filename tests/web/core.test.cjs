@@ -86,3 +86,28 @@ test('an input larger than the memory the core has', () => {
   const bytes = new Uint8Array(128 * 1024 * 1024).fill(0x20);
   assert.deepEqual(core.openedText(bytes), { error: core.fileSizeError(bytes.length) });
 });
+
+// The editor's reading of each line: tokens in the editor's positions (a
+// character beyond U+FFFF counts two), and the faulty lines as Check marks
+// them.
+test('the tokens and the faults of a text as it is typed', () => {
+  const text = '😀\n  ; é 😀 x\nload m($00a)\n$ 80 00 00 00 0C\nJUMP+ M($010,0:19)\n; expect AC = 1\nLOD\n';
+  assert.deepEqual(core.lineTokens(text), [
+    [],
+    [2, 10, 'comment'],
+    [0, 4, 'name', 7, 11, 'address'],
+    [0, 1, 'data', 2, 3, 'sign', 3, 16, 'data'],
+    [0, 5, 'name', 8, 12, 'address', 13, 17, 'half'],
+    [0, 15, 'expectation'],
+    [],
+  ]);
+  const session = new core.Session(() => text);
+  try {
+    const faults = core.textFaults(text);
+    assert.deepEqual(faults.map((f) => f.line), [1, 7]);
+    assert.deepEqual(faults, session.check(text).behind.faults);
+  } finally {
+    session.delete();
+  }
+  assert.deepEqual(core.textFaults('HALT\n'), []);
+});

@@ -47,8 +47,11 @@ async function typeProgram(page, text) {
   await page.keyboard.insertText(text);
 }
 
+// The editor's text, without the placeholder an empty editor shows.
 const editorText = (page) => page.evaluate(() =>
-  [...document.querySelectorAll('#TextRE .cm-line')].map((line) => line.textContent).join('\n'));
+  [...document.querySelectorAll('#TextRE .cm-line')].map((line) =>
+    [...line.childNodes].filter((node) => !node.classList?.contains('cm-placeholder'))
+      .map((node) => node.textContent).join('')).join('\n'));
 
 // The open message box: its title and text; OK closes it.
 async function takeMessage(page) {

@@ -20,6 +20,21 @@ export function onEditorUpdate(listener) {
   listeners.push(listener);
 }
 
+// Once typing pauses (for pause milliseconds), the faulty lines are marked
+// with their reasons as Check marks them: faults() is the core's reading of
+// the text now. An edited line's mark goes at once (editor.js), and comes
+// back at the next pause if the line is still faulty.
+export function markFaultsWhenTypingPauses(editor, faults, pause = 600) {
+  let timer = 0;
+  onEditorUpdate((update) => {
+    if (!update.docChanged) return;
+    clearTimeout(timer);
+    timer = setTimeout(() => {
+      if (!editor.view.state.readOnly) editor.setFaults(faults());
+    }, pause);
+  });
+}
+
 // Moves the editor's cursor to the start of line n (from 1) and gives it the focus.
 export function goToLine(editor, n) {
   const { view } = editor;

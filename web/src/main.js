@@ -10,14 +10,19 @@ import { createEditor, programText } from './editor.js';
 import { createFileCommands } from './files.js';
 import { createMachineView, createLastStep } from './machine_view.js';
 import { createToolBar } from './tool_bar.js';
-import { takeKeys } from './keys.js';
+import { hintWithKeys, takeKeys } from './keys.js';
+import { placeholder } from '@codemirror/view';
 // The page's own aids and commands around the window.
-import { createCellAids, createFaultList, createLineStatus, editorUpdates } from './aids.js';
+import {
+  createCellAids, createFaultList, createLineStatus, editorUpdates, markFaultsWhenTypingPauses,
+} from './aids.js';
 import { startWork } from './work.js';
 import { createCyclePanel } from './cycle_panel.js';
 import { createWatchedRun } from './watched_run.js';
 import { createChecks } from './checks.js';
 import { createHistory, historyKeys } from './history.js';
+import { textColours } from './colours.js';
+import { createInstructionList } from './instructions.js';
 
 const byId = (id) => document.getElementById(id);
 
@@ -45,6 +50,7 @@ async function start() {
   const core = await startCore();
   // Step and Run read the text only for the reload after a run-time error.
   const session = new core.Session(() => text());
+  const toolBarItems = core.toolBar();
   const editor = createEditor(byId('TextRE'), (text) => {
     // Called as the editor takes an edit in: what the edit took away is
     // drawn once the edit is in.
@@ -52,7 +58,10 @@ async function start() {
     if (edited) queueMicrotask(() => draw(edited));
     const places = core.linePlaces(text);
     return { cells: places.places.split('\n'), breakable: places.breakable };
-  }, (lines, edit) => core.breakpointsAfterEdit(lines, edit), [editorUpdates]);
+  }, (lines, edit) => core.breakpointsAfterEdit(lines, edit),
+  // The text's colours as the core reads each line, and the first steps
+  // in an empty editor.
+  [editorUpdates, textColours(core.lineTokens), placeholder(firstSteps(toolBarItems))]);
   const text = () => programText(editor.text());
 
   // The panels, each { element, update(reply) }: element is where it
@@ -129,7 +138,11 @@ async function start() {
     toolBar.menu.check(scheme);
     work.keepScheme(scheme);
   }
-  const toolBar = createToolBar(byId('TopTB'), core.toolBar(), schemeNames, KestrinData.icons, run, chooseScheme);
+  // The program text's colours are drawn while the editor has this class.
+  const showColours = (on) => byId('TextRE').classList.toggle('syntax-colors', on);
+  showColours(true);
+  const toolBar = createToolBar(byId('TopTB'), toolBarItems, schemeNames, KestrinData.icons, run, chooseScheme,
+    showColours);
   const view = createMachineView(byId('RegistersSG'), byId('MemorySG'), byId('CurrentL'),
     (word) => session.reading(word));
   const lastStep = createLastStep(byId('StepGB'), byId('StepL'), byId('ChangedL'), shownText);
@@ -160,13 +173,15 @@ async function start() {
   // The faulty lines and the cursor's line follow the editor (aids.js).
   createFaultList(editor, byId('FaultsGB'), byId('FaultsL'));
   createLineStatus(editor, byId('LineL'));
+  markFaultsWhenTypingPauses(editor, () => core.textFaults(text()));
+  const instructionList = createInstructionList(core.instructions(), editor);
 
   // The page's one keymap (keys.js), in the order of the key list.
   const keys = [
     ...toolBar.keys,
     { hint: 'Set or clear the breakpoint on the line of the cursor', ...core.breakpointKeys(),
       act: () => editor.toggleBreakpoint() },
-    ...watched.keys, ...cyclePanel.keys, ...history.keys,
+    ...watched.keys, ...cyclePanel.keys, ...history.keys, ...instructionList.keys,
   ];
   takeKeys(keys);
   // The work kept, links, the key list (work.js).
@@ -179,6 +194,20 @@ async function start() {
   editor.view.focus();
   document.body.dataset.ready = 'true';
   performance.mark('kestrin-ready');
+}
+
+// What an empty editor shows: the first three things to do, with the tool
+// bar's own names and keys of its commands.
+function firstSteps(items) {
+  const command = (id) => {
+    const item = items.find((found) => found.id === id);
+    return hintWithKeys(item).replace(item.hint, `"${item.hint}"`);
+  };
+  const steps = document.createElement('span');
+  steps.className = 'firstSteps';
+  steps.textContent = ['To begin:', `1. Open a sample: ${command('OpenButton')}, then Samples`,
+    '2. Type a line, such as LOAD M($005)', `3. Check the text: ${command('CheckButton')}`].join('\n');
+  return steps;
 }
 
 // The colour schemes as CSS rules: .scheme-Classic and so on, each setting

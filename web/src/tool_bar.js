@@ -4,10 +4,11 @@ import { ariaKeys, hintWithKeys } from './keys.js';
 // the core's table of the tool bar (items: id, hint, picture, key and
 // command of each; a separator has no hint) and the names of its colour
 // schemes, the first one chosen. onCommand(name) runs a command;
-// onScheme(name) chooses a colour scheme. A panel of the page (main.js):
+// onScheme(name) chooses a colour scheme; onColours(on) turns the program
+// text's colours on or off (they start on). A panel of the page (main.js):
 // each picture enables its commands. Its keys are the keymap's entries of
 // its commands (keys.js).
-export function createToolBar(bar, items, schemes, pictures, onCommand, onScheme) {
+export function createToolBar(bar, items, schemes, pictures, onCommand, onScheme, onColours) {
   const buttons = {};
   for (const item of items) {
     if (!item.hint) {
@@ -33,7 +34,7 @@ export function createToolBar(bar, items, schemes, pictures, onCommand, onScheme
     bar.append(button);
     buttons[item.id] = button;
   }
-  const menu = createSchemeMenu(bar, buttons.InterfaceButton, schemes, onScheme);
+  const menu = createSchemeMenu(bar, buttons.InterfaceButton, schemes, onScheme, onColours);
 
   // A key does nothing while its button is disabled.
   const keys = items.filter((item) => item.key).map((item) => ({
@@ -51,8 +52,8 @@ export function createToolBar(bar, items, schemes, pictures, onCommand, onScheme
 }
 
 // The drop-down menu of "Color settings": Classic, Simple, Hardcore, one of
-// them ticked.
-function createSchemeMenu(bar, button, schemes, onScheme) {
+// them ticked, and below them the switch of the program text's colours.
+function createSchemeMenu(bar, button, schemes, onScheme, onColours) {
   const menu = document.createElement('div');
   menu.id = 'InterfaceMenu';
   menu.setAttribute('role', 'menu');
@@ -73,6 +74,24 @@ function createSchemeMenu(bar, button, schemes, onScheme) {
     menu.append(item);
     return item;
   });
+  const rule = document.createElement('div');
+  rule.setAttribute('role', 'separator');
+  rule.className = 'menuSeparator';
+  const colours = document.createElement('button');
+  colours.type = 'button';
+  colours.id = 'SyntaxColors';
+  colours.textContent = 'Syntax colors';
+  colours.tabIndex = -1;
+  colours.setAttribute('role', 'menuitemcheckbox');
+  colours.setAttribute('aria-checked', 'true');
+  colours.addEventListener('click', () => {
+    const on = colours.getAttribute('aria-checked') !== 'true';
+    colours.setAttribute('aria-checked', String(on));
+    close(true);
+    onColours(on);
+  });
+  menu.append(rule, colours);
+  items.push(colours);
   bar.append(menu);
   button.setAttribute('aria-haspopup', 'menu');
   button.setAttribute('aria-expanded', 'false');
@@ -118,7 +137,7 @@ function createSchemeMenu(bar, button, schemes, onScheme) {
 
   return {
     check(name) {
-      for (const item of items) item.setAttribute('aria-checked', String(item.id === name));
+      for (const item of items) if (item !== colours) item.setAttribute('aria-checked', String(item.id === name));
     },
   };
 }

@@ -1,0 +1,186 @@
+// What the editor teaches as it is used, in Chromium: the program text in
+// colours, per token kind as the core reads each line, readable on every
+// scheme and switched off to the scheme's own colours; the faulty lines
+// marked with the core's reasons once typing pauses, and unmarked once
+// mended; an empty editor that names the first things to do; and the
+// instructions at hand, from the core's table, put into the text.
+'use strict';
+const assert = require('node:assert/strict');
+const { describe } = require('node:test');
+const { typeProgram, editorText, nodeCore, pageTests } = require('./page.cjs');
+
+const { pageTest } = pageTests();
+
+// A line of every kind, and a faulty one.
+const EveryKind = '; the sum\n; expect AC = 5\nLOAD M($005)\nJUMP+ M($010,0:19)\n$800000000C\nFOO\n';
+const Kinds = ['name', 'address', 'half', 'sign', 'data', 'comment', 'expectation'];
+const FaultRed = 'rgb(255, 64, 64)';  // the faulty line's underline
+
+// WCAG's contrast of two CSS colours "rgb(r, g, b)".
+function contrast(a, b) {
+  const luminance = (css) => {
+    const [r, g, bl] = css.match(/\d+/g).slice(0, 3).map((c) => {
+      const v = Number(c) / 255;
+      return v <= 0.04045 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4;
+    });
+    return 0.2126 * r + 0.7152 * g + 0.0722 * bl;
+  };
+  const [x, y] = [luminance(a), luminance(b)].sort((p, q) => q - p);
+  return (x + 0.05) / (y + 0.05);
+}
+
+// The editor's background and text colours, the text and colour of each
+// token kind drawn (the first of each), and the faulty line's colour.
+const drawn = (page) => page.evaluate((kinds) => {
+  const style = (element) => getComputedStyle(element).color;
+  const editor = document.querySelector('#TextRE .cm-editor');
+  const tokens = {};
+  for (const kind of kinds) {
+    const token = document.querySelector(`#TextRE .cm-token-${kind}`);
+    tokens[kind] = token && { text: token.textContent, colour: style(token) };
+  }
+  const faulty = document.querySelector('#TextRE .cm-faulty');
+  return {
+    background: getComputedStyle(editor).backgroundColor, text: style(editor), tokens,
+    faulty: faulty && { text: faulty.textContent, colour: style(faulty), reason: faulty.title },
+  };
+}, Kinds);
+
+const chooseScheme = async (page, name) => {
+  await page.click('#InterfaceButton');
+  await page.click(`#InterfaceMenu #${name}`);
+};
+const faultyLines = (page) => page.evaluate(() =>
+  [...document.querySelectorAll('#TextRE .cm-faulty')].map((line) => [line.textContent, line.title]));
+
+describe('the colours of the text', () => {
+  pageTest('give each token kind its own readable colour on every scheme, and none the fault red', async (page) => {
+    await typeProgram(page, EveryKind);
+    await page.locator('#TextRE .cm-faulty').first().waitFor();
+    for (const scheme of ['Classic', 'Simple', 'Hardcore']) {
+      await chooseScheme(page, scheme);
+      const { background, text, tokens, faulty } = await drawn(page);
+      assert.deepEqual(Object.fromEntries(Kinds.map((kind) => [kind, tokens[kind].text])), {
+        name: 'LOAD', address: '$005', half: '0:19', sign: '8', data: '$',
+        comment: '; the sum', expectation: '; expect AC = 5',
+      }, scheme);
+      const colours = [...Kinds.map((kind) => tokens[kind].colour), faulty.colour];
+      assert.equal(new Set([...colours, text, FaultRed]).size, colours.length + 2, `${scheme}: ${colours}`);
+      for (const [i, colour] of colours.entries())
+        assert.ok(contrast(colour, background) >= 4.5, `${scheme}: ${[...Kinds, 'faulty'][i]} ${colour} on ${background}`);
+    }
+  });
+
+  pageTest("switched off give the scheme's own colours exactly, and come back", async (page) => {
+    await typeProgram(page, EveryKind);
+    await page.locator('#TextRE .cm-faulty').first().waitFor();
+    for (const scheme of ['Simple', 'Hardcore', 'Classic']) {
+      await chooseScheme(page, scheme);
+      await page.click('#InterfaceButton');
+      await page.click('#InterfaceMenu #SyntaxColors');
+      assert.equal(await page.getAttribute('#SyntaxColors', 'aria-checked'), 'false');
+      const { text, tokens, faulty } = await drawn(page);
+      for (const kind of Kinds) assert.equal(tokens[kind].colour, text, `${scheme}: ${kind}`);
+      assert.equal(faulty.colour, text);
+      await page.click('#InterfaceButton');
+      await page.click('#InterfaceMenu #SyntaxColors');
+      assert.notEqual((await drawn(page)).tokens.name.colour, text);
+    }
+  });
+
+  pageTest('follow the text as it is typed, a line at a time', async (page) => {
+    await typeProgram(page, 'LOAD M($005)');
+    await page.keyboard.press('Home');
+    await page.keyboard.type('; ');
+    const { tokens } = await drawn(page);
+    assert.equal(tokens.comment.text, '; LOAD M($005)');
+    assert.equal(tokens.name, null);
+  });
+});
+
+describe('the faulty lines', () => {
+  pageTest('are marked with their reasons once typing pauses, no box opened, and unmarked once mended', async (page) => {
+    const text = 'LOAD M($005)\nLOD M($005)\n$12\nHALT\n';
+    await typeProgram(page, text);
+    await page.waitForFunction(() => document.querySelectorAll('#TextRE .cm-faulty').length === 2);
+    const core = await nodeCore();
+    assert.deepEqual(await faultyLines(page),
+      core.textFaults(text).map(({ line, reason }) => [text.split('\n')[line - 1], reason]));
+    assert.equal(await page.evaluate(() => document.querySelector('#MessageBox').open), false);
+    assert.equal(await page.isVisible('#FaultsGB'), true);
+
+    // Line 2 mended: its mark goes as it is edited, and stays gone.
+    await page.click('#TextRE .cm-line >> nth=1');
+    await page.keyboard.press('Home');
+    await page.keyboard.press('Shift+End');
+    await page.keyboard.insertText('ADD M($005)');
+    assert.deepEqual((await faultyLines(page)).map(([line]) => line), ['$12']);
+    await page.waitForTimeout(1200);
+    assert.deepEqual((await faultyLines(page)).map(([line]) => line), ['$12']);
+    await page.click('#TextRE .cm-line >> nth=2');
+    await page.keyboard.press('End');
+    await page.keyboard.insertText('34567890');
+    await page.waitForFunction(() => document.querySelectorAll('#TextRE .cm-faulty').length === 0);
+    assert.equal(await page.isVisible('#FaultsGB'), false);
+  });
+});
+
+describe('an empty editor', () => {
+  pageTest('names the first three things to do, with the commands to use, until a line is typed', async (page) => {
+    const placeholder = page.locator('#TextRE .cm-placeholder');
+    const steps = await placeholder.textContent();
+    assert.match(steps, /1\. Open a sample: "Open text of program" \(Ctrl\+O\), then Samples/);
+    assert.match(steps, /2\. Type a line, such as LOAD M\(\$005\)/);
+    assert.match(steps, /3\. Check the text: "Check text of program" \(F7/);
+    await page.click('#TextRE .cm-content');
+    await page.keyboard.type('H');
+    assert.equal(await placeholder.count(), 0);
+    await page.keyboard.press('Backspace');
+    assert.equal(await placeholder.count(), 1);
+  });
+});
+
+describe('the instructions at hand', () => {
+  const rows = (page) => page.evaluate(() =>
+    [...document.querySelectorAll('#InstructionsL button')].map((button) => button.textContent));
+
+  pageTest("list the core's table, are searched, and put the form chosen at the cursor, its address selected", async (page) => {
+    const core = await nodeCore();
+    const table = core.instructions();
+    assert.equal(table.length, 22);
+    await typeProgram(page, 'HALT\n');
+    await page.click('#InstructionsButton');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'InstructionSearch');
+    assert.deepEqual(await rows(page), table.map((row) =>
+      `${row.written} ${row.opcode} ${row.does} ${row.transfer} For example ${row.example}`));
+
+    await page.fill('#InstructionSearch', 'jump+');
+    assert.deepEqual((await rows(page)).map((row) => row.split(' $')[0]), ['JUMP+ M(X,0:19)', 'JUMP+ M(X,20:39)']);
+    await page.fill('#InstructionSearch', 'no such words');
+    assert.deepEqual(await rows(page), []);
+    assert.equal(await page.isVisible('#InstructionsNoneL'), true);
+
+    // On the empty last line at the cursor; the address typed over.
+    await page.fill('#InstructionSearch', 'MQ ← M');
+    await page.click('#InstructionsL button >> nth=0');
+    assert.equal(await page.evaluate(() => document.querySelector('#InstructionsD').open), false);
+    await page.keyboard.type('$00A');
+    // On a line with text, on a new line after it; a form without address
+    // leaves the cursor after it.
+    await page.keyboard.press('Alt+I');
+    await page.fill('#InstructionSearch', 'AC ← MQ');
+    await page.keyboard.press('Tab');
+    await page.keyboard.press('Enter');
+    await page.keyboard.type(' ');
+    assert.equal(await editorText(page), 'HALT\nLOAD MQ,M($00A)\nLOAD MQ ');
+  });
+
+  pageTest('insert nothing in execution mode', async (page) => {
+    await typeProgram(page, 'LSH\nHALT\n');
+    await page.click('#LoadButton');
+    await page.click('#StepButton');
+    await page.keyboard.press('Alt+I');
+    await page.click('#InstructionsL button >> nth=0');
+    assert.equal(await editorText(page), 'LSH\nHALT\n');
+  });
+});

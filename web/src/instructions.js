@@ -1,0 +1,94 @@
+// The instructions at hand: a list of the 22 written forms with their
+// opcodes, what each does in words and in register-transfer notation and a
+// line that uses it, all from the core's one instruction table. The list
+// is searched as one types; a form chosen goes into the editor at the
+// cursor (on a line of its own after the cursor's line when that holds
+// text), its address "$000" selected for typing over.
+import { ariaKeys, hintWithKeys } from './keys.js';
+const byId = (id) => document.getElementById(id);
+const Address = '$000';
+
+// instructions: the core's table; editor: the program editor.
+export function createInstructionList(instructions, editor) {
+  const dialog = byId('InstructionsD');
+  const search = byId('InstructionSearch');
+  const list = byId('InstructionsL');
+  const entries = instructions.map((instruction) => ({
+    instruction,
+    words: [instruction.written, instruction.opcode, instruction.does, instruction.transfer, instruction.example]
+      .join(' ').toLowerCase(),
+  }));
+
+  function insert({ written }) {
+    const { view } = editor;
+    if (view.state.readOnly) return;
+    const form = written.replace('X', Address);
+    let { from, to } = view.state.selection.main;
+    const line = view.state.doc.lineAt(from);
+    let inserted = form;
+    let start = from;
+    if (line.text.trim() !== '' || to > line.to) {
+      // The cursor's line holds text: the form goes on a new line after it.
+      from = to = view.state.doc.lineAt(to).to;
+      inserted = `\n${form}`;
+      start = from + 1;
+    }
+    const at = form.indexOf(Address);
+    view.dispatch({
+      changes: { from, to, insert: inserted },
+      selection: at < 0 ? { anchor: start + form.length } : { anchor: start + at, head: start + at + Address.length },
+      scrollIntoView: true, userEvent: 'input',
+    });
+  }
+
+  function draw() {
+    const typed = search.value.trim().toLowerCase();
+    const shown = entries.filter((entry) => typed === '' || entry.words.includes(typed));
+    list.replaceChildren(...shown.map(({ instruction }) => {
+      const item = document.createElement('li');
+      const button = document.createElement('button');
+      button.type = 'button';
+      const form = document.createElement('code');
+      form.textContent = instruction.written;
+      const opcode = document.createElement('span');
+      opcode.className = 'opcode';
+      opcode.textContent = instruction.opcode;
+      const does = document.createElement('span');
+      does.className = 'does';
+      does.textContent = instruction.does;
+      const transfer = document.createElement('code');
+      transfer.className = 'transfer';
+      transfer.textContent = instruction.transfer;
+      const example = document.createElement('span');
+      example.className = 'example';
+      example.textContent = `For example ${instruction.example}`;
+      button.append(form, ' ', opcode, ' ', does, ' ', transfer, ' ', example);
+      // The editor takes the focus at once, so that the next key typed
+      // goes over the address.
+      button.addEventListener('click', () => {
+        dialog.close();
+        insert(instruction);
+        editor.view.focus();
+      });
+      item.append(button);
+      return item;
+    }));
+    byId('InstructionsNoneL').hidden = shown.length > 0;
+  }
+  search.addEventListener('input', draw);
+  byId('InstructionsDCancel').addEventListener('click', () => dialog.close());
+  dialog.addEventListener('close', () => editor.view.focus());
+
+  function open() {
+    search.value = '';
+    draw();
+    dialog.showModal();
+    search.focus();
+  }
+  const key = { hint: 'List the instructions', key: 'Alt+I', act: open };
+  const button = byId('InstructionsButton');
+  button.title = hintWithKeys(key);
+  button.setAttribute('aria-keyshortcuts', ariaKeys(key));
+  button.addEventListener('click', open);
+  return { open, keys: [key] };
+}
