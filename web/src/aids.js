@@ -7,6 +7,7 @@
 // word's reading) or from the editor's marks; nothing is worked out here.
 import { EditorView } from '@codemirror/view';
 import { fillList, writeText } from './dom.js';
+import { shownText } from './dialogs.js';
 
 // The listeners of the editor's updates, which the editor is made with
 // (createEditor's extensions), so that none reconfigures it later.
@@ -132,7 +133,7 @@ function cellCursor(grid, choose) {
 // the next instruction and what changed move on.
 export function createCellAids({ registersGrid, memoryGrid, panel, reading, told }) {
   let chosen = null;
-  const shownReading = (cell) => reading(Number(cell.dataset.word)).replace(/\n\r/g, '\n');
+  const shownReading = (cell) => shownText(reading(Number(cell.dataset.word)));
   // The cell's name for a screen reader: its reading's first line, its
   // value, and what the view marks on it.
   const describe = (cell, text) => {

@@ -9,6 +9,7 @@
 // It and the Last step box are panels of the page (main.js), drawn from
 // each picture.
 import { writeText } from './dom.js';
+import { shownText } from './dialogs.js';
 
 const Rows = 256;
 const Columns = 4;
@@ -65,7 +66,7 @@ export function createMachineView(registersGrid, memoryGrid, label, reading) {
   for (const grid of [registersGrid, memoryGrid]) {
     grid.addEventListener('mouseover', (event) => {
       const cell = event.target.closest('td[data-word]');
-      if (cell) cell.title = reading(Number(cell.dataset.word)).replace(/\n\r/g, '\n');
+      if (cell) cell.title = shownText(reading(Number(cell.dataset.word)));
     });
   }
 
