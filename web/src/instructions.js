@@ -8,6 +8,14 @@ import { ariaKeys, hintWithKeys } from './keys.js';
 const byId = (id) => document.getElementById(id);
 const Address = '$000';
 
+// One part of an instruction's entry: an element of its kind and class.
+function part(tag, className, text) {
+  const element = document.createElement(tag);
+  if (className !== '') element.className = className;
+  element.textContent = text;
+  return element;
+}
+
 // instructions: the core's table; editor: the program editor.
 export function createInstructionList(instructions, editor) {
   const dialog = byId('InstructionsD');
@@ -48,21 +56,11 @@ export function createInstructionList(instructions, editor) {
       const item = document.createElement('li');
       const button = document.createElement('button');
       button.type = 'button';
-      const form = document.createElement('code');
-      form.textContent = instruction.written;
-      const opcode = document.createElement('span');
-      opcode.className = 'opcode';
-      opcode.textContent = instruction.opcode;
-      const does = document.createElement('span');
-      does.className = 'does';
-      does.textContent = instruction.does;
-      const transfer = document.createElement('code');
-      transfer.className = 'transfer';
-      transfer.textContent = instruction.transfer;
-      const example = document.createElement('span');
-      example.className = 'example';
-      example.textContent = `For example ${instruction.example}`;
-      button.append(form, ' ', opcode, ' ', does, ' ', transfer, ' ', example);
+      button.append(part('code', '', instruction.written), ' ',
+        part('span', 'opcode', instruction.opcode), ' ',
+        part('span', 'does', instruction.does), ' ',
+        part('code', 'transfer', instruction.transfer), ' ',
+        part('span', 'example', `For example ${instruction.example}`));
       // The editor takes the focus at once, so that the next key typed
       // goes over the address.
       button.addEventListener('click', () => {
