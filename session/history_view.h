@@ -113,24 +113,32 @@ enum class THistoryAid : std::uint8_t {
   Written,  // every place the run wrote
 };
 
-// One key of the history: the aid, the name of the window's action, and
-// the key, as "Alt+W". With Shift, the keys of a place go back to its write,
-// as Shift+F10 undoes F10 and Shift+F9 runs back what F9 runs.
+// One key of the history: the aid, the name of the window's action, the
+// key, as "Alt+W", and what it does as the window's key list tells it. With
+// Shift, the keys of a place go back to its write, as Shift+F10 undoes F10
+// and Shift+F9 runs back what F9 runs.
 struct THistoryKey {
   THistoryAid Aid;
   std::string_view Name;
   std::string_view Key;
+  std::string_view What;
 };
 
 inline constexpr std::array<THistoryKey, 8> HistoryKeys{{
-    {THistoryAid::LineOrigin, "LineOriginAction", "Alt+W"},
-    {THistoryAid::ACOrigin, "ACOriginAction", "Alt+A"},
-    {THistoryAid::MQOrigin, "MQOriginAction", "Alt+M"},
-    {THistoryAid::BackToLineWrite, "BackToLineWriteAction", "Alt+Shift+W"},
-    {THistoryAid::BackToACWrite, "BackToACWriteAction", "Alt+Shift+A"},
-    {THistoryAid::BackToMQWrite, "BackToMQWriteAction", "Alt+Shift+M"},
-    {THistoryAid::RunBack, "RunBackAction", "Shift+F9"},
-    {THistoryAid::Written, "WrittenAction", "Alt+C"},
+    {THistoryAid::LineOrigin, "LineOriginAction", "Alt+W",
+     "Show where the value of the cursor line's word came from (again: the next steps)"},
+    {THistoryAid::ACOrigin, "ACOriginAction", "Alt+A", "Show where the value of AC came from"},
+    {THistoryAid::MQOrigin, "MQOriginAction", "Alt+M", "Show where the value of MQ came from"},
+    {THistoryAid::BackToLineWrite, "BackToLineWriteAction", "Alt+Shift+W",
+     "Go back to the step that last wrote the cursor line's word"},
+    {THistoryAid::BackToACWrite, "BackToACWriteAction", "Alt+Shift+A",
+     "Go back to the step that last wrote AC"},
+    {THistoryAid::BackToMQWrite, "BackToMQWriteAction", "Alt+Shift+M",
+     "Go back to the step that last wrote MQ"},
+    {THistoryAid::RunBack, "RunBackAction", "Shift+F9",
+     "Run backwards to the previous stop at a breakpoint, or to the load"},
+    {THistoryAid::Written, "WrittenAction", "Alt+C",
+     "Show every register and word the run wrote, how often and when last"},
 }};
 
 // The links of a chain that one Information box shows.

@@ -339,6 +339,8 @@ TReply TSession::Checks(std::span<const std::string> lines) const {
   return {std::nullopt, {InformationBox(RunChecks.BoxText(lines, Loaded.Edited))}, std::nullopt};
 }
 
+TReply TSession::KeyList() const { return {std::nullopt, {InformationBox(KeyListText())}, std::nullopt}; }
+
 std::vector<TCheckVerdict> TSession::CheckVerdicts(std::span<const std::string> lines) const {
   return RunChecks.Verdicts(lines, Loaded.Edited);
 }

@@ -41,6 +41,7 @@
 #include "session/time_machine.h"
 #include "session/tool_bar.h"
 #include "session/view.h"
+#include "session/window_keys.h"
 
 namespace kestrin {
 
@@ -75,6 +76,9 @@ class TSession {
   // nothing. The verdicts alone are CheckVerdicts.
   TReply Checks(std::span<const std::string> lines) const;
   std::vector<TCheckVerdict> CheckVerdicts(std::span<const std::string> lines) const;
+  // Every key of the window with what it does (window_keys.h), in an
+  // Information box; it changes nothing.
+  TReply KeyList() const;
   // A command of the front-end's own (New, Open, Save, a colour scheme): it
   // leaves the machine alone, and what the last step changed is past. The
   // picture to draw, the machine aside.

@@ -166,18 +166,17 @@ TMain_Form::TMain_Form(QWidget* parent) : QWidget(parent) {
 
   CreateInterfaceMenu();
   CreateToolBar();
-  // F5 in the whole window, as no tool bar item: it acts on the editor's line.
-  auto* breakpoint = new QAction(this);
-  breakpoint->setObjectName(QStringLiteral("BreakpointAction"));
-  breakpoint->setShortcut(Qt::Key_F5);
-  connect(breakpoint, &QAction::triggered, this, [this] { ToggleBreakpoint(TextRE->CursorLine()); });
-  addAction(breakpoint);
-  // Ctrl+E, as no tool bar item either: the text's "; expect" checks.
-  auto* checks = new QAction(this);
-  checks->setObjectName(QStringLiteral("ChecksAction"));
-  checks->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
-  connect(checks, &QAction::triggered, this, [this] { Show(Session_.Checks(ProgramLines())); });
-  addAction(checks);
+  // The window's own keys (F5, Ctrl+E, Shift+F1), no tool bar item: they
+  // work wherever the focus is, each by the slot its row names.
+  for (const TWindowKey& key : WindowKeys) {
+    auto* action = new QAction(this);
+    action->setObjectName(ToQString(key.Name));
+    action->setShortcut(QKeySequence(ToQString(key.Key), QKeySequence::PortableText));
+    const QByteArray slot(key.Window.data(), static_cast<qsizetype>(key.Window.size()));
+    connect(action, &QAction::triggered, this,
+            [this, slot] { Guarded([this, &slot] { QMetaObject::invokeMethod(this, slot.constData()); }); });
+    addAction(action);
+  }
   // The history's keys, none a tool bar item either: where a value came
   // from, back to the step that wrote it, Run backwards, what the run wrote.
   for (const THistoryKey& key : HistoryKeys) {
@@ -337,6 +336,10 @@ void TMain_Form::TextEdited() {
 }
 
 void TMain_Form::ToggleBreakpoint(int line) { TextRE->ToggleBreakpoint(line); }
+
+void TMain_Form::BreakpointKeyPress() { ToggleBreakpoint(TextRE->CursorLine()); }
+void TMain_Form::ChecksKeyPress() { Show(Session_.Checks(ProgramLines())); }
+void TMain_Form::KeyListKeyPress() { Show(Session_.KeyList()); }
 
 void TMain_Form::NewButtonClick() {
   Draw(Session_.OtherCommand());

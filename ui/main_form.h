@@ -10,8 +10,9 @@
 // (ui/program_editor.h) with breakpoints, the next instruction's line and
 // the faulty lines in the editor, the cells' tooltips, the "Last step"
 // box right of "Current cell" with what the last command changed, and keys
-// that no tool bar command uses (F5, Ctrl+E, the history's keys). The
-// machine view itself marks nothing.
+// that no tool bar command uses (F5, Ctrl+E, Shift+F1, the history's keys;
+// session/window_keys.h lists them all). The machine view itself marks
+// nothing.
 #pragma once
 
 #include <QStringList>
@@ -74,6 +75,12 @@ class TMain_Form : public QWidget {
   void ClassicClick();
   void SimpleClick();
   void HardcoreClick();
+  // The window's own keys, as their table (session/window_keys.h) names
+  // them: the breakpoint on the cursor's line, the text's checks, the key
+  // list.
+  void BreakpointKeyPress();
+  void ChecksKeyPress();
+  void KeyListKeyPress();
 
  private:
   void FormCreate();

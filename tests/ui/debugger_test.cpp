@@ -875,7 +875,8 @@ TEST_F(HistoryKeysTest, EachKeyIsItsOwnAndNoneIsOnTheToolBar) {
     ++actions;
     EXPECT_TRUE(keys.insert(action->shortcut().toString()).second) << action->objectName().toStdString();
   }
-  EXPECT_EQ(actions, 10 + 2 + 8) << "the tool bar's ten, F5 and Ctrl+E, the history's eight";
+  EXPECT_EQ(actions, 10 + static_cast<int>(WindowKeys.size() + HistoryKeys.size()))
+      << "the tool bar's ten, the window's own (F5, Ctrl+E, Shift+F1, ...), the history's eight";
   EXPECT_EQ(Part<QToolBar>("TopTB").actions().size(), 15);
   const char* names[] = {"LineOriginAction",    "ACOriginAction",      "MQOriginAction",
                          "BackToLineWriteAction", "BackToACWriteAction", "BackToMQWriteAction",
