@@ -19,12 +19,19 @@ struct TColourScheme {
   TRgb EditorBackground, EditorText;
   TRgb CellBackground, HeadingBackground, CellText;  // the two grids; the gutter takes the headings'
   TRgb LabelText;  // the current cell's text
+  // An aid's own colour: a faulty line's number and its underline in the
+  // gutter, and its wavy underline in the editor; at least 3:1 against the
+  // gutter (the headings' colour) and the editor's background.
+  TRgb Fault;
 };
 
 inline constexpr std::array<TColourScheme, 3> ColourSchemes{{
-    {"Classic", {0, 0, 128}, {255, 255, 0}, {0, 0, 128}, {0, 0, 170}, {255, 255, 0}, {0, 0, 128}},
-    {"Simple", {255, 255, 255}, {0, 0, 0}, {255, 255, 255}, {192, 192, 192}, {0, 0, 0}, {0, 0, 0}},
-    {"Hardcore", {0, 0, 0}, {0, 255, 0}, {0, 0, 0}, {0, 68, 0}, {0, 255, 0}, {0, 68, 0}},
+    {"Classic", {0, 0, 128}, {255, 255, 0}, {0, 0, 128}, {0, 0, 170}, {255, 255, 0}, {0, 0, 128},
+     {255, 64, 64}},
+    {"Simple", {255, 255, 255}, {0, 0, 0}, {255, 255, 255}, {192, 192, 192}, {0, 0, 0}, {0, 0, 0},
+     {176, 0, 0}},
+    {"Hardcore", {0, 0, 0}, {0, 255, 0}, {0, 0, 0}, {0, 68, 0}, {0, 255, 0}, {0, 68, 0},
+     {255, 96, 96}},
 }};
 
 // The lines between cells keep one colour in every scheme, visible on each
@@ -33,7 +40,7 @@ inline constexpr TRgb GridLines{128, 128, 128};
 
 // The bar of the next line in the editor: a third of the way from the
 // background to the text, so that it stands out in every scheme and keeps
-// the text on it readable.
+// the text on it readable (at least 4.5:1).
 constexpr TRgb NextLinePaper(const TColourScheme& scheme) {
   const auto mix = [](int background, int text) {
     return static_cast<std::uint8_t>(background + (text - background) * 35 / 100);

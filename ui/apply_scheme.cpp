@@ -39,7 +39,7 @@ void ApplyScheme(const TColourScheme& scheme, TProgramEditor& editor, QTableView
   editorPalette.setColor(QPalette::Text, ToQColor(scheme.EditorText));
   editor.setPalette(editorPalette);
   editor.SetColours(ToQColor(scheme.HeadingBackground), ToQColor(scheme.CellText),
-                    ToQColor(NextLinePaper(scheme)));
+                    ToQColor(NextLinePaper(scheme)), ToQColor(scheme.Fault));
 
   SetGridColours(registers, scheme);
   SetGridColours(memory, scheme);

@@ -13,6 +13,14 @@ QFont CourierFont(int pixelSize, bool bold) {
   return font;
 }
 
+QFont NarrowFont(int pixelSize) {
+  QFont font;
+  font.setFamilies({QStringLiteral("Liberation Sans Narrow"), QStringLiteral("Arial Narrow")});
+  font.setStyleHint(QFont::SansSerif);
+  font.setPixelSize(pixelSize);
+  return font;
+}
+
 QFont WindowFont() {
   QFont font;
   font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans")});

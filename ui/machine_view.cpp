@@ -5,6 +5,7 @@
 #include <QString>
 #include <QTableWidget>
 
+#include "session/accessible_names.h"
 #include "ui/fonts.h"
 #include "ui/message_text.h"
 
@@ -15,16 +16,26 @@ constexpr int HeadingWidth = 22;
 constexpr int ColumnWidth = 118;
 constexpr int RowHeight = 20;
 
-// A cell of either grid: its text is what ShowState wrote; its tooltip is
-// asked for when it is wanted.
+// A cell of either grid: its text is what ShowState wrote; its tooltip, and
+// its accessible name and description, are asked for when they are wanted,
+// so that drawing a picture costs no more than its texts.
 class TWordItem : public QTableWidgetItem {
  public:
   explicit TWordItem(int word) : Word(word) {}
   const std::function<std::string(int)>* Reading = nullptr;
 
   QVariant data(int role) const override {
-    if (role != Qt::ToolTipRole || Reading == nullptr) return QTableWidgetItem::data(role);
-    return DisplayText((*Reading)(Word));
+    switch (role) {
+      case Qt::AccessibleTextRole:
+        return ToQString(CellName(Word, text().toStdString()));
+      case Qt::ToolTipRole:
+      case Qt::AccessibleDescriptionRole:
+        if (Reading != nullptr) return DisplayText((*Reading)(Word));
+        break;
+      default:
+        break;
+    }
+    return QTableWidgetItem::data(role);
   }
 
  private:

@@ -22,6 +22,7 @@
 #include <utility>
 #include <iterator>
 
+#include "session/accessible_names.h"
 #include "ui/apply_scheme.h"
 #include "ui/fonts.h"
 #include "ui/machine_view.h"
@@ -254,6 +255,12 @@ void TMain_Form::CreateToolBar() {
       }
     }
     item->setObjectName(ToQString(entry.Name));
+    // Heard, not drawn: the button's hint as its name, its key as its
+    // description.
+    if (QWidget* button = IsSeparator(entry) ? nullptr : TopTB->widgetForAction(item)) {
+      button->setAccessibleName(ToQString(entry.Hint));
+      button->setAccessibleDescription(ToQString(KeyDescription(entry.Key)));
+    }
   }
 }
 
@@ -293,7 +300,10 @@ TProgramLines TMain_Form::LazyLines() const {
 }
 
 void TMain_Form::Draw(const TView& view) {
-  if (view.Machine) ShowState(*view.Machine, *RegistersSG, *MemorySG, *CurrentL);
+  if (view.Machine) {
+    ShowState(*view.Machine, *RegistersSG, *MemorySG, *CurrentL);
+    CurrentL->setAccessibleName(ToQString(CurrentCellName(view.Machine->Cell)));
+  }
   // The next line is brought into view by the commands that move it, not
   // by those that leave it where it is.
   if (view.Machine || static_cast<int>(view.NextLine) != TextRE->NextLine())
@@ -315,6 +325,10 @@ void TMain_Form::Draw(const TView& view) {
   if (metrics.horizontalAdvance(changes) > room) changes = DisplayText(view.ChangesCounted);
   ChangedL->setText(metrics.elidedText(changes, Qt::ElideRight, room));
   ChangedL->setToolTip(DisplayText(view.ChangesWhole));
+  // What a screen reader hears of the box: the changes first, so that the
+  // step's own name, which tells of a new step, comes after them.
+  ChangedL->setAccessibleName(ToQString(ChangesName(view)));
+  StepL->setAccessibleName(ToQString(LastStepName(view)));
   // The items by their index in the tool bar, as the table gives them.
   const QList<QAction*> items = TopTB->actions();
   for (std::size_t i = 0; i < ToolBar.size(); ++i)

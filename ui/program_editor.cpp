@@ -7,8 +7,10 @@
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QToolTip>
+#include <QtMath>
 #include <algorithm>
 
+#include "session/accessible_names.h"
 #include "session/session.h"
 #include "ui/fonts.h"
 
@@ -42,11 +44,15 @@ struct TFaultData : QTextBlockUserData {
 };
 
 const QColor BreakpointColour(220, 40, 40);
-// Bright enough on the navy, white and black of the three schemes.
-const QColor FaultColour(255, 64, 64);
-// The gutter's font: small, so that an 18-character instruction still fits
-// beside it on one line of the 241-pixel editor.
-constexpr int GutterPixelSize = 9;
+// The gutter's font: 11-pixel digits, narrow, so that four-digit numbers
+// and any cell fit in a strip that leaves an 18-character instruction room
+// on one line of the 241-pixel editor.
+constexpr int GutterPixelSize = 11;
+// The strip left of the number that holds the breakpoint's dot.
+constexpr int DotColumn = 9;
+constexpr int DotSize = 7;
+// Between the number and the cell.
+constexpr int GutterGap = 3;
 
 // A tooltip shows rich text when its text looks like it; a reason quotes its
 // line, which may hold anything, so it goes as escaped text that keeps its
@@ -75,7 +81,7 @@ std::vector<TGutterEntry> GutterEntries(std::span<const std::string> lines) {
 }
 
 TProgramEditor::TProgramEditor(QWidget* parent)
-    : QPlainTextEdit(parent), Gutter(new TGutter(this)), GutterFont(CourierFont(GutterPixelSize)) {
+    : QPlainTextEdit(parent), Gutter(new TGutter(this)), GutterFont(NarrowFont(GutterPixelSize)) {
   connect(this, &QPlainTextEdit::blockCountChanged, this, [this] { UpdateGutterWidth(); });
   connect(this, &QPlainTextEdit::updateRequest, this, [this](const QRect& rect, int dy) {
     if (dy != 0) Gutter->scroll(0, dy);
@@ -84,29 +90,73 @@ TProgramEditor::TProgramEditor(QWidget* parent)
     if (FirstShownBlock() != SelectionsFrom) RequestSelections();
   });
   connect(document(), &QTextDocument::contentsChange, this, &TProgramEditor::TextChanged);
+  connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] { DescribeCursorLine(); });
   BlockCount = document()->blockCount();
+  Gutter->setFont(GutterFont);
   UpdateGutterWidth();
+  DescribeCursorLine();
+}
+
+QString TProgramEditor::CursorLineName() const {
+  const int line = CursorLine();
+  const auto n = static_cast<std::size_t>(line);
+  const std::string cell = n <= Lines.size() ? Lines[n - 1].Cell.toStdString() : std::string();
+  const QString* reason = FaultOf(textCursor().block());
+  const std::string why = reason != nullptr ? reason->toStdString() : std::string();
+  const bool breakpoint = std::any_of(BreakpointMarks.begin(), BreakpointMarks.end(),
+                                      [line](const TBreakpoint& mark) { return mark.Line == line; });
+  return QString::fromStdString(
+      EditorLineName({n, cell, breakpoint && IsInstruction(line), line == NextLineNumber, reason != nullptr, why}));
+}
+
+void TProgramEditor::DescribeCursorLine() {
+  // Qt tells a screen reader of the new description (DescriptionChanged),
+  // and only when it differs.
+  const QString name = CursorLineName();
+  if (name != accessibleDescription()) setAccessibleDescription(name);
 }
 
 void TProgramEditor::SetGutterLines(std::vector<TGutterEntry> lines) {
   Lines = std::move(lines);
   std::erase_if(BreakpointMarks, [this](const TBreakpoint& mark) { return !IsInstruction(mark.Line); });
   Gutter->update();
+  DescribeCursorLine();
 }
 
-void TProgramEditor::SetColours(const QColor& background, const QColor& text, const QColor& line) {
+void TProgramEditor::SetColours(const QColor& background, const QColor& text, const QColor& line,
+                                const QColor& fault) {
   GutterPaper = background;
   GutterInk = text;
   LinePaper = line;
+  FaultInk = fault;
   ApplySelections();
   Gutter->update();
 }
 
+TGutterColumns TProgramEditor::GutterColumns() const {
+  const QFontMetricsF metrics(GutterFont);
+  // The widest of each kind of character, so that no number and no cell
+  // runs over its column whatever the font's widths.
+  const auto widest = [&metrics](QLatin1StringView characters) {
+    qreal width = 0;
+    for (const QChar c : QString(characters)) width = std::max(width, metrics.horizontalAdvance(c));
+    return width;
+  };
+  const qreal digit = widest(QLatin1StringView("0123456789"));
+  const qreal hex = widest(QLatin1StringView("0123456789ABCDEF"));
+  TGutterColumns columns;
+  columns.Number = DotColumn;
+  columns.NumberWidth = qCeil(digit * std::max(3, Digits(document()->blockCount())));
+  columns.Cell = columns.Number + columns.NumberWidth + GutterGap;
+  // as wide as "DDD:R"
+  columns.CellWidth =
+      qCeil(hex * 3 + metrics.horizontalAdvance(QLatin1Char(':')) + widest(QLatin1StringView("LR")));
+  return columns;
+}
+
 int TProgramEditor::GutterWidth() const {
-  const QFontMetrics metrics(GutterFont);
-  const int digits = std::max(3, Digits(document()->blockCount()));
-  // a breakpoint dot, the number, a blank and "000:L"
-  return metrics.height() + metrics.horizontalAdvance(QLatin1Char('9')) * (digits + 6) + 2;
+  const TGutterColumns columns = GutterColumns();
+  return columns.Cell + columns.CellWidth;
 }
 
 void TProgramEditor::UpdateGutterWidth() {
@@ -142,10 +192,10 @@ void TProgramEditor::PaintGutter(QPaintEvent* event) {
   painter.fillRect(event->rect(), GutterPaper);
   painter.setFont(GutterFont);
   const QFontMetrics metrics(GutterFont);
-  const int dot = metrics.height();
-  const int digit = metrics.horizontalAdvance(QLatin1Char('9'));
-  const int numberWidth = digit * std::max(3, Digits(document()->blockCount()));
+  const TGutterColumns columns = GutterColumns();
   const int row = fontMetrics().height();
+  // The number and the cell stand on the text's baseline.
+  const int textTop = (row - metrics.height()) / 2;
 
   const auto holds = [this](int line) {
     return std::any_of(BreakpointMarks.begin(), BreakpointMarks.end(),
@@ -159,19 +209,27 @@ void TProgramEditor::PaintGutter(QPaintEvent* event) {
     if (block.isVisible() && bottom >= event->rect().top()) {
       const int n = block.blockNumber();
       const int line = n + 1;
-      painter.setPen(FaultOf(block) != nullptr ? FaultColour : GutterInk);
-      painter.drawText(QRect(dot, top, numberWidth, row), Qt::AlignRight | Qt::AlignVCenter,
-                       QString::number(line));
+      const bool faulty = FaultOf(block) != nullptr;
+      const QString number = QString::number(line);
+      const QRect numberArea(columns.Number, top + textTop, columns.NumberWidth, metrics.height());
+      painter.setPen(faulty ? FaultInk : GutterInk);
+      painter.drawText(numberArea, Qt::AlignRight | Qt::AlignTop, number);
+      if (faulty) {
+        // A second sign beside the colour: the number underlined.
+        const int width = metrics.horizontalAdvance(number);
+        painter.fillRect(QRect(numberArea.right() + 1 - width, numberArea.top() + metrics.ascent() + 1, width, 1),
+                         FaultInk);
+      }
       if (static_cast<std::size_t>(line) <= Lines.size())
-        painter.drawText(QRect(dot + numberWidth + digit, top, digit * 5 + 2, row),
-                         Qt::AlignLeft | Qt::AlignVCenter, Lines[static_cast<std::size_t>(n)].Cell);
+        painter.drawText(QRect(columns.Cell, top + textTop, columns.CellWidth, metrics.height()),
+                         Qt::AlignLeft | Qt::AlignTop, Lines[static_cast<std::size_t>(n)].Cell);
       if (holds(line)) {
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
         painter.setBrush(BreakpointColour);
-        const int size = dot - 4;
-        painter.drawEllipse(QRect(2, top + (row - size) / 2, size, size));
+        painter.drawEllipse(QRect(1, top + (row - DotSize) / 2, DotSize, DotSize));
         painter.setBrush(Qt::NoBrush);
+        painter.setRenderHint(QPainter::Antialiasing, false);
       }
     }
     block = block.next();
@@ -192,6 +250,7 @@ void TProgramEditor::ToggleBreakpoint(int line) {
   if (at != BreakpointMarks.end() && at->Line == line) BreakpointMarks.erase(at);
   else BreakpointMarks.insert(at, {line, block.position()});
   Gutter->update();
+  DescribeCursorLine();
 }
 
 void TProgramEditor::NoteBreakpointStarts() {
@@ -202,6 +261,7 @@ void TProgramEditor::ClearBreakpoints() {
   BreakpointMarks.clear();
   BlockCount = document()->blockCount();
   Gutter->update();
+  DescribeCursorLine();
 }
 
 std::vector<int> TProgramEditor::Breakpoints() const {
@@ -231,6 +291,7 @@ void TProgramEditor::SetNextLine(int line) {
     }
   }
   ApplySelections();
+  DescribeCursorLine();
 }
 
 void TProgramEditor::SetFaultyLines(const std::vector<TLineFault>& lines) {
@@ -245,6 +306,7 @@ void TProgramEditor::SetFaultyLines(const std::vector<TLineFault>& lines) {
   }
   ApplySelections();
   Gutter->update();
+  DescribeCursorLine();
 }
 
 const QString* TProgramEditor::FaultOf(const QTextBlock& block) const {
@@ -354,7 +416,7 @@ QList<QTextEdit::ExtraSelection> TProgramEditor::Selections() {
     faulty.cursor = QTextCursor(block);
     faulty.cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
     faulty.format.setUnderlineStyle(QTextCharFormat::WaveUnderline);
-    faulty.format.setUnderlineColor(FaultColour);
+    faulty.format.setUnderlineColor(FaultInk);
     faulty.format.setToolTip(*reason);
     selections.append(faulty);
   }

@@ -29,6 +29,12 @@ struct TGutterEntry {
 };
 std::vector<TGutterEntry> GutterEntries(std::span<const std::string> lines);
 
+// The gutter's columns, in pixels from its left edge.
+struct TGutterColumns {
+  int Number = 0, NumberWidth = 0;
+  int Cell = 0, CellWidth = 0;
+};
+
 struct TLineFault {
   int Line;        // from 1
   QString Reason;  // the tooltip
@@ -44,8 +50,9 @@ class TProgramEditor : public QPlainTextEdit {
   // their number only.
   void SetGutterLines(std::vector<TGutterEntry> lines);
   // The gutter's background and text: the grids' heading colours. line is
-  // the background of the next instruction's line.
-  void SetColours(const QColor& background, const QColor& text, const QColor& line);
+  // the background of the next instruction's line, fault a faulty line's
+  // marks.
+  void SetColours(const QColor& background, const QColor& text, const QColor& line, const QColor& fault);
 
   // Highlights the whole width of line (from 1) and scrolls it into view;
   // 0 highlights none.
@@ -86,8 +93,16 @@ class TProgramEditor : public QPlainTextEdit {
 
   // The program line (from 1) the text cursor is on.
   int CursorLine() const;
+  // What a screen reader hears of the cursor's line, as the gutter tells it
+  // (the session's EditorLineName): the editor's accessible description,
+  // renewed as the cursor moves and as the line's marks change.
+  QString CursorLineName() const;
   // What the gutter shows beside line (from 1): the number, a blank, the cell.
   QString GutterText(int line) const;
+  // Where the gutter's columns stand: the number's, right-aligned, and the
+  // cell's, each as wide as its widest text; the breakpoint's dot left of
+  // them. The gutter is as wide as they are.
+  TGutterColumns GutterColumns() const;
   int GutterWidth() const;
 
  protected:
@@ -117,12 +132,13 @@ class TProgramEditor : public QPlainTextEdit {
   int FirstShownBlock() const;
   int ShownBlocks() const;
   void UpdateGutterWidth();
+  void DescribeCursorLine();
   QTextBlock BlockOfLine(int line) const;
   bool IsInstruction(int line) const;
 
   QWidget* Gutter;
   QFont GutterFont;
-  QColor GutterPaper, GutterInk, LinePaper;
+  QColor GutterPaper, GutterInk, LinePaper, FaultInk;
   std::vector<TGutterEntry> Lines;
   // The marks of the last SetFaultyLines carry this number; older ones are
   // no marks any more.
