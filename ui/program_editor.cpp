@@ -194,7 +194,7 @@ void TProgramEditor::PaintGutter(QPaintEvent* event) {
   const QFontMetrics metrics(GutterFont);
   const TGutterColumns columns = GutterColumns();
   const int row = fontMetrics().height();
-  // The number and the cell stand on the text's baseline.
+  // The number and the cell stand in the middle of the text's row.
   const int textTop = (row - metrics.height()) / 2;
 
   const auto holds = [this](int line) {

@@ -1,7 +1,9 @@
 // The program editor: a plain-text editor with a gutter at its left edge, in
 // the manner of Qt's Code Editor example. For every line the gutter shows its
-// number and the cell that Load places it in, and a dot for a breakpoint; the
-// next instruction's line and the faulty lines are extra selections.
+// number and the cell that Load places it in, and a dot for a breakpoint; a
+// faulty line's number is red and underlined. The next instruction's line
+// and the faulty lines are extra selections. Its accessible description is
+// the cursor's line as the gutter tells it.
 //
 // A program line is a text block, as EditorLines reads it: line n is block
 // n - 1. The editor only draws what it is given per line; where a line goes
