@@ -1,0 +1,378 @@
+#include "program_text/address_warnings.h"
+
+#include <algorithm>
+#include <array>
+#include <bitset>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "machine/cell_text.h"
+#include "machine/history_index.h"
+#include "machine/instructions.h"
+#include "program_text/checker.h"
+#include "program_text/expectations.h"
+#include "program_text/language.h"
+#include "program_text/loader.h"
+#include "program_text/placement.h"
+
+namespace kestrin {
+namespace {
+
+constexpr std::size_t Halves = 2 * MemorySize;
+
+enum class THalfKind : std::uint8_t { Empty, Instruction, Data, Faulty };
+
+// Memory as Load leaves it, with the line and kind of each half.
+struct TImage {
+  std::array<TWord, MemorySize> Words{};
+  std::array<std::uint32_t, Halves> Line{};
+  std::array<THalfKind, Halves> Kind{};
+  std::bitset<MemorySize> Placed, Given;
+
+  void Decode(std::size_t half, std::uint8_t& opcode, std::uint16_t& address) const {
+    DecodeHalf(Words[half / 2], half % 2 == 1, opcode, address);
+  }
+  bool HoldsInstructions(std::uint16_t word) const {
+    return Kind[2u * word] == THalfKind::Instruction || Kind[2u * word + 1] == THalfKind::Instruction;
+  }
+};
+
+// "; given M($00F) = 5" names M($00F); every "M($XYZ)" of the line counts.
+void NoteGiven(std::string_view line, std::bitset<MemorySize>& given) {
+  const std::string s = NormalizeLine(line);
+  if (!s.starts_with(";GIVEN")) return;
+  for (std::size_t at = s.find("M($"); at != std::string::npos; at = s.find("M($", at + 1)) {
+    if (at + 7 > s.size() || s[at + 6] != ')') continue;
+    const std::string_view digits = std::string_view(s).substr(at + 3, 3);
+    if (!std::all_of(digits.begin(), digits.end(), IsHexDigit)) continue;
+    const auto word = static_cast<std::uint32_t>(std::stoul(std::string(digits), nullptr, 16));
+    if (word < MemorySize) given.set(word);
+  }
+}
+
+bool BuildImage(std::span<const std::string> lines, TImage& image) {
+  const std::vector<TLinePlace> places = PlaceLines(lines);
+  if (FindOverflow(places).Line != 0) return false;
+  std::string s;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const TLinePlace place = places[i];
+    if (place.Kind == TPlaceKind::None) {
+      NoteGiven(lines[i], image.Given);
+      continue;
+    }
+    const auto line = static_cast<std::uint32_t>(i + 1);
+    const bool correct = CheckLine(lines[i]) == NoError;
+    image.Placed.set(place.Word);
+    const std::size_t first = 2u * place.Word + (place.Kind == TPlaceKind::Right ? 1u : 0u);
+    const std::size_t count = place.Kind == TPlaceKind::Word ? 2 : 1;
+    const THalfKind kind = !correct ? THalfKind::Faulty
+                           : place.Kind == TPlaceKind::Word ? THalfKind::Data
+                                                            : THalfKind::Instruction;
+    for (std::size_t h = first; h < first + count; ++h) {
+      image.Line[h] = line;
+      image.Kind[h] = kind;
+    }
+    if (!correct) continue;
+    NormalizeInto(s, lines[i]);
+    if (place.Kind == TPlaceKind::Word) Assign(image.Words[place.Word], FromHexText(s));
+    else EncodeInstruction(image.Words[place.Word], s, place.Kind == TPlaceKind::Right);
+  }
+  return true;
+}
+
+std::string WordText(std::uint32_t word) { return AddressText(static_cast<std::uint16_t>(word)); }
+
+std::string LineWord(std::uint32_t line) { return "line " + std::to_string(line); }
+
+class TFinder {
+ public:
+  TFinder(std::span<const std::string> lines, const TImage& image) : Lines(lines), Image(image) {}
+
+  std::vector<TAddressWarning> Find() {
+    NoteNames();
+    Flow();
+    Addresses();
+    UnnamedData();
+    ExpectedChanges();
+    std::stable_sort(Warnings.begin(), Warnings.end(),
+                     [](const TAddressWarning& a, const TAddressWarning& b) { return a.Line < b.Line; });
+    return std::move(Warnings);
+  }
+
+ private:
+  std::span<const std::string> Lines;
+  const TImage& Image;
+  std::vector<TAddressWarning> Warnings;
+  std::bitset<MemorySize> Named, Written, Loaded;
+  std::bitset<Halves> Rewritten, Reached;
+  bool ModifiesAddresses = false;
+
+  void Warn(std::uint32_t line, std::string reason) { Warnings.push_back({line, std::move(reason)}); }
+
+  bool IsInstruction(std::size_t half) const { return Image.Kind[half] == THalfKind::Instruction; }
+
+  // What the instructions of the text name, write and load, and which of
+  // their halves the program rewrites.
+  void NoteNames() {
+    for (std::size_t h = 0; h < Halves; ++h) {
+      if (!IsInstruction(h)) continue;
+      std::uint8_t opcode;
+      std::uint16_t address;
+      Image.Decode(h, opcode, address);
+      const TInstruction* entry = FindByOpcode(opcode);
+      if (entry == nullptr || entry->Role == TAddressRole::None || address >= MemorySize) continue;
+      Named.set(address);
+      const TEffects effects = EffectsOf(entry->Op);
+      if (effects.WritesWord) Written.set(address);
+      if (effects.ReadsWord && !effects.WritesWord && !effects.ReadsAC && !effects.ReadsMQ)
+        Loaded.set(address);
+      if (entry->Op == Opcode::StoreLeftAddress || entry->Op == Opcode::StoreRightAddress) {
+        Rewritten.set(2u * address + (entry->Op == Opcode::StoreRightAddress ? 1u : 0u));
+        ModifiesAddresses = true;
+      }
+    }
+    // STOR M(X) into a word of instructions that is loaded as data: the
+    // address-modification idiom rewrites both of its halves.
+    for (std::size_t h = 0; h < Halves; ++h) {
+      if (!IsInstruction(h)) continue;
+      std::uint8_t opcode;
+      std::uint16_t address;
+      Image.Decode(h, opcode, address);
+      if (opcode != Code(Opcode::Store) || address >= MemorySize) continue;
+      if (Image.HoldsInstructions(address) && Loaded[address]) {
+        Rewritten.set(2u * address);
+        Rewritten.set(2u * address + 1);
+        ModifiesAddresses = true;
+      }
+    }
+  }
+
+  // Whether the halves from half on, run as instructions, come without
+  // error to an instruction line, a HALT or a jump past memory (or, when
+  // pastMemoryEnds, to the end of memory), whichever way a conditional
+  // jump goes.
+  bool RunsOn(std::size_t half, bool pastMemoryEnds) const {
+    std::bitset<Halves> seen;
+    std::vector<std::size_t> todo{half};
+    while (!todo.empty()) {
+      const std::size_t h = todo.back();
+      todo.pop_back();
+      if (h >= Halves) {
+        if (!pastMemoryEnds) return false;
+        continue;
+      }
+      if (seen[h] || IsInstruction(h) || Image.Kind[h] == THalfKind::Faulty) continue;
+      seen.set(h);
+      std::uint8_t opcode;
+      std::uint16_t address;
+      Image.Decode(h, opcode, address);
+      if (opcode == 0) {
+        if (address >= MemorySize) return false;
+        todo.push_back(h + 1);
+        continue;
+      }
+      const TInstruction* entry = FindByOpcode(opcode);
+      if (entry == nullptr) return false;
+      if (entry->Op == Opcode::Halt) continue;
+      if (entry->Role == TAddressRole::JumpTarget) {
+        if (address < MemorySize) todo.push_back(2u * address + (entry->Op == Opcode::JumpRight ||
+                                                                 entry->Op == Opcode::JumpPlusRight));
+        if (entry->Op == Opcode::JumpPlusLeft || entry->Op == Opcode::JumpPlusRight) todo.push_back(h + 1);
+        continue;
+      }
+      if (address >= MemorySize) return false;
+      todo.push_back(h + 1);
+    }
+    return true;
+  }
+
+  static constexpr char NotCode[] = ", which does not run as instructions on to an instruction line";
+
+  std::string DataHalf(std::size_t half) const {
+    return "the data word " + WordText(static_cast<std::uint32_t>(half / 2)) + " (" +
+           LineWord(Image.Line[half]) + ")";
+  }
+
+  // The halves the run reaches from the left half of word 0, and each way
+  // from an instruction line into a data word that does not run on.
+  void Flow() {
+    if (Image.Kind[0] == THalfKind::Data && !RunsOn(0, true))
+      Warn(Image.Line[0],
+           "the program starts in this data word, which does not run as instructions without error");
+    // Each half with the instruction line the run came from (0 from data)
+    // and whether that line jumped there.
+    struct TStep {
+      std::size_t Half;
+      std::uint32_t From;
+      bool Jumped;
+    };
+    std::vector<TStep> todo{{0, 0, false}};
+    std::bitset<Halves> warned;
+    while (!todo.empty()) {
+      const TStep step = todo.back();
+      todo.pop_back();
+      const std::size_t h = step.Half;
+      if (h >= Halves) continue;
+      if (Image.Kind[h] == THalfKind::Data && step.From != 0 && !warned[h] && !RunsOn(h, false)) {
+        warned.set(h);
+        Warn(step.From, (step.Jumped ? "jumps to " : "the run goes on from here into ") + DataHalf(h) + NotCode);
+      }
+      if (Reached[h]) continue;
+      Reached.set(h);
+      if (Image.Kind[h] == THalfKind::Faulty) continue;
+      const std::uint32_t source = IsInstruction(h) ? Image.Line[h]
+                                   : Image.Kind[h] == THalfKind::Data ? 0 : step.From;
+      std::uint8_t opcode;
+      std::uint16_t address;
+      Image.Decode(h, opcode, address);
+      const TInstruction* entry = opcode == 0 ? nullptr : FindByOpcode(opcode);
+      if (opcode != 0 && entry == nullptr) continue;  // UNKNOWN_COMMAND
+      if (entry == nullptr) {
+        if (address < MemorySize) todo.push_back({h + 1, source, false});
+        continue;
+      }
+      if (entry->Op == Opcode::Halt) continue;
+      if (entry->Role != TAddressRole::JumpTarget) {
+        if (address < MemorySize) todo.push_back({h + 1, source, false});
+        continue;
+      }
+      const bool conditional = entry->Op == Opcode::JumpPlusLeft || entry->Op == Opcode::JumpPlusRight;
+      if (conditional) todo.push_back({h + 1, source, false});
+      if (!Rewritten[h] && address < MemorySize)
+        todo.push_back({2u * address + (entry->Op == Opcode::JumpRight || entry->Op == Opcode::JumpPlusRight),
+                        source, true});
+    }
+  }
+
+  // The rules on each instruction's own address.
+  void Addresses() {
+    for (std::size_t h = 0; h < Halves; ++h) {
+      if (!IsInstruction(h) || Rewritten[h]) continue;
+      std::uint8_t opcode;
+      std::uint16_t address;
+      Image.Decode(h, opcode, address);
+      const TInstruction* entry = FindByOpcode(opcode);
+      if (entry == nullptr || entry->Role == TAddressRole::None || entry->Role == TAddressRole::JumpTarget)
+        continue;
+      const std::uint32_t line = Image.Line[h];
+      const std::string written = WrittenForm(opcode, address);
+      const std::string word = "M(" + AddressText(address) + ")";
+      if (address >= MemorySize) {
+        Warn(line, "names " + word + ", past the last word " + WordText(MemorySize - 1) +
+                       ": running it stops with ACCESS_VIOLATION");
+        continue;
+      }
+      const TEffects effects = EffectsOf(entry->Op);
+      if (effects.ReadsWord && !effects.WritesWord && !Image.Placed[address] && !Written[address] &&
+          !Image.Given[address]) {
+        Warn(line, "reads " + word +
+                       ", a word no line places, no instruction writes and no \"; given\" line names: "
+                       "it holds 0 after a Load");
+      }
+      if (entry->Op == Opcode::StoreLeftAddress || entry->Op == Opcode::StoreRightAddress) {
+        const bool right = entry->Op == Opcode::StoreRightAddress;
+        const std::size_t target = 2u * address + (right ? 1u : 0u);
+        if (!IsInstruction(target)) {
+          std::string reason = "writes the address of the " + std::string(right ? "right" : "left") +
+                               " instruction of word " + WordText(address) + ", which holds no instruction";
+          if (Image.Kind[target] == THalfKind::Data)
+            reason += ": " + LineWord(Image.Line[target]) + " places a data word there";
+          if (Image.Kind[target] != THalfKind::Faulty) Warn(line, std::move(reason));
+        }
+        continue;
+      }
+      const bool arithmetic = effects.ReadsWord && (effects.ReadsAC || effects.ReadsMQ);
+      const bool store = effects.WritesWord;
+      if ((arithmetic || store) && Image.HoldsInstructions(address) && !Loaded[address]) {
+        Warn(line, (store ? "overwrites the instructions of word " : "takes as a number the instructions of word ") +
+                       WordText(address) + " (" + InstructionLines(address) +
+                       "), and no instruction loads that word as data");
+      }
+    }
+  }
+
+  std::string InstructionLines(std::uint16_t word) const {
+    const std::uint32_t left = Image.Kind[2u * word] == THalfKind::Instruction ? Image.Line[2u * word] : 0;
+    const std::uint32_t right =
+        Image.Kind[2u * word + 1] == THalfKind::Instruction ? Image.Line[2u * word + 1] : 0;
+    if (left != 0 && right != 0) return "lines " + std::to_string(left) + " and " + std::to_string(right);
+    return LineWord(left != 0 ? left : right);
+  }
+
+  // A data word that nothing names, runs or may reach by a rewritten
+  // address. Address modification may reach any data word in a block of
+  // data lines that a rewritten instruction names or that a data word's
+  // value points into.
+  void UnnamedData() {
+    std::bitset<MemorySize> reachable;
+    if (ModifiesAddresses) {
+      auto markBlock = [&](std::uint32_t word) {
+        if (word >= MemorySize || Image.Kind[2u * word] != THalfKind::Data) return;
+        for (std::uint32_t w = word; w < MemorySize && Image.Kind[2u * w] == THalfKind::Data; ++w)
+          reachable.set(w);
+        for (std::uint32_t w = word; w-- > 0 && Image.Kind[2u * w] == THalfKind::Data;) reachable.set(w);
+      };
+      for (std::size_t h = 0; h < Halves; ++h) {
+        std::uint8_t opcode;
+        std::uint16_t address;
+        Image.Decode(h, opcode, address);
+        if (IsInstruction(h) && Rewritten[h]) markBlock(address);
+        if (Image.Kind[h] == THalfKind::Data && h % 2 == 1) markBlock(address);
+      }
+    }
+    // Machine code typed as data names words as its instructions do.
+    for (std::size_t h = 0; h < Halves; ++h) {
+      if (Image.Kind[h] != THalfKind::Data || !Reached[h]) continue;
+      std::uint8_t opcode;
+      std::uint16_t address;
+      Image.Decode(h, opcode, address);
+      const TInstruction* entry = FindByOpcode(opcode);
+      if (entry != nullptr && entry->Role != TAddressRole::None && address < MemorySize) Named.set(address);
+    }
+    for (std::uint32_t w = 0; w < MemorySize; ++w) {
+      if (Image.Kind[2u * w] != THalfKind::Data) continue;
+      if (Named[w] || reachable[w] || Reached[2u * w] || Reached[2u * w + 1] || Image.Given[w]) continue;
+      Warn(Image.Line[2u * w], "no instruction names the data word " + WordText(w) +
+                                   ", no run reaches it and no address modification can reach it");
+    }
+  }
+
+  // An "; expect" line that wants a word to end other than as loaded, when
+  // nothing can write it: no instruction, no machine code run from data,
+  // no rewritten address.
+  void ExpectedChanges() {
+    if (ModifiesAddresses) return;
+    std::bitset<MemorySize> written = Written;
+    for (std::size_t h = 0; h < Halves; ++h) {
+      if (!Reached[h] || IsInstruction(h)) continue;
+      std::uint8_t opcode;
+      std::uint16_t address;
+      Image.Decode(h, opcode, address);
+      if (const TInstruction* entry = FindByOpcode(opcode);
+          entry != nullptr && EffectsOf(entry->Op).WritesWord && address < MemorySize)
+        written.set(address);
+    }
+    for (const TExpectationLine& line : ExpectationLines(Lines)) {
+      if (!line.Expectation || line.Expectation->Kind != TExpectationKind::Word ||
+          line.Expectation->Target != TTarget::Memory)
+        continue;
+      const TExpectation& e = *line.Expectation;
+      if (e.Address >= MemorySize || written[e.Address]) continue;
+      const TWord& loaded = Image.Words[e.Address];
+      if (e.ByValue ? ToInt64(loaded) == e.Value : loaded.Bytes == e.Word.Bytes) continue;
+      Warn(static_cast<std::uint32_t>(line.Line),
+           "expects M(" + AddressText(e.Address) + ") to end other than as loaded, and no instruction writes it");
+    }
+  }
+};
+
+}  // namespace
+
+std::vector<TAddressWarning> FindAddressWarnings(std::span<const std::string> lines) {
+  auto image = std::make_unique<TImage>();
+  if (!BuildImage(lines, *image)) return {};
+  return TFinder(lines, *image).Find();
+}
+
+}  // namespace kestrin
