@@ -29,6 +29,8 @@ struct TImage {
   std::array<std::uint32_t, Halves> Line{};
   std::array<THalfKind, Halves> Kind{};
   std::bitset<MemorySize> Placed, Given;
+  // No line is faulty: what no instruction does, none does.
+  bool Complete = true;
 
   void Decode(std::size_t half, std::uint8_t& opcode, std::uint16_t& address) const {
     DecodeHalf(Words[half / 2], half % 2 == 1, opcode, address);
@@ -73,7 +75,10 @@ bool BuildImage(std::span<const std::string> lines, TImage& image) {
       image.Line[h] = line;
       image.Kind[h] = kind;
     }
-    if (!correct) continue;
+    if (!correct) {
+      image.Complete = false;
+      continue;
+    }
     NormalizeInto(s, lines[i]);
     if (place.Kind == TPlaceKind::Word) Assign(image.Words[place.Word], FromHexText(s));
     else EncodeInstruction(image.Words[place.Word], s, place.Kind == TPlaceKind::Right);
@@ -264,7 +269,7 @@ class TFinder {
         continue;
       }
       const TEffects effects = EffectsOf(entry->Op);
-      if (effects.ReadsWord && !effects.WritesWord && !Image.Placed[address] && !Written[address] &&
+      if (Image.Complete && effects.ReadsWord && !effects.WritesWord && !Image.Placed[address] && !Written[address] &&
           !Image.Given[address]) {
         Warn(line, "reads " + word +
                        ", a word no line places, no instruction writes and no \"; given\" line names: "
@@ -284,7 +289,7 @@ class TFinder {
       }
       const bool arithmetic = effects.ReadsWord && (effects.ReadsAC || effects.ReadsMQ);
       const bool store = effects.WritesWord;
-      if ((arithmetic || store) && Image.HoldsInstructions(address) && !Loaded[address]) {
+      if (Image.Complete && (arithmetic || store) && Image.HoldsInstructions(address) && !Loaded[address]) {
         Warn(line, (store ? "overwrites the instructions of word " : "takes as a number the instructions of word ") +
                        WordText(address) + " (" + InstructionLines(address) +
                        "), and no instruction loads that word as data");
@@ -305,6 +310,7 @@ class TFinder {
   // data lines that a rewritten instruction names or that a data word's
   // value points into.
   void UnnamedData() {
+    if (!Image.Complete) return;
     std::bitset<MemorySize> reachable;
     if (ModifiesAddresses) {
       auto markBlock = [&](std::uint32_t word) {
@@ -342,7 +348,7 @@ class TFinder {
   // nothing can write it: no instruction, no machine code run from data,
   // no rewritten address.
   void ExpectedChanges() {
-    if (ModifiesAddresses) return;
+    if (ModifiesAddresses || !Image.Complete) return;
     std::bitset<MemorySize> written = Written;
     for (std::size_t h = 0; h < Halves; ++h) {
       if (!Reached[h] || IsInstruction(h)) continue;

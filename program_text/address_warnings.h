@@ -18,10 +18,13 @@
 //   - STOR M(X,8:19) or STOR M(X,28:39) aims at a half that holds no
 //     instruction;
 //   - no instruction names a data word, no run reaches it as code and no
-//     address modification can reach it.
+//     address modification can reach it;
+//   - an "; expect" line wants a word to end other than as loaded, and
+//     nothing writes it.
 // An instruction whose address the program rewrites (a target of the
 // address stores, or of STOR M(X) into a word of instructions) is not judged
-// by its address, and a jump so rewritten is not followed.
+// by its address, and a jump so rewritten is not followed. While a line is
+// faulty, the rules on what no instruction does keep silent.
 #pragma once
 
 #include <cstddef>

@@ -76,6 +76,11 @@ const TRuleCase RuleCases[] = {
     {"array_walk",
      {"LOAD M($004)", "ADD M($003)", "STOR M($000,8:19)", "HALT", "$0000000005", "$0000000006",
       "$0000000007"}, 0, ""},
+    // A result nothing writes.
+    {"expected_word_nothing_writes",
+     {"; expect M($003) = 12", "LOAD M($002)", "ADD M($003)", "STOR M($004)", "HALT", "$0000000006",
+      "$0000000000"}, 1, "expects M($003) to end other than as loaded, and no instruction writes it"},
+    {"expected_word_as_loaded", {"; expect M($001) = 6", "LOAD M($001)", "HALT", "$0000000006"}, 0, ""},
     // A data word nothing names.
     {"unnamed_data_word", {"LOAD M($002)", "ADD M($004)", "STOR M($002)", "HALT", "$0000000005",
                             "$0000000006", "$0000000007"}, 6, "no instruction names the data word $003"},
@@ -83,6 +88,8 @@ const TRuleCase RuleCases[] = {
      {"LOAD M($003)", "STOR M($001,8:19)", "JUMP M($002,20:39)", "HALT", "$0000000000", "$0000000001"}, 0,
      ""},
 };
+
+void PrintTo(const TRuleCase& c, std::ostream* os) { *os << c.Name; }
 
 class Rule : public testing::TestWithParam<TRuleCase> {};
 
@@ -104,6 +111,10 @@ INSTANTIATE_TEST_SUITE_P(AddressWarnings, Rule, testing::ValuesIn(RuleCases),
 
 TEST(AddressWarnings, NoneAboutFaultyLinesOrATextThatDoesNotFit) {
   EXPECT_EQ(Warnings({"LOAD M($00F", "JUMP M($001,0:19)", "$12"}), "");
+  // The faulty line would have named the data word and read M($00F).
+  EXPECT_EQ(Warnings({"LOAD M($002)", "ADD M($003) ; add", "ADD M($00F)", "HALT", "$0000000005",
+                      "$0000000006"}),
+            "");
   EXPECT_EQ(Warnings({}), "");
   std::vector<std::string> tooLong(1025, "$0000000000");
   tooLong[0] = "LOAD M($FFF)";
