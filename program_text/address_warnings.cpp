@@ -46,10 +46,13 @@ void NoteGiven(std::string_view line, std::bitset<MemorySize>& given) {
   if (!s.starts_with(";GIVEN")) return;
   for (std::size_t at = s.find("M($"); at != std::string::npos; at = s.find("M($", at + 1)) {
     if (at + 7 > s.size() || s[at + 6] != ')') continue;
-    const std::string_view digits = std::string_view(s).substr(at + 3, 3);
-    if (!std::all_of(digits.begin(), digits.end(), IsHexDigit)) continue;
-    const auto word = static_cast<std::uint32_t>(std::stoul(std::string(digits), nullptr, 16));
-    if (word < MemorySize) given.set(word);
+    std::uint32_t word = 0;
+    bool hex = true;
+    for (std::size_t i = at + 3; i < at + 6; ++i) {
+      hex = hex && IsHexDigit(s[i]);
+      word = word * 16 + static_cast<std::uint32_t>(s[i] <= '9' ? s[i] - '0' : s[i] - 'A' + 10);
+    }
+    if (hex && word < MemorySize) given.set(word);
   }
 }
 
@@ -90,6 +93,14 @@ std::string WordText(std::uint32_t word) { return AddressText(static_cast<std::u
 
 std::string LineWord(std::uint32_t line) { return "line " + std::to_string(line); }
 
+// The parts one after the other: one loop, where each "+" of strings would
+// be code of its own.
+std::string Joined(std::initializer_list<std::string_view> parts) {
+  std::string text;
+  for (const std::string_view part : parts) text += part;
+  return text;
+}
+
 class TFinder {
  public:
   TFinder(std::span<const std::string> lines, const TImage& image) : Lines(lines), Image(image) {}
@@ -100,9 +111,14 @@ class TFinder {
     Addresses();
     UnnamedData();
     ExpectedChanges();
-    std::stable_sort(Warnings.begin(), Warnings.end(),
-                     [](const TAddressWarning& a, const TAddressWarning& b) { return a.Line < b.Line; });
-    return std::move(Warnings);
+    // In the order of their lines, each line's in the order of the rules: a
+    // count of each line's warnings gives each warning its place.
+    std::vector<std::size_t> first(Lines.size() + 2, 0);
+    for (const TAddressWarning& w : Warnings) ++first[w.Line + 1];
+    for (std::size_t line = 1; line < first.size(); ++line) first[line] += first[line - 1];
+    std::vector<TAddressWarning> sorted(Warnings.size());
+    for (TAddressWarning& w : Warnings) sorted[first[w.Line]++] = std::move(w);
+    return sorted;
   }
 
  private:
@@ -113,7 +129,9 @@ class TFinder {
   std::bitset<Halves> Rewritten, Reached;
   bool ModifiesAddresses = false;
 
-  void Warn(std::uint32_t line, std::string reason) { Warnings.push_back({line, std::move(reason)}); }
+  void Warn(std::uint32_t line, std::initializer_list<std::string_view> parts) {
+    Warnings.push_back({line, Joined(parts)});
+  }
 
   bool IsInstruction(std::size_t half) const { return Image.Kind[half] == THalfKind::Instruction; }
 
@@ -153,6 +171,39 @@ class TFinder {
     }
   }
 
+  // What running half h does next: it fails (an opcode that is no
+  // instruction, an address past memory that is no jump's), or goes on to
+  // none (a HALT, a jump past memory, a rewritten jump), one or two halves,
+  // each told whether a jump leads there.
+  struct TNext {
+    bool Fails = false;
+    std::size_t Count = 0;
+    std::array<std::size_t, 2> Half{};
+    std::array<bool, 2> Jump{};
+  };
+  TNext NextOf(std::size_t h) const {
+    TNext next;
+    std::uint8_t opcode;
+    std::uint16_t address;
+    Image.Decode(h, opcode, address);
+    const TInstruction* entry = FindByOpcode(opcode);
+    const auto add = [&next](std::size_t half, bool jump) {
+      next.Half[next.Count] = half;
+      next.Jump[next.Count++] = jump;
+    };
+    const bool jump = entry != nullptr && entry->Role == TAddressRole::JumpTarget;
+    if ((opcode != 0 && entry == nullptr) || (!jump && address >= MemorySize)) {
+      next.Fails = true;
+    } else if (!jump) {
+      if (entry == nullptr || entry->Op != Opcode::Halt) add(h + 1, false);
+    } else {
+      if (entry->Op == Opcode::JumpPlusLeft || entry->Op == Opcode::JumpPlusRight) add(h + 1, false);
+      if (!Rewritten[h] && address < MemorySize)
+        add(2u * address + (entry->Op == Opcode::JumpRight || entry->Op == Opcode::JumpPlusRight), true);
+    }
+    return next;
+  }
+
   // Whether the halves from half on, run as instructions, come without
   // error to an instruction line, a HALT or a jump past memory (or, when
   // pastMemoryEnds, to the end of memory), whichever way a conditional
@@ -169,25 +220,9 @@ class TFinder {
       }
       if (seen[h] || IsInstruction(h) || Image.Kind[h] == THalfKind::Faulty) continue;
       seen.set(h);
-      std::uint8_t opcode;
-      std::uint16_t address;
-      Image.Decode(h, opcode, address);
-      if (opcode == 0) {
-        if (address >= MemorySize) return false;
-        todo.push_back(h + 1);
-        continue;
-      }
-      const TInstruction* entry = FindByOpcode(opcode);
-      if (entry == nullptr) return false;
-      if (entry->Op == Opcode::Halt) continue;
-      if (entry->Role == TAddressRole::JumpTarget) {
-        if (address < MemorySize) todo.push_back(2u * address + (entry->Op == Opcode::JumpRight ||
-                                                                 entry->Op == Opcode::JumpPlusRight));
-        if (entry->Op == Opcode::JumpPlusLeft || entry->Op == Opcode::JumpPlusRight) todo.push_back(h + 1);
-        continue;
-      }
-      if (address >= MemorySize) return false;
-      todo.push_back(h + 1);
+      const TNext next = NextOf(h);
+      if (next.Fails) return false;
+      for (std::size_t i = 0; i < next.Count; ++i) todo.push_back(next.Half[i]);
     }
     return true;
   }
@@ -195,8 +230,8 @@ class TFinder {
   static constexpr char NotCode[] = ", which does not run as instructions on to an instruction line";
 
   std::string DataHalf(std::size_t half) const {
-    return "the data word " + WordText(static_cast<std::uint32_t>(half / 2)) + " (" +
-           LineWord(Image.Line[half]) + ")";
+    return Joined({"the data word ", WordText(static_cast<std::uint32_t>(half / 2)), " (",
+                   LineWord(Image.Line[half]), ")"});
   }
 
   // The halves the run reaches from the left half of word 0, and each way
@@ -204,7 +239,7 @@ class TFinder {
   void Flow() {
     if (Image.Kind[0] == THalfKind::Data && !RunsOn(0, true))
       Warn(Image.Line[0],
-           "the program starts in this data word, which does not run as instructions without error");
+           {"the program starts in this data word, which does not run as instructions without error"});
     // Each half with the instruction line the run came from (0 from data)
     // and whether that line jumped there.
     struct TStep {
@@ -221,32 +256,15 @@ class TFinder {
       if (h >= Halves) continue;
       if (Image.Kind[h] == THalfKind::Data && step.From != 0 && !warned[h] && !RunsOn(h, false)) {
         warned.set(h);
-        Warn(step.From, (step.Jumped ? "jumps to " : "the run goes on from here into ") + DataHalf(h) + NotCode);
+        Warn(step.From, {step.Jumped ? "jumps to " : "the run goes on from here into ", DataHalf(h), NotCode});
       }
-      if (Reached[h]) continue;
+      if (Reached[h] || Image.Kind[h] == THalfKind::Faulty) continue;
       Reached.set(h);
-      if (Image.Kind[h] == THalfKind::Faulty) continue;
       const std::uint32_t source = IsInstruction(h) ? Image.Line[h]
                                    : Image.Kind[h] == THalfKind::Data ? 0 : step.From;
-      std::uint8_t opcode;
-      std::uint16_t address;
-      Image.Decode(h, opcode, address);
-      const TInstruction* entry = opcode == 0 ? nullptr : FindByOpcode(opcode);
-      if (opcode != 0 && entry == nullptr) continue;  // UNKNOWN_COMMAND
-      if (entry == nullptr) {
-        if (address < MemorySize) todo.push_back({h + 1, source, false});
-        continue;
-      }
-      if (entry->Op == Opcode::Halt) continue;
-      if (entry->Role != TAddressRole::JumpTarget) {
-        if (address < MemorySize) todo.push_back({h + 1, source, false});
-        continue;
-      }
-      const bool conditional = entry->Op == Opcode::JumpPlusLeft || entry->Op == Opcode::JumpPlusRight;
-      if (conditional) todo.push_back({h + 1, source, false});
-      if (!Rewritten[h] && address < MemorySize)
-        todo.push_back({2u * address + (entry->Op == Opcode::JumpRight || entry->Op == Opcode::JumpPlusRight),
-                        source, true});
+      const TNext next = NextOf(h);
+      if (next.Fails) continue;
+      for (std::size_t i = 0; i < next.Count; ++i) todo.push_back({next.Half[i], source, next.Jump[i]});
     }
   }
 
@@ -261,38 +279,37 @@ class TFinder {
       if (entry == nullptr || entry->Role == TAddressRole::None || entry->Role == TAddressRole::JumpTarget)
         continue;
       const std::uint32_t line = Image.Line[h];
-      const std::string written = WrittenForm(opcode, address);
-      const std::string word = "M(" + AddressText(address) + ")";
+      const std::string word = Joined({"M(", AddressText(address), ")"});
       if (address >= MemorySize) {
-        Warn(line, "names " + word + ", past the last word " + WordText(MemorySize - 1) +
-                       ": running it stops with ACCESS_VIOLATION");
+        Warn(line, {"names ", word, ", past the last word ", WordText(MemorySize - 1),
+                    ": running it stops with ACCESS_VIOLATION"});
         continue;
       }
       const TEffects effects = EffectsOf(entry->Op);
       if (Image.Complete && effects.ReadsWord && !effects.WritesWord && !Image.Placed[address] && !Written[address] &&
           !Image.Given[address]) {
-        Warn(line, "reads " + word +
-                       ", a word no line places, no instruction writes and no \"; given\" line names: "
-                       "it holds 0 after a Load");
+        Warn(line, {"reads ", word,
+                    ", a word no line places, no instruction writes and no \"; given\" line names: "
+                    "it holds 0 after a Load"});
       }
       if (entry->Op == Opcode::StoreLeftAddress || entry->Op == Opcode::StoreRightAddress) {
         const bool right = entry->Op == Opcode::StoreRightAddress;
         const std::size_t target = 2u * address + (right ? 1u : 0u);
         if (!IsInstruction(target)) {
-          std::string reason = "writes the address of the " + std::string(right ? "right" : "left") +
-                               " instruction of word " + WordText(address) + ", which holds no instruction";
-          if (Image.Kind[target] == THalfKind::Data)
-            reason += ": " + LineWord(Image.Line[target]) + " places a data word there";
-          if (Image.Kind[target] != THalfKind::Faulty) Warn(line, std::move(reason));
+          const bool data = Image.Kind[target] == THalfKind::Data;
+          if (Image.Kind[target] != THalfKind::Faulty)
+            Warn(line, {"writes the address of the ", right ? "right" : "left", " instruction of word ",
+                        WordText(address), ", which holds no instruction", data ? ": " : "",
+                        data ? LineWord(Image.Line[target]) : "", data ? " places a data word there" : ""});
         }
         continue;
       }
       const bool arithmetic = effects.ReadsWord && (effects.ReadsAC || effects.ReadsMQ);
       const bool store = effects.WritesWord;
       if (Image.Complete && (arithmetic || store) && Image.HoldsInstructions(address) && !Loaded[address]) {
-        Warn(line, (store ? "overwrites the instructions of word " : "takes as a number the instructions of word ") +
-                       WordText(address) + " (" + InstructionLines(address) +
-                       "), and no instruction loads that word as data");
+        Warn(line, {store ? "overwrites the instructions of word " : "takes as a number the instructions of word ",
+                    WordText(address), " (", InstructionLines(address),
+                    "), and no instruction loads that word as data"});
       }
     }
   }
@@ -301,7 +318,7 @@ class TFinder {
     const std::uint32_t left = Image.Kind[2u * word] == THalfKind::Instruction ? Image.Line[2u * word] : 0;
     const std::uint32_t right =
         Image.Kind[2u * word + 1] == THalfKind::Instruction ? Image.Line[2u * word + 1] : 0;
-    if (left != 0 && right != 0) return "lines " + std::to_string(left) + " and " + std::to_string(right);
+    if (left != 0 && right != 0) return Joined({"lines ", std::to_string(left), " and ", std::to_string(right)});
     return LineWord(left != 0 ? left : right);
   }
 
@@ -339,8 +356,8 @@ class TFinder {
     for (std::uint32_t w = 0; w < MemorySize; ++w) {
       if (Image.Kind[2u * w] != THalfKind::Data) continue;
       if (Named[w] || reachable[w] || Reached[2u * w] || Reached[2u * w + 1] || Image.Given[w]) continue;
-      Warn(Image.Line[2u * w], "no instruction names the data word " + WordText(w) +
-                                   ", no run reaches it and no address modification can reach it");
+      Warn(Image.Line[2u * w], {"no instruction names the data word ", WordText(w),
+                                ", no run reaches it and no address modification can reach it"});
     }
   }
 
@@ -368,7 +385,7 @@ class TFinder {
       const TWord& loaded = Image.Words[e.Address];
       if (e.ByValue ? ToInt64(loaded) == e.Value : loaded.Bytes == e.Word.Bytes) continue;
       Warn(static_cast<std::uint32_t>(line.Line),
-           "expects M(" + AddressText(e.Address) + ") to end other than as loaded, and no instruction writes it");
+           {"expects M(", AddressText(e.Address), ") to end other than as loaded, and no instruction writes it"});
     }
   }
 };

@@ -15,6 +15,7 @@ import { placeholder } from '@codemirror/view';
 // The page's own aids and commands around the window.
 import {
   createCellAids, createFaultList, createLineStatus, editorUpdates, markFaultsWhenTypingPauses,
+  markWarningsWhenTypingPauses,
 } from './aids.js';
 import { startWork } from './work.js';
 import { createCyclePanel } from './cycle_panel.js';
@@ -174,6 +175,7 @@ async function start() {
   createFaultList(editor, byId('FaultsGB'), byId('FaultsL'));
   createLineStatus(editor, byId('LineL'));
   markFaultsWhenTypingPauses(editor, () => core.textFaults(text()));
+  markWarningsWhenTypingPauses(editor, () => core.textWarnings(text()));
   const instructionList = createInstructionList(core.instructions(), editor);
 
   // The page's one keymap (keys.js), in the order of the key list.
