@@ -450,7 +450,7 @@ TEST(Runner, HelpAndVersion) {
                            "--summary", "--trace", "--json", "--memory", "--version",
                            "5   ran past the end of memory", "6   an endless loop", "65  a \"; expect\" line that is no expectation",
                            "66  a file that cannot be read", "64  a wrong command line: nothing is run",
-                           "74  the report cannot be written"}) {
+                           "74  the report cannot be written", "warning: line N: reason"}) {
     EXPECT_TRUE(Contains(help.Out, part)) << part;
   }
   const TRunResult version = RunProgram({"--version"});
