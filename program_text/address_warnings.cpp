@@ -125,7 +125,10 @@ class TFinder {
   std::span<const std::string> Lines;
   const TImage& Image;
   std::vector<TAddressWarning> Warnings;
-  std::bitset<MemorySize> Named, Written, Loaded;
+  // AsData: words that an instruction loads, or that one computes with and
+  // one stores back into: the address-modification idiom treats a word of
+  // instructions so.
+  std::bitset<MemorySize> Named, Written, AsData;
   std::bitset<Halves> Rewritten, Reached;
   bool ModifiesAddresses = false;
 
@@ -138,6 +141,7 @@ class TFinder {
   // What the instructions of the text name, write and load, and which of
   // their halves the program rewrites.
   void NoteNames() {
+    std::bitset<MemorySize> counted, stored;
     for (std::size_t h = 0; h < Halves; ++h) {
       if (!IsInstruction(h)) continue;
       std::uint8_t opcode;
@@ -148,14 +152,15 @@ class TFinder {
       Named.set(address);
       const TEffects effects = EffectsOf(entry->Op);
       if (effects.WritesWord) Written.set(address);
-      if (effects.ReadsWord && !effects.WritesWord && !effects.ReadsAC && !effects.ReadsMQ)
-        Loaded.set(address);
+      if (effects.ReadsWord && !effects.WritesWord) (effects.ReadsAC || effects.ReadsMQ ? counted : AsData).set(address);
+      if (entry->Op == Opcode::Store) stored.set(address);
       if (entry->Op == Opcode::StoreLeftAddress || entry->Op == Opcode::StoreRightAddress) {
         Rewritten.set(2u * address + (entry->Op == Opcode::StoreRightAddress ? 1u : 0u));
         ModifiesAddresses = true;
       }
     }
-    // STOR M(X) into a word of instructions that is loaded as data: the
+    AsData |= counted & stored;
+    // STOR M(X) into a word of instructions that is treated as data: the
     // address-modification idiom rewrites both of its halves.
     for (std::size_t h = 0; h < Halves; ++h) {
       if (!IsInstruction(h)) continue;
@@ -163,7 +168,7 @@ class TFinder {
       std::uint16_t address;
       Image.Decode(h, opcode, address);
       if (opcode != Code(Opcode::Store) || address >= MemorySize) continue;
-      if (Image.HoldsInstructions(address) && Loaded[address]) {
+      if (Image.HoldsInstructions(address) && AsData[address]) {
         Rewritten.set(2u * address);
         Rewritten.set(2u * address + 1);
         ModifiesAddresses = true;
@@ -306,10 +311,10 @@ class TFinder {
       }
       const bool arithmetic = effects.ReadsWord && (effects.ReadsAC || effects.ReadsMQ);
       const bool store = effects.WritesWord;
-      if (Image.Complete && (arithmetic || store) && Image.HoldsInstructions(address) && !Loaded[address]) {
+      if (Image.Complete && (arithmetic || store) && Image.HoldsInstructions(address) && !AsData[address]) {
         Warn(line, {store ? "overwrites the instructions of word " : "takes as a number the instructions of word ",
                     WordText(address), " (", InstructionLines(address),
-                    "), and no instruction loads that word as data"});
+                    "), and no instruction loads that word as data, nor computes with it and stores it back"});
       }
     }
   }

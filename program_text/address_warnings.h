@@ -14,7 +14,8 @@
 //     does not run as instructions, without error, on to an instruction
 //     line; the program's first word is such a data word;
 //   - an arithmetic instruction or STOR M(X) names a word of instructions
-//     that no instruction loads as data;
+//     that the program treats as data nowhere else: none loads it, and none
+//     computes with it and stores it back;
 //   - STOR M(X,8:19) or STOR M(X,28:39) aims at a half that holds no
 //     instruction;
 //   - no instruction names a data word, no run reaches it as code and no

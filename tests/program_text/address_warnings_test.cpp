@@ -67,6 +67,9 @@ const TRuleCase RuleCases[] = {
     {"address_modification_idiom",
      {"LOAD M($002)", "ADD M($003)", "STOR M($002)", "JUMP M($002,0:19)", "LOAD M($004)", "HALT",
       "$0000000001", "$0000000009"}, 0, ""},
+    {"address_modification_by_adding_to_the_instruction",
+     {"LOAD M($003)", "ADD M($002)", "STOR M($002)", "JUMP M($002,0:19)", "LOAD M($004)", "HALT",
+      "$0000000001", "$0000000009"}, 0, ""},
     // The address stores.
     {"address_store_into_data", {"LOAD M($002)", "STOR M($002,8:19)", "HALT", "$0000000005"}, 2,
      "writes the address of the left instruction of word $002, which holds no instruction: line 4 places "
