@@ -145,9 +145,13 @@ describe('the address warnings', () => {
     assert.deepEqual(await marks(page), {
       gutter: [[2, warning.reason, 'rgb(240, 170, 0)']], lines: [['ADD M($00F)', warning.reason]],
     });
+    // The list under the editor names it; choosing it takes the cursor there.
+    assert.deepEqual(await page.$$eval('#WarningsL button', (buttons) => buttons.map((b) => b.textContent)),
+      [`Line 2: ${warning.reason}`]);
+    assert.equal(await page.isVisible('#FaultsGB'), false);
+    await page.click('#WarningsL button');
     // The line under the editor tells it for the cursor's line.
-    await page.click('#TextRE .cm-line >> nth=1');
-    assert.match(await page.textContent('#LineL'), /address warning: reads M\(\$00F\)/);
+    assert.match(await page.textContent('#LineL'), /^Line 2, .*address warning: reads M\(\$00F\)/);
     // Check's report is as it was, and the mark stays beside it.
     assert.equal((await command(page, 'CheckButton', { message: true })).text, 'The text of program is correct');
     assert.equal((await marks(page)).gutter.length, 1);
@@ -162,6 +166,7 @@ describe('the address warnings', () => {
     assert.deepEqual(await marks(page), { gutter: [], lines: [] });
     await page.waitForTimeout(1200);
     assert.deepEqual(await marks(page), { gutter: [], lines: [] });
+    assert.equal(await page.isVisible('#WarningsGB'), false);
   });
 });
 

@@ -187,13 +187,14 @@ export function createCellAids({ registersGrid, memoryGrid, panel, reading, told
   };
 }
 
-// The faulty lines as the editor marks them, listed with their reasons in
-// the list element (hidden, with its box, while there are none); choosing
-// one takes the editor's cursor to its line.
-export function createFaultList(editor, box, list) {
+// The faulty lines as the editor marks them (or the lines marked() gives,
+// the address warnings' as well), listed with their reasons in the list
+// element (hidden, with its box, while there are none); choosing one takes
+// the editor's cursor to its line.
+export function createFaultList(editor, box, list, marked = () => editor.faults()) {
   let shown = '[]';
   const draw = () => {
-    const faults = editor.faults();
+    const faults = marked();
     const text = JSON.stringify(faults);
     if (text === shown) return;
     shown = text;

@@ -395,6 +395,14 @@ export function createEditor(parent, places, breakpointsAfterEdit, more = []) {
       });
       return found;
     },
+    // The address warnings as marked now: [{ line, reason }].
+    warnings() {
+      const found = [];
+      view.state.field(warningsField).between(0, view.state.doc.length, (from, to, mark) => {
+        found.push({ line: view.state.doc.lineAt(from).number, reason: mark.reason });
+      });
+      return found;
+    },
     // What the gutter and the highlights tell of line n (from 1): its cell,
     // whether it holds a breakpoint, its fault's and its address warnings'
     // reasons ('' for none) and whether it placed the next instruction.

@@ -173,6 +173,7 @@ async function start() {
   panels = [toolBar, editor, view, lastStep, cyclePanel, watched, history, aids, checks];
   // The faulty lines and the cursor's line follow the editor (aids.js).
   createFaultList(editor, byId('FaultsGB'), byId('FaultsL'));
+  createFaultList(editor, byId('WarningsGB'), byId('WarningsL'), () => editor.warnings());
   createLineStatus(editor, byId('LineL'));
   markFaultsWhenTypingPauses(editor, () => core.textFaults(text()));
   markWarningsWhenTypingPauses(editor, () => core.textWarnings(text()));
