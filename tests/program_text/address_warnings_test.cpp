@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -139,12 +141,27 @@ std::string ReadBytes(const fs::path& path) {
   return bytes.str();
 }
 
+// A listing's line as the gutter shows it ("     2 000:L LOAD M($002)"):
+// the line after its number and cell column, or nothing when it is none.
+std::optional<std::string> ListedLine(const std::string& line) {
+  const std::size_t number = line.find_first_not_of(' ');
+  if (number == std::string::npos || !std::isdigit(static_cast<unsigned char>(line[number]))) return {};
+  const std::size_t end = line.find_first_not_of("0123456789", number);
+  if (end == std::string::npos || line[end] != ' ' || line.size() < end + 7) return {};
+  return line.substr(end + 7);
+}
+
 // The programs a document shows: each block of lines indented by four
-// blanks that Check calls correct and that holds an instruction.
+// blanks, or such a listing of lines with the gutter beside them, that
+// Check calls correct and that holds an instruction.
 std::vector<std::vector<std::string>> DocumentPrograms(const fs::path& path) {
   std::vector<std::vector<std::string>> programs;
   std::vector<std::string> block;
   auto close = [&] {
+    std::vector<std::string> listed;
+    for (const std::string& line : block)
+      if (const std::optional<std::string> text = ListedLine(line)) listed.push_back(*text);
+    if (!block.empty() && listed.size() == block.size()) block = listed;
     const bool hasInstruction = std::any_of(block.begin(), block.end(), [](const std::string& l) {
       const std::string s = NormalizeLine(l);
       return !s.empty() && s[0] != ';' && s[0] != '$';
@@ -171,7 +188,7 @@ TEST(AddressWarnings, NoneOnTheSamplesAndTheDocumentsPrograms) {
       EXPECT_EQ(Warnings(lines), "") << document << ":\n" << lines[0];
       ++programs;
     }
-  EXPECT_GE(programs, 16u);
+  EXPECT_GE(programs, 18u);
 }
 
 // Each sample with one address field moved by one word, up or down, where
