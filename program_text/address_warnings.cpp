@@ -131,6 +131,10 @@ class TFinder {
   std::bitset<MemorySize> Named, Written, AsData;
   std::bitset<Halves> Rewritten, Reached;
   bool ModifiesAddresses = false;
+  // An address store, or a STOR M(X) into a word of instructions.
+  bool WritesCode = false;
+  // How many instructions name each word.
+  std::array<std::uint16_t, MemorySize> Namings{};
 
   void Warn(std::uint32_t line, std::initializer_list<std::string_view> parts) {
     Warnings.push_back({line, Joined(parts)});
@@ -150,14 +154,16 @@ class TFinder {
       const TInstruction* entry = FindByOpcode(opcode);
       if (entry == nullptr || entry->Role == TAddressRole::None || address >= MemorySize) continue;
       Named.set(address);
+      ++Namings[address];
       const TEffects effects = EffectsOf(entry->Op);
       if (effects.WritesWord) Written.set(address);
       if (effects.ReadsWord && !effects.WritesWord) (effects.ReadsAC || effects.ReadsMQ ? counted : AsData).set(address);
       if (entry->Op == Opcode::Store) stored.set(address);
       if (entry->Op == Opcode::StoreLeftAddress || entry->Op == Opcode::StoreRightAddress) {
         Rewritten.set(2u * address + (entry->Op == Opcode::StoreRightAddress ? 1u : 0u));
-        ModifiesAddresses = true;
+        ModifiesAddresses = WritesCode = true;
       }
+      if (entry->Op == Opcode::Store && Image.HoldsInstructions(address)) WritesCode = true;
     }
     AsData |= counted & stored;
     // STOR M(X) into a word of instructions that is treated as data: the
@@ -311,6 +317,12 @@ class TFinder {
       }
       const bool arithmetic = effects.ReadsWord && (effects.ReadsAC || effects.ReadsMQ);
       const bool store = effects.WritesWord;
+      if (Image.Complete && !arithmetic && !store && !WritesCode && Namings[address] == 1 &&
+          Image.HoldsInstructions(address)) {
+        Warn(line, {"loads as a number the instructions of word ", WordText(address), " (",
+                    InstructionLines(address), "), which no other instruction names, in a program that changes "
+                    "no instruction"});
+      }
       if (Image.Complete && (arithmetic || store) && Image.HoldsInstructions(address) && !AsData[address]) {
         Warn(line, {store ? "overwrites the instructions of word " : "takes as a number the instructions of word ",
                     WordText(address), " (", InstructionLines(address),

@@ -15,7 +15,9 @@
 //     line; the program's first word is such a data word;
 //   - an arithmetic instruction or STOR M(X) names a word of instructions
 //     that the program treats as data nowhere else: none loads it, and none
-//     computes with it and stores it back;
+//     computes with it and stores it back; a load of a word of instructions
+//     that no other instruction names, in a program that changes no
+//     instruction;
 //   - STOR M(X,8:19) or STOR M(X,28:39) aims at a half that holds no
 //     instruction;
 //   - no instruction names a data word, no run reaches it as code and no

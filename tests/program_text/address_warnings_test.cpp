@@ -66,6 +66,10 @@ const TRuleCase RuleCases[] = {
      "takes as a number the instructions of word $001 (lines 3 and 4)"},
     {"stores_over_instructions", {"LOAD M($002)", "STOR M($000)", "HALT", "$0000000005"}, 2,
      "overwrites the instructions of word $000 (lines 1 and 2)"},
+    {"loads_instruction_word", {"LOAD M($001)", "ADD M($002)", "STOR M($002)", "HALT", "$0000000005"}, 1,
+     "loads as a number the instructions of word $001 (lines 3 and 4), which no other instruction names"},
+    {"loads_instruction_word_another_names",
+     {"LOAD M($002)", "$0000000007", "ADD M($002)"}, 0, ""},
     {"address_modification_idiom",
      {"LOAD M($002)", "ADD M($003)", "STOR M($002)", "JUMP M($002,0:19)", "LOAD M($004)", "HALT",
       "$0000000001", "$0000000009"}, 0, ""},
@@ -219,7 +223,7 @@ TEST(AddressWarnings, CatchSlipsOfOneWordInTheSamples) {
   const double share = 100.0 * static_cast<double>(caught) / static_cast<double>(mutants);
   std::printf("address warnings catch %zu of %zu one-word slips in the samples' addresses: %.1f%%\n",
               caught, mutants, share);
-  EXPECT_GE(share, 40.0) << "the warnings caught fewer slips than they did";
+  EXPECT_GE(share, 45.0) << "the warnings caught fewer slips than they did";
 }
 
 }  // namespace
