@@ -341,8 +341,8 @@ class TFinder {
 
   // A data word that nothing names, runs or may reach by a rewritten
   // address. Address modification may reach any data word in a block of
-  // data lines that a rewritten instruction names or that a data word's
-  // value points into.
+  // data lines that a rewritten instruction names or that either half of a
+  // data word points into.
   void UnnamedData() {
     if (!Image.Complete) return;
     std::bitset<MemorySize> reachable;
@@ -358,7 +358,9 @@ class TFinder {
         std::uint16_t address;
         Image.Decode(h, opcode, address);
         if (IsInstruction(h) && Rewritten[h]) markBlock(address);
-        if (Image.Kind[h] == THalfKind::Data && h % 2 == 1) markBlock(address);
+        // Either half: a pointer's low 12 bits, or a template instruction's
+        // address.
+        if (Image.Kind[h] == THalfKind::Data) markBlock(address);
       }
     }
     // Machine code typed as data names words as its instructions do.
