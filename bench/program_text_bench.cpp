@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "machine/ias.h"
+#include "program_text/address_warnings.h"
 #include "program_text/checker.h"
 #include "program_text/loader.h"
 
@@ -60,5 +61,22 @@ BENCHMARK(BM_LoadProgram)
     ->Arg(2048)
     ->Unit(benchmark::kMicrosecond)
     ->Complexity(benchmark::oN);
+
+}  // namespace
+
+namespace {
+
+// The address warnings of a text that fills memory: 1024 instruction lines
+// of every address role, then 512 data words, the editor's text at its
+// largest, since the editor asks for them on every edit.
+void BM_FindAddressWarnings(benchmark::State& state) {
+  static const char* const kinds[] = {"LOAD M($300)", "ADD M($3FF)", "JUMP+ M($010,0:19)",
+                                      "STOR M($301)", "STOR M($001,8:19)", "SUB M($123)"};
+  std::vector<std::string> lines;
+  for (int i = 0; i < 1024; ++i) lines.emplace_back(kinds[i % 6]);
+  for (int i = 0; i < 512; ++i) lines.emplace_back("$00 00 00 00 2A");
+  for (auto _ : state) benchmark::DoNotOptimize(kestrin::FindAddressWarnings(lines));
+}
+BENCHMARK(BM_FindAddressWarnings)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

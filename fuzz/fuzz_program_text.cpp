@@ -9,7 +9,8 @@
 //    never holds more than 65535 records, Count matching the records;
 //  - undoing every step gives back the machine as the load left it, word for
 //    word;
-//  - a file Open accepts, saved, opens again as the same lines.
+//  - a file Open accepts, saved, opens again as the same lines;
+//  - each address warning names a line of the text, in order, with a reason.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "fuzz/invariant.h"
+#include "program_text/address_warnings.h"
 #include "program_text/checker.h"
 #include "program_text/loader.h"
 #include "program_text/text_file.h"
@@ -48,6 +50,12 @@ std::vector<std::string> SplitAtLineFeed(std::string_view bytes) {
 void Exercise(const std::vector<std::string>& lines) {
   const std::string report = CheckProgram(lines);
   Require(report.starts_with("The text of program is "), "CheckProgram gave no report");
+  std::size_t last = 1;
+  for (const TAddressWarning& warning : FindAddressWarnings(lines)) {
+    Require(warning.Line >= last && warning.Line <= lines.size() && !warning.Reason.empty(),
+            "an address warning named no line of the text, or out of order, or gave no reason");
+    last = warning.Line;
+  }
 
   // On the heap, so that ASan's red zones surround the machine.
   const auto machine = std::make_unique<TIAS>();

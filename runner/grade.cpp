@@ -182,6 +182,7 @@ TFileResult GradeLines(TIAS& machine, std::string name, const std::vector<std::s
                        const TRunOptions& options, TStepObserver* observer) {
   TFileResult result;
   result.File = std::move(name);
+  result.Warnings = FindAddressWarnings(lines);
 
   const TTextCheck check = CheckText(lines);
   if (!check.Correct()) {

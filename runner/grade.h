@@ -15,6 +15,7 @@
 
 #include "machine/ias.h"
 #include "machine/loop_finder.h"
+#include "program_text/address_warnings.h"
 #include "program_text/checker.h"
 #include "program_text/expectations.h"
 
@@ -130,6 +131,9 @@ struct TFileResult {
   // run that finished or ran past memory.
   std::string Message;
   std::vector<TFaultyLine> Faults;  // for TOutcome::FaultyText
+  // The addresses that are almost surely slips, of any text read; they
+  // change no status.
+  std::vector<TAddressWarning> Warnings;
   ErrorCode Error = NoError;
 
   bool Ran = false;  // everything below describes a run

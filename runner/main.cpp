@@ -49,6 +49,10 @@ the window shows it; the trace of an endless run ends with its first round.
 one that is no expectation is reported with its line and why (status 65).
 Without it, how many files hold such lines is said on standard error.
 
+Each report also lists the addresses that are almost surely slips, as the
+window's editor marks them ("warning: line N: reason"; in the JSON
+"warnings": [{"line": N, "reason": ...}]); they change no status.
+
 A FILE whose name begins with "-" is given after "--": kestrin-run -- -a.txt;
 before it, a name that reads as an option and names a file is refused.
 

@@ -131,6 +131,8 @@ void AppendTextReport(std::string& out, const TFileResult& r, const TRunOptions&
     out += EscapedText(CheckResultText(e.Result, e.Found.Text, LinePrefix(e) + e.Problem));
     out += '\n';
   }
+  for (const TAddressWarning& w : r.Warnings)
+    out += "warning: line " + std::to_string(w.Line) + ": " + EscapedText(w.Reason) + '\n';
   if (options.Memory && !r.Memory.empty()) {
     out += "memory:\n";
     AppendMemoryGrid(out, r.Memory);
@@ -299,6 +301,9 @@ nlohmann::ordered_json ToJson(const TFileResult& r, const TRunOptions& options) 
     }
     j["faults"] = std::move(faults);
   }
+  nlohmann::ordered_json warnings = nlohmann::ordered_json::array();
+  for (const TAddressWarning& w : r.Warnings) warnings.push_back({{"line", w.Line}, {"reason", w.Reason}});
+  j["warnings"] = std::move(warnings);
   if (r.Error != NoError) j["error"] = ErrorName(r.Error);
   if (r.Outcome == TOutcome::Finished && r.Ran) {
     j["ended_by"] = {{"cell", CellText(r.EndPC, r.EndRight)},

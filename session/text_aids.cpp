@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "machine/instructions.h"
+#include "program_text/address_warnings.h"
 #include "program_text/checker.h"
 #include "program_text/line_tokens.h"
 
@@ -20,6 +21,13 @@ std::vector<TTextFault> TextFaults(std::span<const std::string> lines) {
   std::vector<TTextFault> faults;
   for (TFaultyLine& fault : CheckText(lines).Faults) faults.push_back({fault.Number, std::move(fault.Reason)});
   return faults;
+}
+
+std::vector<TTextWarning> TextWarnings(std::span<const std::string> lines) {
+  std::vector<TTextWarning> warnings;
+  for (TAddressWarning& warning : FindAddressWarnings(lines))
+    warnings.push_back({warning.Line, std::move(warning.Reason)});
+  return warnings;
 }
 
 std::vector<TInstructionRow> InstructionRows() {

@@ -1,6 +1,6 @@
 // What a front-end shows of the program text as it is typed, and of the
 // instruction set beside it: the tokens each line is coloured by, the faulty
-// lines as Check marks them, and the instruction table's rows as a list to
+// lines as Check marks them, the addresses that are almost surely slips, and the instruction table's rows as a list to
 // choose from. Free functions over the program text; no session holds them.
 #pragma once
 
@@ -29,6 +29,16 @@ struct TTextFault {
   std::string Reason;
 };
 std::vector<TTextFault> TextFaults(std::span<const std::string> lines);
+
+// An address that is almost surely a slip (program_text/
+// address_warnings.h): its line from 1 and why, in plain words. Beside
+// Check, never part of its report; cheap enough for every edit of a text
+// that fills memory.
+struct TTextWarning {
+  std::size_t Line = 0;
+  std::string Reason;
+};
+std::vector<TTextWarning> TextWarnings(std::span<const std::string> lines);
 
 // One row of the instruction table as a list shows it: the opcode in
 // hexadecimal ("$0B"), the written form (X for the address), what it does

@@ -12,6 +12,7 @@
 
 #include "session/accessible_names.h"
 #include "session/session.h"
+#include "session/text_aids.h"
 #include "ui/fonts.h"
 
 namespace kestrin {
@@ -29,6 +30,12 @@ class TGutter : public QWidget {
   void mousePressEvent(QMouseEvent* event) override {
     if (event->button() == Qt::LeftButton) Editor->GutterClicked(event->position().toPoint().y());
   }
+  bool event(QEvent* event) override {
+    if (event->type() != QEvent::ToolTip) return QWidget::event(event);
+    auto* help = static_cast<QHelpEvent*>(event);
+    Editor->ShowLineToolTip(Editor->LineAt(help->pos().y()), help->globalPos(), this);
+    return true;
+  }
 
  private:
   TProgramEditor* Editor;
@@ -44,6 +51,8 @@ struct TFaultData : QTextBlockUserData {
 };
 
 const QColor BreakpointColour(220, 40, 40);
+// An address warning's triangle: amber, of its own beside the faults' red.
+const QColor WarningColour(240, 170, 0);
 // The gutter's font: 11-pixel digits, narrow, so that four-digit numbers
 // and any cell fit in a strip that leaves an 18-character instruction room
 // on one line of the 241-pixel editor.
@@ -76,7 +85,12 @@ std::vector<TGutterEntry> GutterEntries(std::span<const std::string> lines) {
   std::vector<TGutterEntry> gutter;
   gutter.reserve(lines.size());
   for (const TGutterLine& line : GutterLines(lines))
-    gutter.push_back({QString::fromLatin1(line.Cell), line.Instruction});
+    gutter.push_back({QString::fromLatin1(line.Cell), line.Instruction, {}});
+  for (const TTextWarning& warning : TextWarnings(lines)) {
+    QString& text = gutter[warning.Line - 1].Warning;
+    if (!text.isEmpty()) text += QLatin1Char('\n');
+    text += QString::fromStdString(warning.Reason);
+  }
   return gutter;
 }
 
@@ -223,6 +237,17 @@ void TProgramEditor::PaintGutter(QPaintEvent* event) {
       if (static_cast<std::size_t>(line) <= Lines.size())
         painter.drawText(QRect(columns.Cell, top + textTop, columns.CellWidth, metrics.height()),
                          Qt::AlignLeft | Qt::AlignTop, Lines[static_cast<std::size_t>(n)].Cell);
+      if (static_cast<std::size_t>(line) <= Lines.size() && !Lines[static_cast<std::size_t>(n)].Warning.isEmpty()) {
+        // A triangle round the breakpoint's place, so that both show.
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(WarningColour, 1.5));
+        painter.setBrush(Qt::NoBrush);
+        const double middle = top + row / 2.0;
+        const double half = (DotColumn - 1) / 2.0;
+        const QPointF corners[3] = {{DotColumn / 2.0, middle - half}, {DotColumn / 2.0 + half, middle + half},
+                                    {DotColumn / 2.0 - half, middle + half}};
+        painter.drawPolygon(corners, 3);
+      }
       if (holds(line)) {
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
@@ -235,6 +260,28 @@ void TProgramEditor::PaintGutter(QPaintEvent* event) {
     block = block.next();
     top = bottom;
   }
+}
+
+QString TProgramEditor::WarningOf(int line) const {
+  return line >= 1 && static_cast<std::size_t>(line) <= Lines.size()
+             ? Lines[static_cast<std::size_t>(line) - 1].Warning
+             : QString();
+}
+
+int TProgramEditor::LineAt(int y) const {
+  const QTextBlock block = cursorForPosition(QPoint(0, y)).block();
+  const QRectF area = blockBoundingGeometry(block).translated(contentOffset());
+  // Below the last line the nearest block is no line under the mouse.
+  return block.isValid() && y >= area.top() && y < area.bottom() ? block.blockNumber() + 1 : 0;
+}
+
+void TProgramEditor::ShowLineToolTip(int line, const QPoint& globalPos, QWidget* over) {
+  QString text;
+  if (const QString* reason = line >= 1 ? FaultOf(BlockOfLine(line)) : nullptr) text = *reason;
+  if (const QString warning = WarningOf(line); !warning.isEmpty())
+    text += (text.isEmpty() ? QString() : QStringLiteral("\n")) + warning;
+  if (text.isEmpty()) QToolTip::hideText();
+  else QToolTip::showText(globalPos, PlainToolTip(text), over);
 }
 
 void TProgramEditor::GutterClicked(int y) {
@@ -426,13 +473,7 @@ QList<QTextEdit::ExtraSelection> TProgramEditor::Selections() {
 bool TProgramEditor::viewportEvent(QEvent* event) {
   if (event->type() == QEvent::ToolTip) {
     auto* help = static_cast<QHelpEvent*>(event);
-    const QTextBlock under = cursorForPosition(help->pos()).block();
-    // Below the last line the nearest block is no line under the mouse.
-    const bool onLine =
-        blockBoundingGeometry(under).translated(contentOffset()).contains(help->pos());
-    const QString* reason = FaultOf(under);
-    if (onLine && reason != nullptr) QToolTip::showText(help->globalPos(), PlainToolTip(*reason), viewport());
-    else QToolTip::hideText();
+    ShowLineToolTip(LineAt(help->pos().y()), help->globalPos(), viewport());
     return true;
   }
   return QPlainTextEdit::viewportEvent(event);

@@ -1,9 +1,10 @@
 // The program editor: a plain-text editor with a gutter at its left edge, in
 // the manner of Qt's Code Editor example. For every line the gutter shows its
-// number and the cell that Load places it in, and a dot for a breakpoint; a
-// faulty line's number is red and underlined. The next instruction's line
-// and the faulty lines are extra selections. Its accessible description is
-// the cursor's line as the gutter tells it.
+// number and the cell that Load places it in, a dot for a breakpoint and a
+// triangle for a line with an address warning (its reasons in the tooltips of
+// the mark and the line); a faulty line's number is red and underlined. The
+// next instruction's line and the faulty lines are extra selections. Its
+// accessible description is the cursor's line as the gutter tells it.
 //
 // A program line is a text block, as EditorLines reads it: line n is block
 // n - 1. The editor only draws what it is given per line; where a line goes
@@ -28,6 +29,7 @@ namespace kestrin {
 struct TGutterEntry {
   QString Cell;              // "000:L", "001", or empty
   bool Instruction = false;  // may hold a breakpoint
+  QString Warning;           // why an address of the line is almost surely a slip, or empty
 };
 std::vector<TGutterEntry> GutterEntries(std::span<const std::string> lines);
 
@@ -106,6 +108,8 @@ class TProgramEditor : public QPlainTextEdit {
   // them. The gutter is as wide as they are.
   TGutterColumns GutterColumns() const;
   int GutterWidth() const;
+  // The address warnings of line (from 1), marked in the gutter, or empty.
+  QString WarningOf(int line) const;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -116,6 +120,9 @@ class TProgramEditor : public QPlainTextEdit {
 
   void PaintGutter(QPaintEvent* event);
   void GutterClicked(int y);
+  // The line (from 1) at the gutter's or the viewport's height y, or 0.
+  int LineAt(int y) const;
+  void ShowLineToolTip(int line, const QPoint& globalPos, QWidget* over);
   void TextChanged(int position, int removed, int added);
   void MoveBreakpoints(int position, int removed, int added);
   // The only way selections reach Qt: ApplySelections hands them over at

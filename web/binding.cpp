@@ -846,3 +846,29 @@ EMSCRIPTEN_KEEPALIVE std::size_t kestrin_text_faults(std::size_t size) {
 }
 EMSCRIPTEN_KEEPALIVE std::size_t kestrin_instructions() { return Buffers.Answer(kestrin::InstructionsReply()); }
 }
+
+// The address warnings of the text: [{ line, reason }], in the order of
+// their lines.
+namespace kestrin {
+namespace {
+TText WarningsReply(std::string_view text) {
+  TText out;
+  out += '[';
+  for (const TTextWarning& warning : TextWarnings(Lines(text))) {
+    out += '{';
+    AppendNumber(out, "line", static_cast<long long>(warning.Line));
+    AppendField(out, "reason", warning.Reason);
+    Close(out, '}');
+    out += ',';
+  }
+  Close(out, ']');
+  return out;
+}
+}  // namespace
+}  // namespace kestrin
+
+extern "C" {
+EMSCRIPTEN_KEEPALIVE std::size_t kestrin_text_warnings(std::size_t size) {
+  return Buffers.Answer(kestrin::WarningsReply(Buffers.Text(size)));
+}
+}

@@ -216,3 +216,9 @@ Object.assign(Module, {
   // written with X for the address.
   instructions: () => reply(_kestrin_instructions()),
 });
+
+Object.assign(Module, {
+  // The addresses of a text (every line followed by "\n") that are almost
+  // surely slips: [{ line, reason }], in the order of their lines.
+  textWarnings: (text) => reply(_kestrin_text_warnings(put(text))),
+});

@@ -55,6 +55,37 @@ TEST(Runner, FinishingProgramShowsItsEndState) {
   EXPECT_EQ(run.Err, "");
 }
 
+// The sum with its ADD one word off, onto the result word: it finishes as
+// before, with the same status, and the warning is listed with its line, in
+// the text and in the JSON.
+TEST(Runner, ListsAddressWarningsWithoutChangingTheStatus) {
+  TScratchDir dir;
+  std::vector<std::string> lines = kestrin::test::SumLines;
+  lines[2] = "ADD M($004)";
+  std::string text;
+  for (const std::string& line : lines) (text += line) += '\n';
+  const std::string file = dir.Write("slip.txt", text);
+
+  const TRunResult run = RunProgram({file});
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_TRUE(Contains(run.Out,
+                       "changed: M($004) 00 00 00 00 00 -> 00 00 00 00 05\n"
+                       "warning: line 7: no instruction names the data word $003, no run reaches it and "
+                       "no address modification can reach it\n"
+                       "status:  0\n"))
+      << run.Out;
+
+  const TRunResult json = RunProgram({"--json", file, dir.Write("sum.txt", kestrin::test::SumText())});
+  EXPECT_EQ(json.Status, 0);
+  const nlohmann::json files = nlohmann::json::parse(json.Out)["files"];
+  ASSERT_EQ(files.size(), 2U);
+  EXPECT_EQ(files[0]["status"], 0);
+  ASSERT_EQ(files[0]["warnings"].size(), 1U);
+  EXPECT_EQ(files[0]["warnings"][0], nlohmann::json::parse(R"j({"line": 7, "reason":
+      "no instruction names the data word $003, no run reaches it and no address modification can reach it"})j"));
+  EXPECT_EQ(files[1]["warnings"], nlohmann::json::array());
+}
+
 // 000 LOAD M($002) | ADD M($003), 001 STOR M($002) | JUMP M($000,20:39): a
 // count that grows for ever and so never repeats the state.
 constexpr const char* Counting =
@@ -260,6 +291,8 @@ TEST(Runner, ExpectationsAreCheckedOnlyWhereThereIsAnEndState) {
   EXPECT_TRUE(Contains(run.Out,
                        "expect:  AC=42  passed\n"
                        "expect:  PC=000:L  FAILED, found 000:R\n"
+                       "warning: line 2: the run goes on from here into the data word $001 (line 3), "
+                       "which does not run as instructions on to an instruction line\n"
                        "status:  4\n"));
 }
 
@@ -417,7 +450,7 @@ TEST(Runner, HelpAndVersion) {
                            "--summary", "--trace", "--json", "--memory", "--version",
                            "5   ran past the end of memory", "6   an endless loop", "65  a \"; expect\" line that is no expectation",
                            "66  a file that cannot be read", "64  a wrong command line: nothing is run",
-                           "74  the report cannot be written"}) {
+                           "74  the report cannot be written", "warning: line N: reason"}) {
     EXPECT_TRUE(Contains(help.Out, part)) << part;
   }
   const TRunResult version = RunProgram({"--version"});

@@ -428,6 +428,66 @@ TEST_F(DebuggerTest, CheckMarksEachFaultyLineWithItsReason) {
   EXPECT_EQ(HighlightedLines(), std::set<int>{1});
 }
 
+// An address that is almost surely a slip is marked in the gutter as the
+// text is typed, by a triangle of its own colour, with its reason in the
+// tooltips of the mark and of the line; Check's report stays as it is, and
+// the mark goes when the address is put right.
+TEST_F(DebuggerTest, AnAddressWarningIsMarkedInTheGutterWithItsReason) {
+  QWidget& gutter = Part<QWidget>("TextGutter");
+  const auto rowOf = [&](int line) {
+    return Editor().cursorRect(QTextCursor(Editor().document()->findBlockByNumber(line - 1)));
+  };
+  const auto toolTipOverGutter = [&](int line) {
+    const QPoint at(3, rowOf(line).center().y());
+    QHelpEvent help(QEvent::ToolTip, at, gutter.mapToGlobal(at));
+    QApplication::sendEvent(&gutter, &help);
+    const QString text = QToolTip::text();
+    QToolTip::hideText();
+    QTextDocument shown;
+    shown.setHtml(text);
+    return shown.toPlainText();
+  };
+  // Amber pixels in the line's row of the gutter, left of its number.
+  const auto marked = [&](int line) {
+    QApplication::processEvents();
+    const QImage painted = gutter.grab().toImage();
+    const QRect row = rowOf(line);
+    for (int y = row.top(); y <= row.bottom(); ++y)
+      for (int x = 0; x < 12; ++x) {
+        const QColor c = painted.pixelColor(x, y);
+        if (c.red() > 200 && c.green() > 120 && c.green() < 200 && c.blue() < 60) return true;
+      }
+    return false;
+  };
+
+  Type({"LOAD M($002)", "ADD M($00F)", "STOR M($003)", "HALT", "$0000000005"});
+  const QString reason =
+      "reads M($00F), a word no line places, no instruction writes and no \"; given\" line names: it "
+      "holds 0 after a Load";
+  EXPECT_EQ(Program().WarningOf(2), reason);
+  EXPECT_EQ(toolTipOverGutter(2), reason);
+  EXPECT_EQ(ToolTipOver(2), reason);
+  EXPECT_TRUE(marked(2));
+  EXPECT_FALSE(marked(1));
+  // Beside a breakpoint on the same line, both show.
+  ClickGutter(2);
+  EXPECT_EQ(Program().Breakpoints(), std::vector<int>{2});
+  EXPECT_TRUE(marked(2));
+
+  const std::vector<TBox> shown = Click("CheckButton");
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].Text, "The text of program is correct");
+
+  QTextCursor field(Editor().document()->findBlockByNumber(1));
+  field.movePosition(QTextCursor::EndOfBlock);
+  field.movePosition(QTextCursor::Left, QTextCursor::MoveAnchor, 2);
+  field.deleteChar();
+  field.insertText(QStringLiteral("2"));
+  EXPECT_EQ(Editor().document()->findBlockByNumber(1).text(), "ADD M($002)");
+  EXPECT_EQ(Program().WarningOf(2), "");
+  EXPECT_FALSE(marked(2));
+}
+
 // A reason quotes its line, which may look like markup: it shows as typed.
 TEST_F(DebuggerTest, AFaultyLinesTooltipShowsItsReasonAsPlainText) {
   const QStringList lines{"<h1>BIG", "<b>X</b>", "<i>a&lt&gt</i>", "$<i>12"};

@@ -2,12 +2,13 @@
 // colours, per token kind as the core reads each line, readable on every
 // scheme and switched off to the scheme's own colours; the faulty lines
 // marked with the core's reasons once typing pauses, and unmarked once
-// mended; an empty editor that names the first things to do; and the
+// mended; the addresses that are almost surely slips marked in the gutter
+// with the core's reasons, beside Check; an empty editor that names the first things to do; and the
 // instructions at hand, from the core's table, put into the text.
 'use strict';
 const assert = require('node:assert/strict');
 const { describe } = require('node:test');
-const { typeProgram, editorText, nodeCore, pageTests } = require('./page.cjs');
+const { typeProgram, editorText, nodeCore, pageTests, command } = require('./page.cjs');
 
 const { pageTest } = pageTests();
 
@@ -122,6 +123,50 @@ describe('the faulty lines', () => {
     await page.keyboard.insertText('34567890');
     await page.waitForFunction(() => document.querySelectorAll('#TextRE .cm-faulty').length === 0);
     assert.equal(await page.isVisible('#FaultsGB'), false);
+  });
+});
+
+describe('the address warnings', () => {
+  const marks = (page) => page.evaluate(() => ({
+    gutter: [...document.querySelectorAll('#TextRE .cm-warningMark')].map((mark) => [
+      Number(mark.closest('.cm-gutterLine').querySelector('.cm-lineNumber').textContent), mark.title,
+      getComputedStyle(mark).backgroundColor]),
+    lines: [...document.querySelectorAll('#TextRE .cm-addressWarning')].map((line) => [line.textContent, line.title]),
+  }));
+
+  pageTest('are marked in the gutter with their reasons once typing pauses, beside Check, and go once mended', async (page) => {
+    const text = 'LOAD M($002)\nADD M($00F)\nSTOR M($003)\nHALT\n$0000000005\n';
+    await typeProgram(page, text);
+    await page.locator('#TextRE .cm-warningMark').first().waitFor();
+    const core = await nodeCore();
+    const [warning] = core.textWarnings(text);
+    assert.equal(warning.line, 2);
+    assert.match(warning.reason, /^reads M\(\$00F\), a word no line places/);
+    assert.deepEqual(await marks(page), {
+      gutter: [[2, warning.reason, 'rgb(240, 170, 0)']], lines: [['ADD M($00F)', warning.reason]],
+    });
+    // The list under the editor names it; choosing it takes the cursor there.
+    assert.deepEqual(await page.$$eval('#WarningsL button', (buttons) => buttons.map((b) => b.textContent)),
+      [`Line 2: ${warning.reason}`]);
+    assert.equal(await page.isVisible('#FaultsGB'), false);
+    await page.click('#WarningsL button');
+    // The line under the editor tells it for the cursor's line.
+    assert.match(await page.textContent('#LineL'), /^Line 2, .*address warning: reads M\(\$00F\)/);
+    // Check's report is as it was, and the mark stays beside it.
+    assert.equal((await command(page, 'CheckButton', { message: true })).text, 'The text of program is correct');
+    assert.equal((await marks(page)).gutter.length, 1);
+
+    // The line mended: its mark goes as it is edited, and stays gone.
+    await page.click('#TextRE .cm-line >> nth=1');
+    await page.keyboard.press('End');
+    await page.keyboard.press('ArrowLeft');
+    await page.keyboard.press('Backspace');
+    await page.keyboard.insertText('2');
+    assert.equal(await editorText(page), text.replace('$00F', '$002'));
+    assert.deepEqual(await marks(page), { gutter: [], lines: [] });
+    await page.waitForTimeout(1200);
+    assert.deepEqual(await marks(page), { gutter: [], lines: [] });
+    assert.equal(await page.isVisible('#WarningsGB'), false);
   });
 });
 

@@ -36,6 +36,17 @@ export function markFaultsWhenTypingPauses(editor, faults, pause = 600) {
   });
 }
 
+// Likewise the address warnings, the core's warnings(): marked in the
+// gutter once typing pauses, gone from a line as it is edited.
+export function markWarningsWhenTypingPauses(editor, warnings, pause = 600) {
+  let timer = 0;
+  onEditorUpdate((update) => {
+    if (!update.docChanged) return;
+    clearTimeout(timer);
+    timer = setTimeout(() => editor.setWarnings(warnings()), pause);
+  });
+}
+
 // Moves the editor's cursor to the start of line n (from 1) and gives it the focus.
 export function goToLine(editor, n) {
   const { view } = editor;
@@ -176,13 +187,14 @@ export function createCellAids({ registersGrid, memoryGrid, panel, reading, told
   };
 }
 
-// The faulty lines as the editor marks them, listed with their reasons in
-// the list element (hidden, with its box, while there are none); choosing
-// one takes the editor's cursor to its line.
-export function createFaultList(editor, box, list) {
+// The faulty lines as the editor marks them (or the lines marked() gives,
+// the address warnings' as well), listed with their reasons in the list
+// element (hidden, with its box, while there are none); choosing one takes
+// the editor's cursor to its line.
+export function createFaultList(editor, box, list, marked = () => editor.faults()) {
   let shown = '[]';
   const draw = () => {
-    const faults = editor.faults();
+    const faults = marked();
     const text = JSON.stringify(faults);
     if (text === shown) return;
     shown = text;
@@ -206,7 +218,8 @@ export function createFaultList(editor, box, list) {
 }
 
 // The line under the editor: the cursor's line, its cell, and whether it
-// holds a breakpoint, placed the next instruction or is faulty, and why.
+// holds a breakpoint, placed the next instruction, is faulty or has an
+// address warning, and why.
 export function createLineStatus(editor, status) {
   const draw = (state) => {
     const n = state.doc.lineAt(state.selection.main.head).number;
@@ -216,6 +229,7 @@ export function createLineStatus(editor, status) {
     if (aids.breakpoint) parts.push('breakpoint');
     if (aids.next) parts.push('next instruction');
     if (aids.fault) parts.push(`faulty: ${aids.fault}`);
+    if (aids.warning) parts.push(`address warning: ${aids.warning}`);
     const text = parts.join(', ');
     writeText(status, text);
   };

@@ -3,7 +3,8 @@
 // debugging aids of the desktop's editor: a gutter that shows for every line
 // its number and the cell Load places it in, and a dot for a breakpoint; the
 // next instruction's line highlighted; faulty lines underlined, their reasons
-// as tooltips. Where a line goes and why it is faulty are the core's; the
+// as tooltips; lines with an address warning marked in the gutter, their
+// reasons as the tooltips of the mark and the line. Where a line goes and why it is faulty are the core's; the
 // editor only draws what it is given per line.
 //
 // The program's lines are the editor's lines, except that a final empty line
@@ -170,36 +171,46 @@ function breakpointsField(places, afterEdit) {
   });
 }
 const setFaults = StateEffect.define();  // [{ line, reason }]
-const faultsField = StateField.define({
-  create: () => RangeSet.empty,
-  update(marks, tr) {
-    if (tr.docChanged) {
-      const edited = [];
-      tr.changes.iterChangedRanges((fromA, toA, fromB, toB) => edited.push([fromB, toB]));
-      const doc = tr.newDoc;
-      marks = marks.map(tr.changes).update({
-        filter: (from) => {
-          const line = doc.lineAt(from);
-          return !edited.some(([a, b]) => a <= line.to && b >= line.from);
-        },
+const setWarnings = StateEffect.define();  // [{ line, reason }]
+// The marks that set gives, each on its line with its reason as the line's
+// tooltip and its class; several reasons of one line are one mark.
+function lineMarksField(set, lineClass) {
+  return StateField.define({
+    create: () => RangeSet.empty,
+    update(marks, tr) {
+      if (tr.docChanged) {
+        const edited = [];
+        tr.changes.iterChangedRanges((fromA, toA, fromB, toB) => edited.push([fromB, toB]));
+        const doc = tr.newDoc;
+        marks = marks.map(tr.changes).update({
+          filter: (from) => {
+            const line = doc.lineAt(from);
+            return !edited.some(([a, b]) => a <= line.to && b >= line.from);
+          },
+        });
+      }
+      for (const effect of tr.effects) {
+        if (!effect.is(set)) continue;
+        const doc = tr.newDoc;
+        const reasons = new Map();
+        for (const { line, reason } of effect.value)
+          if (line >= 1 && line <= doc.lines) reasons.set(line, reasons.has(line) ? `${reasons.get(line)}\n${reason}` : reason);
+        marks = RangeSet.of([...reasons].map(([line, reason]) => new LineMark(reason).range(doc.line(line).from)), true);
+      }
+      return marks;
+    },
+    provide: (field) => EditorView.decorations.compute(['doc', field], (state) => {
+      const lines = [];
+      state.field(field).between(0, state.doc.length, (from, to, mark) => {
+        lines.push(Decoration.line({ class: lineClass, attributes: { title: mark.reason } }).range(from));
       });
-    }
-    for (const effect of tr.effects) {
-      if (!effect.is(setFaults)) continue;
-      const doc = tr.newDoc;
-      marks = RangeSet.of(effect.value.filter((f) => f.line >= 1 && f.line <= doc.lines)
-        .map((f) => new LineMark(f.reason).range(doc.line(f.line).from)), true);
-    }
-    return marks;
-  },
-  provide: (field) => EditorView.decorations.compute(['doc', field], (state) => {
-    const lines = [];
-    state.field(field).between(0, state.doc.length, (from, to, mark) => {
-      lines.push(Decoration.line({ class: 'cm-faulty', attributes: { title: mark.reason } }).range(from));
-    });
-    return Decoration.set(lines, true);
-  }),
-});
+      return Decoration.set(lines, true);
+    }),
+  });
+}
+const faultsField = lineMarksField(setFaults, 'cm-faulty');
+// The addresses almost surely slips (the core's warnings), marked in amber.
+const warningsField = lineMarksField(setWarnings, 'cm-addressWarning');
 // Whether the editor is read-only: a field rather than a reconfiguration,
 // which would rebuild the editor's whole configuration at every Load and Run.
 const makeReadOnly = StateEffect.define();
@@ -227,16 +238,25 @@ const marked = (field) => (state, from) => {
   return held;
 };
 const isFaulty = marked(faultsField);
+// The reason of the mark of the field on the line at from, or ''.
+const reasonAt = (field) => (state, from) => {
+  let reason = '';
+  state.field(field).between(from, from, (a, b, mark) => { reason = mark.reason; });
+  return reason;
+};
+const warningAt = reasonAt(warningsField);
 
 // One marker a line: the dot, the number (at least three digits wide, in the
-// fault colour on a faulty line), a blank and the cell.
+// fault colour on a faulty line), a blank and the cell; on a line with an
+// address warning the dot's place holds an amber triangle (round the dot of
+// a breakpoint), its reasons as its tooltip.
 class GutterLine extends GutterMarker {
-  constructor(number, cell, breakpoint, faulty, width) {
+  constructor(number, cell, breakpoint, faulty, width, warning = '') {
     super();
-    Object.assign(this, { number, cell, breakpoint, faulty, width });
+    Object.assign(this, { number, cell, breakpoint, faulty, width, warning });
   }
   eq(other) {
-    return ['number', 'cell', 'breakpoint', 'faulty', 'width'].every((k) => this[k] === other[k]);
+    return ['number', 'cell', 'breakpoint', 'faulty', 'width', 'warning'].every((k) => this[k] === other[k]);
   }
   toDOM() {
     const line = document.createElement('span');
@@ -244,6 +264,10 @@ class GutterLine extends GutterMarker {
     line.className = this.number === 0 ? 'cm-gutterSpacerLine' : 'cm-gutterLine';
     const dot = document.createElement('span');
     dot.className = this.breakpoint ? 'cm-breakpoint' : 'cm-noBreakpoint';
+    if (this.warning) {
+      dot.classList.add('cm-warningMark');
+      dot.title = this.warning;
+    }
     const number = document.createElement('span');
     number.className = this.faulty ? 'cm-lineNumber cm-faultyNumber' : 'cm-lineNumber';
     number.style.width = `${this.width}ch`;
@@ -277,7 +301,7 @@ function programGutter(places, breakpoints) {
         const { cells } = state.field(places);
         const width = Math.max(3, String(state.doc.lines).length);
         return new GutterLine(n, cells[n - 1] || '', state.field(breakpoints).includes(n),
-          isFaulty(state, block.from), width);
+          isFaulty(state, block.from), width, warningAt(state, block.from));
       },
       lineMarkerChange: (update) => update.docChanged || update.transactions.some((tr) => tr.effects.length > 0),
       initialSpacer: () => new GutterLine(0, '000:L', false, false, 3),
@@ -295,7 +319,7 @@ export function createEditor(parent, places, breakpointsAfterEdit, more = []) {
   const breakpointLines = breakpointsField(places, breakpointsAfterEdit);
   const extensions = [
     endLinesAsTheDesktopDoes,
-    placed, breakpointLines, faultsField, nextLineField, readOnlyField,
+    placed, breakpointLines, faultsField, warningsField, nextLineField, readOnlyField,
     programGutter(placed, breakpointLines),
     history(), breakpointsUndone(breakpointLines),
     drawSelection(),
@@ -354,6 +378,8 @@ export function createEditor(parent, places, breakpointsAfterEdit, more = []) {
     },
     // Replaces the faulty marks: [{ line, reason }].
     setFaults: (faults) => view.dispatch({ effects: setFaults.of(faults) }),
+    // Replaces the address warnings' marks: [{ line, reason }].
+    setWarnings: (warnings) => view.dispatch({ effects: setWarnings.of(warnings) }),
     // The lines (from 1) that hold a breakpoint, in order.
     breakpoints: () => [...view.state.field(breakpointLines)],
     clearBreakpoints: () => view.dispatch({ effects: clearBreakpoints.of(null) }),
@@ -369,9 +395,17 @@ export function createEditor(parent, places, breakpointsAfterEdit, more = []) {
       });
       return found;
     },
+    // The address warnings as marked now: [{ line, reason }].
+    warnings() {
+      const found = [];
+      view.state.field(warningsField).between(0, view.state.doc.length, (from, to, mark) => {
+        found.push({ line: view.state.doc.lineAt(from).number, reason: mark.reason });
+      });
+      return found;
+    },
     // What the gutter and the highlights tell of line n (from 1): its cell,
-    // whether it holds a breakpoint, its fault's reason ('' for none) and
-    // whether it placed the next instruction.
+    // whether it holds a breakpoint, its fault's and its address warnings'
+    // reasons ('' for none) and whether it placed the next instruction.
     lineAids(n) {
       const { state } = view;
       const from = state.doc.line(n).from;
@@ -381,6 +415,7 @@ export function createEditor(parent, places, breakpointsAfterEdit, more = []) {
         cell: state.field(placed).cells[n - 1] || '',
         breakpoint: state.field(breakpointLines).includes(n),
         fault,
+        warning: warningAt(state, from),
         next: state.field(nextLineField) === n,
       };
     },

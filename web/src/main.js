@@ -15,6 +15,7 @@ import { placeholder } from '@codemirror/view';
 // The page's own aids and commands around the window.
 import {
   createCellAids, createFaultList, createLineStatus, editorUpdates, markFaultsWhenTypingPauses,
+  markWarningsWhenTypingPauses,
 } from './aids.js';
 import { startWork } from './work.js';
 import { createCyclePanel } from './cycle_panel.js';
@@ -172,8 +173,10 @@ async function start() {
   panels = [toolBar, editor, view, lastStep, cyclePanel, watched, history, aids, checks];
   // The faulty lines and the cursor's line follow the editor (aids.js).
   createFaultList(editor, byId('FaultsGB'), byId('FaultsL'));
+  createFaultList(editor, byId('WarningsGB'), byId('WarningsL'), () => editor.warnings());
   createLineStatus(editor, byId('LineL'));
   markFaultsWhenTypingPauses(editor, () => core.textFaults(text()));
+  markWarningsWhenTypingPauses(editor, () => core.textWarnings(text()));
   const instructionList = createInstructionList(core.instructions(), editor);
 
   // The page's one keymap (keys.js), in the order of the key list.
