@@ -24,7 +24,7 @@ constexpr std::size_t NoLine = std::numeric_limits<std::size_t>::max();
 // The most cells of the table of common lengths between the changed parts of
 // two texts; beyond it the changed parts are taken as changed whole, and so
 // nothing in them is judged.
-constexpr std::size_t MostDiffCells = std::size_t{1} << 22;
+constexpr std::size_t MostDiffCells = std::size_t{1} << 20;
 
 // How the lines of the current text continue those of the intent.
 struct TCorrespondence {

@@ -190,6 +190,7 @@ void TSession::RuntimeError(ErrorCode error, std::span<const std::string> lines,
 TReply TSession::Check(std::span<const std::string> lines) {
   const TTextCheck check = CheckText(lines);
   FaultyLines = check.Faults;
+  if (check.Correct()) Addresses.SetIntent(lines);
   Record.Forget();
   TView view = View(false);
   view.Faults = MarksOf(FaultyLines);
@@ -198,6 +199,7 @@ TReply TSession::Check(std::span<const std::string> lines) {
 
 TReply TSession::Load(std::span<const std::string> lines) {
   RunChecks.Forget();
+  Addresses.SetIntent(lines);
   TView before = View(false);
   FaultyLines = FindFaultyLines(lines);
   Record.Forget();
@@ -205,6 +207,11 @@ TReply TSession::Load(std::span<const std::string> lines) {
   // The faulty lines are marked at once, whatever the load's outcome.
   reply.Behind->Faults = MarksOf(FaultyLines);
   return reply;
+}
+
+std::vector<TAddressEdit> TSession::AddressMend(std::span<const std::string> lines) {
+  if (ReadOnly()) return {};
+  return Addresses.Mend(lines);
 }
 
 TReply TSession::Run(const TProgramLines& lines, std::span<const std::size_t> breakpointLines) {
