@@ -41,17 +41,19 @@ class TAddressAids {
   // The marks of the text as it now stands, in its order: the stale
   // addresses and those no mend can follow.
   std::vector<TAddressMark> Marks(std::span<const std::string> lines) const;
-  // Whether Mend would rewrite anything.
-  bool CanMend(std::span<const std::string> lines) const;
   // The edits that rewrite every stale address at once, the last first (so
   // that each leaves the columns of those still to make as they were);
   // none when no address is stale or one cannot be followed. The mended
-  // text becomes the intent.
+  // text becomes the intent; while the text is the one the mend found (the
+  // mend undone in the editor), the intent before it holds again.
   std::vector<TAddressEdit> Mend(std::span<const std::string> lines);
 
  private:
+  const std::vector<std::string>& IntentOf(std::span<const std::string> lines) const;
+
   std::vector<std::string> Intent;
   bool Known = false;
+  std::vector<std::string> BeforeMend, IntentBeforeMend;
 };
 
 }  // namespace kestrin

@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QTableWidget>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QToolBar>
@@ -192,6 +193,13 @@ TMain_Form::TMain_Form(QWidget* parent) : QWidget(parent) {
     });
     addAction(action);
   }
+  // The mend of the addresses whose lines went elsewhere, no tool bar item
+  // either: one step of the editor's undo.
+  auto* mend = new QAction(this);
+  mend->setObjectName(QStringLiteral("MendAddressesAction"));
+  mend->setShortcut(QKeySequence(ToQString(MendAddressesKey), QKeySequence::PortableText));
+  connect(mend, &QAction::triggered, this, [this] { Guarded([this] { MendStaleAddresses(); }); });
+  addAction(mend);
   connect(TextRE->document(), &QTextDocument::contentsChanged, this, [this] { TextEdited(); });
   Reading = [this](int word) { return Session_.Reading(word); };
   ReadTooltipsFrom(*RegistersSG, *MemorySG, Reading);
@@ -332,8 +340,41 @@ void TMain_Form::Show(const TReply& reply) {
 void TMain_Form::TextEdited() {
   // Called from inside the document's edit: the selections come afterwards.
   const TProgramEditor::TSelectionsLater later(*TextRE);
-  TextRE->SetGutterLines(GutterEntries(ProgramLines()));
+  const std::vector<std::string> lines = ProgramLines();
+  TextRE->SetGutterLines(GutterEntries(lines));
+  ShowAddressMarks(lines);
   if (const std::optional<TView> view = Session_.TextEdited()) Draw(*view);
+}
+
+void TMain_Form::ShowAddressMarks(const std::vector<std::string>& lines) {
+  std::vector<TAddressMarkEntry> marks;
+  for (const TAddressMark& mark : Session_.AddressMarks(lines))
+    marks.push_back({static_cast<int>(mark.Line), static_cast<int>(mark.Column),
+                     static_cast<int>(mark.Length), ToQString(mark.Text)});
+  TextRE->SetAddressMarks(std::move(marks));
+}
+
+void TMain_Form::MendStaleAddresses() {
+  const std::vector<TAddressEdit> edits = Session_.AddressMend(ProgramLines());
+  if (edits.empty()) return;
+  // The last field first, each within its line: one edit block, one undo.
+  QTextCursor cursor(TextRE->document());
+  cursor.beginEditBlock();
+  for (const TAddressEdit& edit : edits) {
+    const QTextBlock line = TextRE->document()->findBlockByNumber(static_cast<int>(edit.Line) - 1);
+    if (!line.isValid()) continue;
+    cursor.setPosition(line.position() + static_cast<int>(edit.Column));
+    cursor.setPosition(line.position() + static_cast<int>(edit.Column + edit.Length),
+                       QTextCursor::KeepAnchor);
+    cursor.insertText(ToQString(edit.Text));
+  }
+  cursor.endEditBlock();
+}
+
+void TMain_Form::TextReplaced() {
+  const std::vector<std::string> lines = ProgramLines();
+  Session_.TextOpened(lines);
+  ShowAddressMarks(lines);
 }
 
 void TMain_Form::ToggleBreakpoint(int line) { TextRE->ToggleBreakpoint(line); }
@@ -342,6 +383,7 @@ void TMain_Form::NewButtonClick() {
   Draw(Session_.OtherCommand());
   ReplaceEditorText(*TextRE, QString());
   TextRE->ClearBreakpoints();
+  TextReplaced();
 }
 
 void TMain_Form::OpenButtonClick() {
@@ -356,6 +398,7 @@ void TMain_Form::OpenButtonClick() {
   }
   ReplaceEditorText(*TextRE, EditorText(lines));
   TextRE->ClearBreakpoints();
+  TextReplaced();
 }
 
 void TMain_Form::SaveButtonClick() {
@@ -367,8 +410,16 @@ void TMain_Form::SaveButtonClick() {
   if (!error.isEmpty()) ShowMessage(TMessageKind::Error, ToQString(WithFullStop(error.toStdString())));
 }
 
-void TMain_Form::CheckButtonClick() { Show(Session_.Check(ProgramLines())); }
-void TMain_Form::LoadButtonClick() { Show(Session_.Load(ProgramLines())); }
+void TMain_Form::CheckButtonClick() {
+  const std::vector<std::string> lines = ProgramLines();
+  Show(Session_.Check(lines));
+  ShowAddressMarks(lines);
+}
+void TMain_Form::LoadButtonClick() {
+  const std::vector<std::string> lines = ProgramLines();
+  Show(Session_.Load(lines));
+  ShowAddressMarks(lines);
+}
 
 std::vector<std::size_t> TMain_Form::BreakpointLines() const {
   std::vector<std::size_t> lines;

@@ -97,6 +97,11 @@ class TMain_Form : public QWidget {
   // The editor's gutter from the text as it now stands, and the aids the
   // session lets go once the text differs from the one loaded.
   void TextEdited();
+  // The stale addresses marked in the editor, the mend of them all, and the
+  // intent taken from a text New or Open put in the editor.
+  void ShowAddressMarks(const std::vector<std::string>& lines);
+  void MendStaleAddresses();
+  void TextReplaced();
 
   kestrin::TSession Session_;
 

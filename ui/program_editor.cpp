@@ -44,6 +44,9 @@ struct TFaultData : QTextBlockUserData {
 const QColor BreakpointColour(220, 40, 40);
 // Bright enough on the navy, white and black of the three schemes.
 const QColor FaultColour(255, 64, 64);
+// An address whose line went elsewhere: amber, apart from a fault's red, and
+// seen on the three schemes' papers.
+const QColor AddressColour(235, 150, 20);
 // The gutter's font: small, so that an 18-character instruction still fits
 // beside it on one line of the 241-pixel editor.
 constexpr int GutterPixelSize = 9;
@@ -247,6 +250,19 @@ void TProgramEditor::SetFaultyLines(const std::vector<TLineFault>& lines) {
   Gutter->update();
 }
 
+void TProgramEditor::SetAddressMarks(std::vector<TAddressMarkEntry> marks) {
+  AddressMarks = std::move(marks);
+  RequestSelections();
+}
+
+const TAddressMarkEntry* TProgramEditor::AddressMarkAt(int line, int column) const {
+  auto it = std::lower_bound(AddressMarks.begin(), AddressMarks.end(), line,
+                             [](const TAddressMarkEntry& mark, int l) { return mark.Line < l; });
+  for (; it != AddressMarks.end() && it->Line == line; ++it)
+    if (column >= it->Column && column <= it->Column + it->Length) return &*it;
+  return nullptr;
+}
+
 const QString* TProgramEditor::FaultOf(const QTextBlock& block) const {
   const auto* data = static_cast<const TFaultData*>(block.userData());
   return data != nullptr && data->Generation == FaultGeneration ? &data->Reason : nullptr;
@@ -358,6 +374,25 @@ QList<QTextEdit::ExtraSelection> TProgramEditor::Selections() {
     faulty.format.setToolTip(*reason);
     selections.append(faulty);
   }
+  // The marked fields of the lines in view; each lies within its line as
+  // the text now stands, or is no mark of this text.
+  const int firstLine = SelectionsFrom + 1, lastLine = SelectionsFrom + ShownBlocks();
+  auto mark = std::lower_bound(AddressMarks.begin(), AddressMarks.end(), firstLine,
+                               [](const TAddressMarkEntry& m, int l) { return m.Line < l; });
+  for (; mark != AddressMarks.end() && mark->Line <= lastLine; ++mark) {
+    const QTextBlock line = BlockOfLine(mark->Line);
+    if (!line.isValid() || mark->Column < 0 || mark->Length <= 0 ||
+        mark->Column + mark->Length > line.length() - 1)
+      continue;
+    QTextEdit::ExtraSelection field;
+    field.cursor = QTextCursor(line);
+    field.cursor.setPosition(line.position() + mark->Column);
+    field.cursor.setPosition(line.position() + mark->Column + mark->Length, QTextCursor::KeepAnchor);
+    field.format.setUnderlineStyle(QTextCharFormat::DotLine);
+    field.format.setUnderlineColor(AddressColour);
+    field.format.setToolTip(mark->Text);
+    selections.append(field);
+  }
   return selections;
 }
 
@@ -369,6 +404,9 @@ bool TProgramEditor::viewportEvent(QEvent* event) {
     const bool onLine =
         blockBoundingGeometry(under).translated(contentOffset()).contains(help->pos());
     const QString* reason = FaultOf(under);
+    const QTextCursor at = cursorForPosition(help->pos());
+    if (const TAddressMarkEntry* mark = AddressMarkAt(at.blockNumber() + 1, at.positionInBlock()))
+      reason = &mark->Text;
     if (onLine && reason != nullptr) QToolTip::showText(help->globalPos(), PlainToolTip(*reason), viewport());
     else QToolTip::hideText();
     return true;

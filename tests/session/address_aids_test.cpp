@@ -44,6 +44,9 @@ TEST(AddressAids, TheIntentIsTheLastLoadCorrectCheckOrMend) {
   session.TextOpened(Loaded);
   EXPECT_EQ(Apply(Inserted, session.AddressMend(Inserted)), Mended);
   EXPECT_TRUE(session.AddressMarks(Mended).empty()) << "the mended text is the intent";
+  // The mend undone in the editor: the marks are back, and so is the mend.
+  EXPECT_EQ(session.AddressMarks(Inserted).size(), 1u);
+  EXPECT_EQ(Apply(Inserted, session.AddressMend(Inserted)), Mended);
 }
 
 TEST(AddressAids, NoMendInExecutionModeNorWhereAnAddressCannotFollow) {
