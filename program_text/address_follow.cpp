@@ -477,6 +477,7 @@ TAddressFollow FollowAddresses(std::span<const std::string> intent,
     if (!match.Same[j]) continue;
     const std::string& line = current[j];
     if (IsExpectationLine(line)) {
+      if (!IsAscii(line)) continue;
       for (const TExpectedWord& w : ExpectedWords(line)) {
         const TFollowed f = follower.FollowWord(w.Address, false);
         note(j, w.Column, w.Length, w.Address, "M(" + AddressText(w.Address) + ")", f,

@@ -67,5 +67,25 @@ TEST(AddressAids, NoMendInExecutionModeNorWhereAnAddressCannotFollow) {
   EXPECT_TRUE(other.AddressMend(grown).empty());
 }
 
+// Names from comments, in the readings of the instructions that name the
+// word, the last step and the chain of a value, while the text is the one
+// loaded.
+TEST(WordNamesInReadings, AnInstructionNamesTheWordItsCommentNamed) {
+  TSession session;
+  const Lines text{"LOAD M($001)", "ADD M($001)", "; count", "$0000000007"};
+  session.Load(text);
+  EXPECT_NE(session.Reading(0).find("Instructions: LOAD M($001) (count) | ADD M($001) (count)"),
+            std::string::npos)
+      << session.Reading(0);
+  session.Step(text);
+  ASSERT_TRUE(session.LastStep());
+  EXPECT_EQ(session.LastStep()->Instruction, "LOAD M($001) (count)");
+  const TChainPage chain = session.Chain(PlaceAC, 0, 4);
+  ASSERT_FALSE(chain.Links.empty());
+  EXPECT_NE(chain.Links[0].Text.find("from M($001) (count) 7"), std::string::npos) << chain.Links[0].Text;
+  session.TextEdited();
+  EXPECT_EQ(session.Reading(0).find("(count)"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace kestrin
