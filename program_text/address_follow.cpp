@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <initializer_list>
 #include <limits>
-#include <map>
-#include <optional>
-#include <set>
 #include <string_view>
 
 #include "machine/cell_text.h"
@@ -30,7 +28,7 @@ constexpr std::size_t MostDiffCells = std::size_t{1} << 20;
 struct TCorrespondence {
   std::vector<std::size_t> OldOf;  // current line -> intent line, or NoLine
   std::vector<std::size_t> NewOf;  // intent line -> current line, or NoLine
-  std::vector<bool> Same;          // the current line is an intent line unchanged
+  std::vector<std::uint8_t> Same;          // the current line is an intent line unchanged
 };
 
 void Pair(TCorrespondence& c, std::size_t oldLine, std::size_t newLine, bool same) {
@@ -56,7 +54,7 @@ TCorrespondence Correspond(std::span<const std::string> intent,
                            std::span<const std::string> current) {
   const std::size_t n = intent.size(), m = current.size();
   TCorrespondence c{std::vector<std::size_t>(m, NoLine), std::vector<std::size_t>(n, NoLine),
-                    std::vector<bool>(m, false)};
+                    std::vector<std::uint8_t>(m, false)};
   std::size_t prefix = 0;
   while (prefix < n && prefix < m && intent[prefix] == current[prefix]) {
     Pair(c, prefix, prefix, true);
@@ -150,6 +148,15 @@ bool HasLowerHex(std::string_view text) {
   return std::any_of(text.begin(), text.end(), [](char ch) { return ch >= 'a' && ch <= 'f'; });
 }
 
+// Adds u to the list, which stays in the order of the text.
+void InsertInOrder(std::vector<TUnmendable>& list, TUnmendable u) {
+  auto at = list.end();
+  while (at != list.begin() && ((at - 1)->Line > u.Line ||
+                                ((at - 1)->Line == u.Line && (at - 1)->Column > u.Column)))
+    --at;
+  list.insert(at, std::move(u));
+}
+
 // The address field of a correct instruction line, where it stands as typed.
 struct TField {
   const TInstruction* Entry = nullptr;
@@ -187,6 +194,14 @@ bool ReadField(const std::string& line, TField& field) {
   return field.Entry != nullptr;
 }
 
+// The parts one after the other: one string built once, where a chain of
+// operator+ would build one for each.
+std::string Join(std::initializer_list<std::string_view> parts) {
+  std::string text;
+  for (const std::string_view part : parts) text.append(part);
+  return text;
+}
+
 std::string Trimmed(std::string_view text) {
   const std::size_t b = text.find_first_not_of(' ');
   if (b == std::string_view::npos) return {};
@@ -195,7 +210,7 @@ std::string Trimmed(std::string_view text) {
 }
 
 std::string LineNamed(std::size_t line, std::string_view text) {
-  return "line " + std::to_string(line + 1) + " (" + Trimmed(text) + ")";
+  return Join({"line ", std::to_string(line + 1), " (", Trimmed(text), ")"});
 }
 
 // Where an address of the intent goes in the current text.
@@ -234,13 +249,14 @@ class TFollower {
       const TPlaceKind kept = line == left ? TPlaceKind::Left : TPlaceKind::Right;
       if (now.Word != f.Word || now.Kind != kept) {
         f.Kind = TFollowed::Cannot;
+        const std::size_t named = Match.NewOf[line];
         f.Reason = halvesFixed
-                       ? "named " + LineNamed(Match.NewOf[line], New.Lines[Match.NewOf[line]]) +
-                             ", which now goes to the other half (" + PlaceText(now) +
-                             "): a return address cannot follow it there, as a jump keeps "
-                             "its half in its instruction"
-                       : "named the word of " + LineNamed(Match.NewOf[line], New.Lines[Match.NewOf[line]]) +
-                             ", whose two instructions no longer share a word as they did";
+                       ? Join({"named ", LineNamed(named, New.Lines[named]),
+                               ", which now goes to the other half (", PlaceText(now),
+                               "): a return address cannot follow it there, as a jump keeps "
+                               "its half in its instruction"})
+                       : Join({"named the word of ", LineNamed(named, New.Lines[named]),
+                               ", whose two instructions no longer share a word as they did"});
         return f;
       }
     }
@@ -260,8 +276,8 @@ class TFollower {
       f.Right = right;
       if (f.Kind == TFollowed::Moved && line != NoLine) {
         f.Kind = TFollowed::Cannot;
-        f.Reason = "named " + LineNamed(f.Line, New.Lines[f.Line]) +
-                   ", machine code typed as data: the addresses it holds cannot be followed";
+        f.Reason = Join({"named ", LineNamed(f.Line, New.Lines[f.Line]),
+                         ", machine code typed as data: the addresses it holds cannot be followed"});
       }
       return f;
     }
@@ -285,16 +301,16 @@ class TFollower {
                                                                : New.LineAt(word, true);
     if (now == NoLine) return f;
     f.Kind = TFollowed::Cannot;
-    f.Reason = "names a word that no line placed, and " + LineNamed(now, New.Lines[now]) +
-               " now goes there: the mend cannot move the scratch word for you";
+    f.Reason = Join({"names a word that no line placed, and ", LineNamed(now, New.Lines[now]),
+                     " now goes there: the mend cannot move the scratch word for you"});
     return f;
   }
   TFollowed Deleted(std::size_t oldLine) const {
     TFollowed f;
     f.Kind = TFollowed::Cannot;
-    f.Reason = "named " + LineNamed(oldLine, Old.Lines[oldLine]) +
-               " of the text as it was, which is no longer there: the mend cannot tell where "
-               "it should go";
+    f.Reason = Join({"named ", LineNamed(oldLine, Old.Lines[oldLine]),
+                     " of the text as it was, which is no longer there: the mend cannot tell "
+                     "where it should go"});
     return f;
   }
 };
@@ -304,41 +320,54 @@ class TFollower {
 // reaches the address of STOR M(X,8:19) or STOR M(X,28:39), directly or
 // through words it was stored in; and the bound such a word is compared
 // with (subtracted from it, or it from the bound).
-std::set<std::uint16_t> PointerWords(const TLayout& old) {
+std::vector<std::uint8_t> PointerWords(const TLayout& old) {
   struct TChain {
     std::uint16_t Lead = 0;
     std::vector<std::uint16_t> Subtracted;
   };
-  std::map<std::uint16_t, std::set<std::uint16_t>> storedFrom;  // word -> leads stored in it
-  std::set<std::uint16_t> pointers;
+  struct TStored {
+    std::uint16_t Word, Lead;  // a chain led by Lead was stored in Word
+  };
+  std::vector<TStored> stored;
+  std::vector<std::uint8_t> pointers(MemorySize, false);
+  const auto mark = [&pointers](std::uint16_t w) {
+    if (w >= MemorySize || pointers[w]) return false;
+    pointers[w] = true;
+    return true;
+  };
   std::vector<TChain> compared;
-  std::optional<TChain> chain;
+  TChain chain;
+  bool inChain = false;
+  const auto endChain = [&] {
+    if (inChain) compared.push_back(chain);
+    inChain = false;
+  };
   for (std::size_t i = 0; i < old.Lines.size(); ++i) {
     if (old.Places[i].Kind == TPlaceKind::Word || old.Places[i].Kind == TPlaceKind::None) continue;
     TField f;
     if (!ReadField(old.Lines[i], f)) {
       // An instruction without an address (LOAD MQ, LSH, RSH, HALT) or a
       // faulty line: what AC holds is no address any more.
-      if (chain) compared.push_back(*chain);
-      chain.reset();
+      endChain();
       continue;
     }
     switch (f.Entry->Op) {
       case Opcode::Load:
-        if (chain) compared.push_back(*chain);
+        endChain();
         chain = TChain{f.Address, {}};
+        inChain = true;
         break;
       case Opcode::Add:
         break;
       case Opcode::Subtract:
-        if (chain) chain->Subtracted.push_back(f.Address);
+        if (inChain) chain.Subtracted.push_back(f.Address);
         break;
       case Opcode::Store:
-        if (chain) storedFrom[f.Address].insert(chain->Lead);
+        if (inChain) stored.push_back({f.Address, chain.Lead});
         break;
       case Opcode::StoreLeftAddress:
       case Opcode::StoreRightAddress:
-        if (chain) pointers.insert(chain->Lead);
+        if (inChain) mark(chain.Lead);
         break;
       case Opcode::LoadMQFromMemory:
       case Opcode::JumpLeft:
@@ -347,39 +376,38 @@ std::set<std::uint16_t> PointerWords(const TLayout& old) {
       case Opcode::JumpPlusRight:
         break;
       default:
-        if (chain) compared.push_back(*chain);
-        chain.reset();
+        endChain();
         break;
     }
   }
-  if (chain) compared.push_back(*chain);
+  endChain();
   for (bool grew = true; grew;) {
     grew = false;
-    for (const auto& [word, leads] : storedFrom)
-      if (pointers.contains(word))
-        for (const std::uint16_t lead : leads) grew |= pointers.insert(lead).second;
+    for (const TStored& s : stored)
+      if (s.Word < MemorySize && pointers[s.Word]) grew |= mark(s.Lead);
   }
-  std::set<std::uint16_t> bounds;
+  std::vector<std::uint16_t> bounds;
   for (const TChain& c : compared)
     for (const std::uint16_t sub : c.Subtracted) {
-      if (pointers.contains(c.Lead)) bounds.insert(sub);
-      if (pointers.contains(sub)) bounds.insert(c.Lead);
+      if (c.Lead < MemorySize && pointers[c.Lead]) bounds.push_back(sub);
+      if (sub < MemorySize && pointers[sub]) bounds.push_back(c.Lead);
     }
-  pointers.insert(bounds.begin(), bounds.end());
+  for (const std::uint16_t w : bounds) mark(w);
   // Only data words hold values to follow.
-  std::set<std::uint16_t> data;
-  for (const std::uint16_t w : pointers) {
-    const std::size_t line = old.LineAt(w, false);
-    if (line != NoLine && old.IsData(line)) data.insert(w);
-  }
-  return data;
+  for (std::uint16_t w = 0; w < MemorySize; ++w)
+    if (pointers[w]) {
+      const std::size_t line = old.LineAt(w, false);
+      pointers[w] = line != NoLine && old.IsData(line);
+    }
+  return pointers;
 }
 
 // The places as typed of a data line's last three digits.
-std::vector<std::size_t> LastDigits(const std::string& line) {
-  std::vector<std::size_t> at;
-  for (std::size_t i = line.size(); i-- > 0 && at.size() < 3;)
-    if (line[i] != ' ') at.insert(at.begin(), i);
+std::array<std::size_t, 3> LastDigits(const std::string& line) {
+  std::array<std::size_t, 3> at{};
+  std::size_t found = 0;
+  for (std::size_t i = line.size(); i-- > 0 && found < 3;)
+    if (line[i] != ' ') at[2 - found++] = i;
   return at;
 }
 
@@ -451,28 +479,25 @@ TAddressFollow FollowAddresses(std::span<const std::string> intent,
   const TLayout& now = follower.New;
   const TCorrespondence& match = follower.Match;
 
+  // An address field of the current text, named as the tooltip names it,
+  // and where it goes: replacement is what the mend writes in its place,
+  // shown the new address as the tooltip shows it.
   const auto note = [&result, &now](std::size_t line, std::size_t column, std::size_t length,
-                                    std::uint16_t oldAddress, const std::string& name,
-                                    const TFollowed& f, const std::string& replacement) {
+                                    std::uint16_t oldAddress, std::string_view name,
+                                    const TFollowed& f, std::string replacement,
+                                    std::string_view shown) {
     if (f.Kind == TFollowed::Kept) return;
     if (f.Kind == TFollowed::Cannot) {
-      result.Unmendable.push_back({line + 1, column, length, name + " " + f.Reason});
+      InsertInOrder(result.Unmendable, {line + 1, column, length, Join({name, " ", f.Reason})});
       return;
     }
-    TStaleAddress stale;
-    stale.Line = line + 1;
-    stale.Column = column;
-    stale.Length = length;
-    stale.OldAddress = oldAddress;
-    stale.NewAddress = f.Word;
-    stale.TargetLine = f.Line + 1;
-    stale.Replacement = replacement;
-    stale.Text = name + " named " + LineNamed(f.Line, now.Lines[f.Line]) + ", which now goes to " +
-                 replacement;
-    result.Stale.push_back(std::move(stale));
+    result.Stale.push_back({line + 1, column, length, oldAddress, f.Word, f.Line + 1,
+                            std::move(replacement),
+                            Join({name, " named ", LineNamed(f.Line, now.Lines[f.Line]),
+                                  ", which now goes to ", shown})});
   };
 
-  const std::set<std::uint16_t> pointers = PointerWords(old);
+  const std::vector<std::uint8_t> pointers = PointerWords(old);
   for (std::size_t j = 0; j < current.size(); ++j) {
     if (!match.Same[j]) continue;
     const std::string& line = current[j];
@@ -480,20 +505,20 @@ TAddressFollow FollowAddresses(std::span<const std::string> intent,
       if (!IsAscii(line)) continue;
       for (const TExpectedWord& w : ExpectedWords(line)) {
         const TFollowed f = follower.FollowWord(w.Address, false);
-        note(j, w.Column, w.Length, w.Address, "M(" + AddressText(w.Address) + ")", f,
-             "$" + Hex3(f.Word, w.LowerCase));
+        const std::string to = "$" + Hex3(f.Word, w.LowerCase);
+        note(j, w.Column, w.Length, w.Address, Join({"M(", AddressText(w.Address), ")"}), f, to, to);
       }
       continue;
     }
     if (now.Places[j].Kind == TPlaceKind::Word) {
       const std::size_t oldLine = match.OldOf[j];
       const std::uint16_t word = static_cast<std::uint16_t>(old.Places[oldLine].Word);
-      if (!pointers.contains(word) || CheckLine(line) != NoError) continue;
+      if (word >= MemorySize || !pointers[word] || CheckLine(line) != NoError) continue;
       const TWord value = FromHexText(NormalizeLine(line));
       std::uint8_t op = 0;
       std::uint16_t address = 0;
       DecodeHalf(value, true, op, address);
-      const std::vector<std::size_t> digits = LastDigits(line);
+      const std::array<std::size_t, 3> digits = LastDigits(line);
       // A bound one past a word that a line places follows that word.
       const bool pastWord = address > 0 && address < MemorySize && !old.Placed(address) &&
                             old.Placed(static_cast<std::uint16_t>(address - 1));
@@ -504,12 +529,10 @@ TAddressFollow FollowAddresses(std::span<const std::string> intent,
       std::string replacement = line.substr(digits.front(), digits.back() + 1 - digits.front());
       const std::string hex = Hex3(f.Word, HasLowerHex(replacement));
       for (std::size_t d = 0; d < 3; ++d) replacement[digits[d] - digits.front()] = hex[d];
-      note(j, digits.front(), replacement.size(), address,
-           AddressText(address) + " (the address in this word)", f, replacement);
-      if (f.Kind == TFollowed::Moved)
-        result.Stale.back().Text = AddressText(address) + " (the address in this word) named " +
-                                   LineNamed(f.Line, now.Lines[f.Line]) +
-                                   ", which now goes to " + AddressText(f.Word);
+      const std::size_t length = replacement.size();
+      note(j, digits.front(), length, address,
+           Join({AddressText(address), " (the address in this word)"}), f,
+           std::move(replacement), AddressText(f.Word));
       continue;
     }
     TField field;
@@ -522,21 +545,20 @@ TAddressFollow FollowAddresses(std::span<const std::string> intent,
                          field.Entry->Op == Opcode::JumpPlusRight ||
                          field.Entry->Op == Opcode::StoreRightAddress;
       const TFollowed f = follower.FollowHalf(field.Address, right);
-      const std::string range = halfStore ? (f.Right ? "28:39" : "8:19")
-                                          : (f.Right ? "20:39" : "0:19");
-      const std::string oldName =
-          "M(" + AddressText(field.Address) + "," +
-          (halfStore ? (right ? "28:39" : "8:19") : (right ? "20:39" : "0:19")) + ")";
-      if (f.Right == right)
-        note(j, field.Column, field.Length, field.Address, oldName, f,
-             "$" + Hex3(f.Word, field.LowerCase));
-      else
-        note(j, field.Column, field.RangeLength, field.Address, oldName, f,
-             "$" + Hex3(f.Word, field.LowerCase) + "," + range);
+      const std::string_view range = halfStore ? (f.Right ? "28:39" : "8:19")
+                                               : (f.Right ? "20:39" : "0:19");
+      const std::string_view oldRange =
+          halfStore ? (right ? "28:39" : "8:19") : (right ? "20:39" : "0:19");
+      const std::string oldName = Join({"M(", AddressText(field.Address), ",", oldRange, ")"});
+      const std::string to = f.Right == right ? "$" + Hex3(f.Word, field.LowerCase)
+                                              : Join({"$", Hex3(f.Word, field.LowerCase), ",", range});
+      note(j, field.Column, f.Right == right ? field.Length : field.RangeLength, field.Address,
+           oldName, f, to, to);
     } else if (role == TAddressRole::Operand || role == TAddressRole::Changed) {
       const TFollowed f = follower.FollowWord(field.Address, false);
-      note(j, field.Column, field.Length, field.Address, "M(" + AddressText(field.Address) + ")",
-           f, "$" + Hex3(f.Word, field.LowerCase));
+      const std::string to = "$" + Hex3(f.Word, field.LowerCase);
+      note(j, field.Column, field.Length, field.Address,
+           Join({"M(", AddressText(field.Address), ")"}), f, to, to);
     }
   }
 
@@ -545,16 +567,11 @@ TAddressFollow FollowAddresses(std::span<const std::string> intent,
                          now.Places[match.NewOf[code]].Word != old.Places[code].Word)) {
     const std::size_t at = match.NewOf[code];
     if (at != NoLine)
-      result.Unmendable.push_back(
-          {at + 1, current[at].find_first_not_of(' '), Trimmed(current[at]).size(),
-           LineNamed(at, current[at]) +
-               " is run as machine code: the addresses it holds cannot be followed"});
+      InsertInOrder(result.Unmendable,
+                    {at + 1, current[at].find_first_not_of(' '), Trimmed(current[at]).size(),
+                     Join({LineNamed(at, current[at]),
+                           " is run as machine code: the addresses it holds cannot be followed"})});
   }
-  const auto byPlace = [](const auto& a, const auto& b) {
-    return a.Line != b.Line ? a.Line < b.Line : a.Column < b.Column;
-  };
-  std::sort(result.Stale.begin(), result.Stale.end(), byPlace);
-  std::sort(result.Unmendable.begin(), result.Unmendable.end(), byPlace);
   return result;
 }
 

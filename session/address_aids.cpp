@@ -24,13 +24,20 @@ std::vector<TAddressMark> TAddressAids::Marks(std::span<const std::string> lines
   if (!Known) return marks;
   const TAddressFollow follow = FollowAddresses(IntentOf(lines), lines);
   marks.reserve(follow.Stale.size() + follow.Unmendable.size());
-  for (const TStaleAddress& s : follow.Stale)
-    marks.push_back({s.Line, s.Column, s.Length, s.Text, true});
-  for (const TUnmendable& u : follow.Unmendable)
-    marks.push_back({u.Line, u.Column, u.Length, u.Reason, false});
-  std::stable_sort(marks.begin(), marks.end(), [](const TAddressMark& a, const TAddressMark& b) {
+  // The two lists, each in the text's order, merged.
+  std::size_t u = 0;
+  const auto before = [](const TUnmendable& a, const TStaleAddress& b) {
     return a.Line != b.Line ? a.Line < b.Line : a.Column < b.Column;
-  });
+  };
+  for (const TStaleAddress& s : follow.Stale) {
+    for (; u < follow.Unmendable.size() && before(follow.Unmendable[u], s); ++u)
+      marks.push_back({follow.Unmendable[u].Line, follow.Unmendable[u].Column,
+                       follow.Unmendable[u].Length, follow.Unmendable[u].Reason, false});
+    marks.push_back({s.Line, s.Column, s.Length, s.Text, true});
+  }
+  for (; u < follow.Unmendable.size(); ++u)
+    marks.push_back({follow.Unmendable[u].Line, follow.Unmendable[u].Column,
+                     follow.Unmendable[u].Length, follow.Unmendable[u].Reason, false});
   return marks;
 }
 
