@@ -16,6 +16,7 @@
 #include "machine/ias.h"
 #include "machine/instructions.h"
 #include "program_text/address_follow.h"
+#include "program_text/checker.h"
 #include "program_text/language.h"
 #include "program_text/loader.h"
 #include "program_text/placement.h"
@@ -304,6 +305,40 @@ TEST(AddressFollow, EverySampleKeepsItsMeaningOrSaysItCannotMend) {
   }
   std::cout << "mended " << mended << ", cannot mend " << refused << '\n';
   EXPECT_GT(mended, 0u);
+}
+
+// Every sample edited at every line (the line deleted, a data word or an
+// instruction typed above it): each mark lies within its line, and a mend
+// makes no line faulty.
+TEST(AddressFollow, EveryEditOfEverySampleGivesMarksInTheirLinesAndSoundMends) {
+  for (const auto& entry : std::filesystem::directory_iterator(KESTRIN_SAMPLES_DIR)) {
+    if (entry.path().extension() != ".txt") continue;
+    const TLines sample = ReadLines(entry.path());
+    for (std::size_t i = 0; i < sample.size(); ++i)
+      for (const char* edit : {"", "$0000000000", "LSH", "; a comment"}) {
+        TLines edited = sample;
+        const auto at = edited.begin() + static_cast<std::ptrdiff_t>(i);
+        if (*edit == '\0') edited.erase(at);
+        else edited.insert(at, edit);
+        SCOPED_TRACE(entry.path().filename().string() + " at line " + std::to_string(i + 1) +
+                     ": \"" + edit + "\"");
+        const TAddressFollow follow = FollowAddresses(sample, edited);
+        for (const TStaleAddress& s : follow.Stale) {
+          ASSERT_GE(s.Line, 1u);
+          ASSERT_LE(s.Line, edited.size());
+          EXPECT_LE(s.Column + s.Length, edited[s.Line - 1].size());
+        }
+        for (const TUnmendable& u : follow.Unmendable) {
+          ASSERT_GE(u.Line, 1u);
+          ASSERT_LE(u.Line, edited.size());
+          EXPECT_LE(u.Column + u.Length, edited[u.Line - 1].size());
+        }
+        if (!follow.CanMend()) continue;
+        const TLines mended = MendAddresses(edited, follow);
+        ASSERT_EQ(mended.size(), edited.size());
+        EXPECT_EQ(CheckText(mended).Faults.size(), CheckText(edited).Faults.size());
+      }
+  }
 }
 
 }  // namespace
