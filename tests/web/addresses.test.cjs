@@ -52,6 +52,11 @@ pageTest('the button and the key mend the stale addresses, one Ctrl+Z undoes eac
   assert.equal(await editorText(page), mended.join('\n'));
   await page.keyboard.press('Control+Z');
   assert.equal(await editorText(page), inserted.join('\n'));
+
+  // New gives the addresses a text of their own to follow: the empty one.
+  await command(page, 'NewButton');
+  await typeProgram(page, inserted.join('\n'));
+  assert.deepEqual(await marks(page), []);
 });
 
 pageTest('a scratch word that an inserted word grows over is marked and left as it is', async (page) => {
