@@ -241,6 +241,7 @@ class TFollower {
       if (line == NoLine) continue;
       const std::size_t now = Match.NewOf[line];
       if (now == NoLine) return Deleted(line);
+      if (New.Places[now].Word >= MemorySize) return BeyondMemory(now);
       if (line == lead) f.Word = static_cast<std::uint16_t>(New.Places[now].Word), f.Line = now;
     }
     for (const std::size_t line : {left, right}) {
@@ -283,6 +284,7 @@ class TFollower {
     }
     const std::size_t now = Match.NewOf[line];
     if (now == NoLine) return Deleted(line);
+    if (New.Places[now].Word >= MemorySize) return BeyondMemory(now);
     TFollowed f;
     f.Word = static_cast<std::uint16_t>(New.Places[now].Word);
     f.Right = New.Places[now].Kind == TPlaceKind::Right;
@@ -295,6 +297,13 @@ class TFollower {
   const TCorrespondence Match;
 
  private:
+  TFollowed BeyondMemory(std::size_t newLine) const {
+    TFollowed f;
+    f.Kind = TFollowed::Cannot;
+    f.Reason = Join({"named ", LineNamed(newLine, New.Lines[newLine]),
+                     ", which no longer fits in memory"});
+    return f;
+  }
   TFollowed Scratch(std::uint16_t word) const {
     TFollowed f;
     const std::size_t now = New.LineAt(word, false) != NoLine ? New.LineAt(word, false)

@@ -127,6 +127,18 @@ TEST(AddressFollow, EditsAndTheirMends) {
   }
 }
 
+TEST(AddressFollow, AWordPushedBeyondMemoryCannotBeFollowed) {
+  TLines intent{"LOAD M($3FF)", "HALT"};
+  intent.insert(intent.end(), 1023, "$0000000000");  // words $001 to $3FF
+  TLines edited = intent;
+  edited.insert(edited.begin() + 2, "$0000000001");
+  const TAddressFollow follow = FollowAddresses(intent, edited);
+  ASSERT_EQ(follow.Unmendable.size(), 1u);
+  EXPECT_EQ(follow.Unmendable[0].Reason,
+            "M($3FF) named line 1026 ($0000000000), which no longer fits in memory");
+  EXPECT_FALSE(follow.CanMend());
+}
+
 TEST(AddressFollow, TheMarkSaysWhereTheLineNowGoes) {
   const TLines intent{"LOAD M($002)", "STOR M($00F)", "HALT", "$0000000007"};
   const TLines edited{"LOAD M($002)", "STOR M($00F)", "HALT", "$0000000001", "$0000000007"};
