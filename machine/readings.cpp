@@ -86,21 +86,30 @@ std::string DecimalText(const TWord& word) {
   return value == 0 && IsNegative(word) ? "-0" : std::to_string(value);
 }
 
-std::string InstructionsText(const TWord& word) {
+std::string NamedForm(std::uint8_t opcode, std::uint16_t address, TWordNames names) {
+  std::string text = WrittenForm(opcode, address);
+  const TInstruction* entry = FindByOpcode(opcode);
+  if (entry != nullptr && entry->Role != TAddressRole::None && address < names.size() &&
+      !names[address].empty())
+    ((text += " (") += names[address]) += ')';
+  return text;
+}
+
+std::string InstructionsText(const TWord& word, TWordNames names) {
   std::uint8_t code = 0;
   std::uint16_t x = 0;
   DecodeHalf(word, false, code, x);
-  std::string text = WrittenForm(code, x) + " | ";
+  std::string text = NamedForm(code, x, names) + " | ";
   DecodeHalf(word, true, code, x);
-  return text + WrittenForm(code, x);
+  return text + NamedForm(code, x, names);
 }
 
 std::string WordReading(std::string_view name, const TWord& word, std::uint32_t leftLine,
-                        std::uint32_t rightLine) {
+                        std::uint32_t rightLine, TWordNames names) {
   const std::string lineBreak(LineBreak);
   std::string text = std::string(name) + lineBreak + "Hex: " + ToHexText(word) + lineBreak +
                      "Decimal: " + DecimalText(word) + lineBreak +
-                     "Instructions: " + InstructionsText(word);
+                     "Instructions: " + InstructionsText(word, names);
   const auto line = [](std::uint32_t n) { return "line " + std::to_string(n); };
   if (leftLine != 0 && leftLine == rightLine) {
     text += lineBreak + "Placed by " + line(leftLine);
@@ -114,7 +123,7 @@ std::string WordReading(std::string_view name, const TWord& word, std::uint32_t 
 
 std::string WordName(std::uint16_t address) { return "Word " + AddressText(address); }
 
-TStepExplanation ExplainStep(const THistoryItem& before, const TIAS& after) {
+TStepExplanation ExplainStep(const THistoryItem& before, const TIAS& after, TWordNames names) {
   // Memory as it was before the step: only the word the step overwrote
   // differs, and the record keeps it.
   const auto wordBefore = [&](std::uint16_t i) -> TWord {
@@ -124,7 +133,7 @@ TStepExplanation ExplainStep(const THistoryItem& before, const TIAS& after) {
   std::uint8_t code = 0;
   std::uint16_t x = 0;
   ExecutedHalf(after, before, code, x);
-  TStepExplanation e{WrittenForm(code, x), CellText(before.PC, before.RightHalf), {}};
+  TStepExplanation e{NamedForm(code, x, names), CellText(before.PC, before.RightHalf), {}};
   const TWord m = wordBefore(x);
   const TWord& ac = before.AC;
   const TWord& acAfter = after.AC;
@@ -221,12 +230,12 @@ TStepExplanation ExplainStep(const THistoryItem& before, const TIAS& after) {
   return e;
 }
 
-TStepExplanation ExplainFailure(const TIAS& machine, ErrorCode error) {
+TStepExplanation ExplainFailure(const TIAS& machine, ErrorCode error, TWordNames names) {
   const TWord word = machine.PC < MemorySize ? machine.Memory[machine.PC] : TWord{};
   std::uint8_t code = 0;
   std::uint16_t x = 0;
   DecodeHalf(word, machine.RightHalf, code, x);
-  TStepExplanation e{WrittenForm(code, x), CellText(machine.PC, machine.RightHalf), {}};
+  TStepExplanation e{NamedForm(code, x, names), CellText(machine.PC, machine.RightHalf), {}};
   const TWord m = x < MemorySize ? machine.Memory[x] : TWord{};
   e.Effect = FailureEffect(error, code, x, machine.AC, m);
   return e;

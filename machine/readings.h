@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -22,10 +23,20 @@ namespace kestrin {
 // that it is told apart from 0.
 std::string DecimalText(const TWord& word);
 
+// The names the program text gives words, by address ("count" for the word
+// a "; count" comment stands above); empty for none, and the list may be
+// shorter than memory.
+using TWordNames = std::span<const std::string>;
+
+// WrittenForm, and the name of the word the instruction's address names
+// when it has one: "ADD M($005) (count)".
+std::string NamedForm(std::uint8_t opcode, std::uint16_t address, TWordNames names);
+
 // Both halves in written form, left first, joined by " | ":
 // "LOAD M($00A) | ADD M($123)"; a half that is no instruction reads as
 // WrittenForm gives it ("opcode $00 address $000").
-std::string InstructionsText(const TWord& word);
+// Each half names its word as NamedForm does.
+std::string InstructionsText(const TWord& word, TWordNames names = {});
 
 // Every reading of a register or memory word, one per line, lines joined by
 // LineBreak:
@@ -40,7 +51,7 @@ std::string InstructionsText(const TWord& word);
 // (left) and line 4 (right)" for two lines, "Placed by line 3 (left)" for
 // one half, and is left out when no line placed the word.
 std::string WordReading(std::string_view name, const TWord& word, std::uint32_t leftLine = 0,
-                        std::uint32_t rightLine = 0);
+                        std::uint32_t rightLine = 0, TWordNames names = {});
 // The name of memory word address in its reading: "Word $00A".
 std::string WordName(std::uint16_t address);
 
@@ -54,11 +65,12 @@ struct TStepExplanation {
 // instruction at before.PC and before.RightHalf (as that word was before the
 // step, even when the step stored into it) and what it did. A step that
 // failed, and so changed nothing, reads as ExplainFailure tells it.
-TStepExplanation ExplainStep(const THistoryItem& before, const TIAS& after);
+// The instruction names its word as NamedForm does.
+TStepExplanation ExplainStep(const THistoryItem& before, const TIAS& after, TWordNames names = {});
 
 // The step that failed with error, the machine still on the failing
 // instruction and unchanged by it: why it could not execute, in numbers.
-TStepExplanation ExplainFailure(const TIAS& machine, ErrorCode error);
+TStepExplanation ExplainFailure(const TIAS& machine, ErrorCode error, TWordNames names = {});
 
 // The explanation as one text: "ADD M($003) at 000:R", LineBreak, the effect.
 std::string ExplanationText(const TStepExplanation& explanation);

@@ -9,6 +9,7 @@
 #include "machine/loop_finder.h"
 #include "machine/readings.h"
 #include "program_text/loader.h"
+#include "program_text/word_names.h"
 
 namespace kestrin {
 namespace {
@@ -111,14 +112,14 @@ std::string TSession::Reading(int word, bool withLastWrite) const {
   const auto place = static_cast<TPlace>(word);
   std::string text;
   if (place == PlaceAC) {
-    text = WordReading("AC", Machine.AC);
+    text = WordReading("AC", Machine.AC, 0, 0, Loaded.ShownNames());
   } else if (place == PlaceMQ) {
-    text = WordReading("MQ", Machine.MQ);
+    text = WordReading("MQ", Machine.MQ, 0, 0, Loaded.ShownNames());
   } else if (Loaded.Edited) {
     text = WordReading(WordName(place), Machine.Memory[place]);
   } else {
     text = WordReading(WordName(place), Machine.Memory[place], Loaded.Origins.LineOf(place, false),
-                       Loaded.Origins.LineOf(place, true));
+                       Loaded.Origins.LineOf(place, true), Loaded.ShownNames());
   }
   if (!withLastWrite) return text;
   if (const std::string last = LastWriteText(place); !last.empty()) (text += LineBreak) += last;
@@ -131,6 +132,7 @@ bool TSession::LoadInto(std::span<const std::string> lines, std::vector<TMessage
   try {
     Time.Forget();
     LoadProgram(Record.Changing(Machine), lines, &Loaded.Origins);
+    Loaded.Names = WordNames(lines);
   } catch (const LoadError& failure) {
     // The machine holds the lines before the failing one.
     messages.push_back(ErrorBox(WithFullStop(failure.what())));
@@ -179,7 +181,7 @@ void TSession::RuntimeError(ErrorCode error, std::span<const std::string> lines,
   // step failed, and why.
   reply.Messages.push_back(ErrorBox(RuntimeErrorMessage(error, Machine.PC, Machine.RightHalf)));
   reply.FailedCycle = LastCycle();
-  before.LastStep = ExplanationText(ExplainFailure(Machine, error));
+  before.LastStep = ExplanationText(ExplainFailure(Machine, error, Loaded.ShownNames()));
   ChangesInto(before);
   Record.Forget();
   LoadInto(lines, reply.Messages);
@@ -190,6 +192,7 @@ void TSession::RuntimeError(ErrorCode error, std::span<const std::string> lines,
 TReply TSession::Check(std::span<const std::string> lines) {
   const TTextCheck check = CheckText(lines);
   FaultyLines = check.Faults;
+  if (check.Correct()) Addresses.SetIntent(lines);
   Record.Forget();
   TView view = View(false);
   view.Faults = MarksOf(FaultyLines);
@@ -198,6 +201,7 @@ TReply TSession::Check(std::span<const std::string> lines) {
 
 TReply TSession::Load(std::span<const std::string> lines) {
   RunChecks.Forget();
+  Addresses.SetIntent(lines);
   TView before = View(false);
   FaultyLines = FindFaultyLines(lines);
   Record.Forget();
@@ -205,6 +209,11 @@ TReply TSession::Load(std::span<const std::string> lines) {
   // The faulty lines are marked at once, whatever the load's outcome.
   reply.Behind->Faults = MarksOf(FaultyLines);
   return reply;
+}
+
+std::vector<TAddressEdit> TSession::AddressMend(std::span<const std::string> lines) {
+  if (ReadOnly()) return {};
+  return Addresses.Mend(lines);
 }
 
 TReply TSession::Run(const TProgramLines& lines, std::span<const std::size_t> breakpointLines) {
@@ -326,7 +335,7 @@ int TSession::NextWord() const {
 
 std::optional<TStepExplanation> TSession::LastStep() const {
   if (Machine.History.Items.empty()) return std::nullopt;
-  return ExplainStep(Machine.History.Items.back(), Machine);
+  return ExplainStep(Machine.History.Items.back(), Machine, Loaded.ShownNames());
 }
 
 std::optional<TCycleView> TSession::LastCycle() const { return kestrin::LastCycle(Machine); }

@@ -32,6 +32,7 @@
 #include "machine/ias.h"
 #include "machine/readings.h"
 #include "program_text/checker.h"
+#include "session/address_aids.h"
 #include "session/changes.h"
 #include "session/checks.h"
 #include "session/cycle_view.h"
@@ -88,6 +89,17 @@ class TSession {
   // at the first edit after a load; none when nothing on screen changes.
   std::optional<TView> TextEdited();
   bool TextChangedSinceLoad() const { return Loaded.Edited; }
+  // The addresses that follow their lines (address_aids.h), against the
+  // text of the last Load, of the last Check that found no faulty line, of
+  // the last mend, or of the text New or Open put in the editor (which the
+  // front-end tells by TextOpened). AddressMend gives the edits that
+  // rewrite every stale address, in editing mode only, and takes the mended
+  // text as the intent; none in execution mode or when it cannot mend.
+  void TextOpened(std::span<const std::string> lines) { Addresses.SetIntent(lines); }
+  std::vector<TAddressMark> AddressMarks(std::span<const std::string> lines) const {
+    return Addresses.Marks(lines);
+  }
+  std::vector<TAddressEdit> AddressMend(std::span<const std::string> lines);
 
   // The whole picture as it now stands (the window draws it as it opens);
   // withMachine false leaves the machine's texts out.
@@ -206,6 +218,7 @@ class TSession {
   // end, and the history as a time machine.
   TChangeRecord Record;
   TChecks RunChecks;
+  TAddressAids Addresses;
   TTimeMachine Time;
 };
 

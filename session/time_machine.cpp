@@ -22,6 +22,15 @@ bool PlacedAsInstructions(const TLoadOrigins& origins, TPlace target) {
   return left != 0 && left != origins.Lines[2u * target + 1];
 }
 
+// A place's name, and the name its word has from the loaded text's
+// comments: "Word $005 (count)".
+std::string NamedPlace(const TLastLoad& load, TPlace target) {
+  std::string name = PlaceName(target);
+  const std::span<const std::string> names = load.ShownNames();
+  if (target < names.size() && !names[target].empty()) ((name += " (") += names[target]) += ')';
+  return name;
+}
+
 std::string ValueText(const TWord& word, bool asInstructions) {
   return asInstructions ? InstructionsText(word) : DecimalText(word);
 }
@@ -97,7 +106,7 @@ TValueLink TTimeMachine::Link(const TIAS& machine, const TLastLoad& load, std::u
   };
   TValueLink link{step,
                   CellText(detail.PC, detail.RightHalf),
-                  WrittenForm(detail.Opcode, detail.Address),
+                  NamedForm(detail.Opcode, detail.Address, load.ShownNames()),
                   lineOf(detail.PC, detail.RightHalf),
                   {},
                   {},
@@ -106,7 +115,7 @@ TValueLink TTimeMachine::Link(const TIAS& machine, const TLastLoad& load, std::u
   for (const TValueChange& change : detail.Wrote) {
     const bool instructions = asInstructions(change.Target);
     TWriteItem item{change.Target,
-                    PlaceName(change.Target),
+                    NamedPlace(load, change.Target),
                     change.Before,
                     change.After,
                     {},
@@ -118,7 +127,7 @@ TValueLink TTimeMachine::Link(const TIAS& machine, const TLastLoad& load, std::u
     link.Wrote.push_back(std::move(item));
   }
   for (const TValueRead& read : detail.Read) {
-    TReadItem item{read.Target, PlaceName(read.Target), read.Value,
+    TReadItem item{read.Target, NamedPlace(load, read.Target), read.Value,
                    ValueText(read.Value, asInstructions(read.Target)), read.Writer, 0, {}};
     if (read.Writer == 0 && read.Target < MemorySize) item.Line = lineOf(read.Target, false);
     const std::string source = read.Writer != 0 ? "step " + std::to_string(read.Writer)

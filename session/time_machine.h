@@ -30,7 +30,14 @@ namespace kestrin {
 struct TLastLoad {
   TIAS Machine;
   TLoadOrigins Origins;
+  // The names its comments give words (program_text/word_names.h).
+  std::vector<std::string> Names;
   bool Edited = true;
+
+  // The names, while the text is the one loaded; none once it is edited.
+  std::span<const std::string> ShownNames() const {
+    return Edited ? std::span<const std::string>{} : std::span<const std::string>{Names};
+  }
 };
 
 // What the session lends the time machine's commands: the machine they

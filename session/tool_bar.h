@@ -63,6 +63,11 @@ constexpr std::size_t ToolIndex(std::string_view name) {
 // gives; it works wherever the focus is.
 inline constexpr std::string_view BreakpointKey = "F5";
 
+// The key of the mend that rewrites every stale address of the editor's
+// text at once (TSession::AddressMend), in editing mode.
+inline constexpr std::string_view MendAddressesKey = "Ctrl+Shift+A";
+inline constexpr std::string_view MendAddressesWhat = "Rewrite every address whose line went elsewhere";
+
 // A second key for every function key above, for keyboards that have no
 // function keys ready (most laptops, Chromebooks, Macs): Ctrl with a letter,
 // Enter or Backspace, none of them a key that browsers keep for themselves

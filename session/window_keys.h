@@ -27,12 +27,13 @@ struct TWindowKey {
   std::string_view Window;
 };
 
-inline constexpr std::array<TWindowKey, 3> WindowKeys{{
+inline constexpr std::array<TWindowKey, 4> WindowKeys{{
     {"BreakpointAction", BreakpointKey, "Set or clear a breakpoint on the cursor's line",
      "BreakpointKeyPress"},
     {"ChecksAction", "Ctrl+E", "Show the text's checks and their verdicts on the last run",
      "ChecksKeyPress"},
     {"KeyListAction", "Shift+F1", "List every key of the window", "KeyListKeyPress"},
+    {"MendAddressesAction", MendAddressesKey, MendAddressesWhat, "MendAddressesKeyPress"},
 }};
 
 // One line of the key list: the key and what it does.

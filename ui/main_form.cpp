@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QTableWidget>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QToolBar>
@@ -167,7 +168,7 @@ TMain_Form::TMain_Form(QWidget* parent) : QWidget(parent) {
 
   CreateInterfaceMenu();
   CreateToolBar();
-  // The window's own keys (F5, Ctrl+E, Shift+F1), no tool bar item: they
+  // The window's own keys (F5, Ctrl+E, Shift+F1, Ctrl+Shift+A), no tool bar item: they
   // work wherever the focus is, each by the slot its row names.
   for (const TWindowKey& key : WindowKeys) {
     auto* action = new QAction(this);
@@ -345,8 +346,41 @@ void TMain_Form::Show(const TReply& reply) {
 void TMain_Form::TextEdited() {
   // Called from inside the document's edit: the selections come afterwards.
   const TProgramEditor::TSelectionsLater later(*TextRE);
-  TextRE->SetGutterLines(GutterEntries(ProgramLines()));
+  const std::vector<std::string> lines = ProgramLines();
+  TextRE->SetGutterLines(GutterEntries(lines));
+  ShowAddressMarks(lines);
   if (const std::optional<TView> view = Session_.TextEdited()) Draw(*view);
+}
+
+void TMain_Form::ShowAddressMarks(const std::vector<std::string>& lines) {
+  std::vector<TAddressMarkEntry> marks;
+  for (const TAddressMark& mark : Session_.AddressMarks(lines))
+    marks.push_back({static_cast<int>(mark.Line), static_cast<int>(mark.Column),
+                     static_cast<int>(mark.Length), ToQString(mark.Text)});
+  TextRE->SetAddressMarks(std::move(marks));
+}
+
+void TMain_Form::MendStaleAddresses() {
+  const std::vector<TAddressEdit> edits = Session_.AddressMend(ProgramLines());
+  if (edits.empty()) return;
+  // The last field first, each within its line: one edit block, one undo.
+  QTextCursor cursor(TextRE->document());
+  cursor.beginEditBlock();
+  for (const TAddressEdit& edit : edits) {
+    const QTextBlock line = TextRE->document()->findBlockByNumber(static_cast<int>(edit.Line) - 1);
+    if (!line.isValid()) continue;
+    cursor.setPosition(line.position() + static_cast<int>(edit.Column));
+    cursor.setPosition(line.position() + static_cast<int>(edit.Column + edit.Length),
+                       QTextCursor::KeepAnchor);
+    cursor.insertText(ToQString(edit.Text));
+  }
+  cursor.endEditBlock();
+}
+
+void TMain_Form::TextReplaced() {
+  const std::vector<std::string> lines = ProgramLines();
+  Session_.TextOpened(lines);
+  ShowAddressMarks(lines);
 }
 
 void TMain_Form::ToggleBreakpoint(int line) { TextRE->ToggleBreakpoint(line); }
@@ -354,11 +388,13 @@ void TMain_Form::ToggleBreakpoint(int line) { TextRE->ToggleBreakpoint(line); }
 void TMain_Form::BreakpointKeyPress() { ToggleBreakpoint(TextRE->CursorLine()); }
 void TMain_Form::ChecksKeyPress() { Show(Session_.Checks(ProgramLines())); }
 void TMain_Form::KeyListKeyPress() { Show(Session_.KeyList()); }
+void TMain_Form::MendAddressesKeyPress() { MendStaleAddresses(); }
 
 void TMain_Form::NewButtonClick() {
   Draw(Session_.OtherCommand());
   ReplaceEditorText(*TextRE, QString());
   TextRE->ClearBreakpoints();
+  TextReplaced();
 }
 
 void TMain_Form::OpenButtonClick() {
@@ -373,6 +409,7 @@ void TMain_Form::OpenButtonClick() {
   }
   ReplaceEditorText(*TextRE, EditorText(lines));
   TextRE->ClearBreakpoints();
+  TextReplaced();
 }
 
 void TMain_Form::SaveButtonClick() {
@@ -384,8 +421,16 @@ void TMain_Form::SaveButtonClick() {
   if (!error.isEmpty()) ShowMessage(TMessageKind::Error, ToQString(WithFullStop(error.toStdString())));
 }
 
-void TMain_Form::CheckButtonClick() { Show(Session_.Check(ProgramLines())); }
-void TMain_Form::LoadButtonClick() { Show(Session_.Load(ProgramLines())); }
+void TMain_Form::CheckButtonClick() {
+  const std::vector<std::string> lines = ProgramLines();
+  Show(Session_.Check(lines));
+  ShowAddressMarks(lines);
+}
+void TMain_Form::LoadButtonClick() {
+  const std::vector<std::string> lines = ProgramLines();
+  Show(Session_.Load(lines));
+  ShowAddressMarks(lines);
+}
 
 std::vector<std::size_t> TMain_Form::BreakpointLines() const {
   std::vector<std::size_t> lines;

@@ -77,10 +77,11 @@ class TMain_Form : public QWidget {
   void HardcoreClick();
   // The window's own keys, as their table (session/window_keys.h) names
   // them: the breakpoint on the cursor's line, the text's checks, the key
-  // list.
+  // list, the mend of the stale addresses.
   void BreakpointKeyPress();
   void ChecksKeyPress();
   void KeyListKeyPress();
+  void MendAddressesKeyPress();
 
  private:
   void FormCreate();
@@ -104,6 +105,11 @@ class TMain_Form : public QWidget {
   // The editor's gutter from the text as it now stands, and the aids the
   // session lets go once the text differs from the one loaded.
   void TextEdited();
+  // The stale addresses marked in the editor, the mend of them all, and the
+  // intent taken from a text New or Open put in the editor.
+  void ShowAddressMarks(const std::vector<std::string>& lines);
+  void MendStaleAddresses();
+  void TextReplaced();
 
   kestrin::TSession Session_;
 

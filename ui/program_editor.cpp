@@ -51,6 +51,9 @@ struct TFaultData : QTextBlockUserData {
 };
 
 const QColor BreakpointColour(220, 40, 40);
+// An address whose line went elsewhere: amber, apart from a fault's red, and
+// seen on the three schemes' papers.
+const QColor AddressColour(235, 150, 20);
 // An address warning's triangle: amber, of its own beside the faults' red.
 const QColor WarningColour(240, 170, 0);
 // The gutter's font: 11-pixel digits, narrow, so that four-digit numbers
@@ -356,6 +359,19 @@ void TProgramEditor::SetFaultyLines(const std::vector<TLineFault>& lines) {
   DescribeCursorLine();
 }
 
+void TProgramEditor::SetAddressMarks(std::vector<TAddressMarkEntry> marks) {
+  AddressMarks = std::move(marks);
+  RequestSelections();
+}
+
+const TAddressMarkEntry* TProgramEditor::AddressMarkAt(int line, int column) const {
+  auto it = std::lower_bound(AddressMarks.begin(), AddressMarks.end(), line,
+                             [](const TAddressMarkEntry& mark, int l) { return mark.Line < l; });
+  for (; it != AddressMarks.end() && it->Line == line; ++it)
+    if (column >= it->Column && column <= it->Column + it->Length) return &*it;
+  return nullptr;
+}
+
 const QString* TProgramEditor::FaultOf(const QTextBlock& block) const {
   const auto* data = static_cast<const TFaultData*>(block.userData());
   return data != nullptr && data->Generation == FaultGeneration ? &data->Reason : nullptr;
@@ -467,13 +483,38 @@ QList<QTextEdit::ExtraSelection> TProgramEditor::Selections() {
     faulty.format.setToolTip(*reason);
     selections.append(faulty);
   }
+  // The marked fields of the lines in view; each lies within its line as
+  // the text now stands, or is no mark of this text.
+  const int firstLine = SelectionsFrom + 1, lastLine = SelectionsFrom + ShownBlocks();
+  auto mark = std::lower_bound(AddressMarks.begin(), AddressMarks.end(), firstLine,
+                               [](const TAddressMarkEntry& m, int l) { return m.Line < l; });
+  for (; mark != AddressMarks.end() && mark->Line <= lastLine; ++mark) {
+    const QTextBlock line = BlockOfLine(mark->Line);
+    if (!line.isValid() || mark->Column < 0 || mark->Length <= 0 ||
+        mark->Column + mark->Length > line.length() - 1)
+      continue;
+    QTextEdit::ExtraSelection field;
+    field.cursor = QTextCursor(line);
+    field.cursor.setPosition(line.position() + mark->Column);
+    field.cursor.setPosition(line.position() + mark->Column + mark->Length, QTextCursor::KeepAnchor);
+    field.format.setUnderlineStyle(QTextCharFormat::DotLine);
+    field.format.setUnderlineColor(AddressColour);
+    field.format.setToolTip(mark->Text);
+    selections.append(field);
+  }
   return selections;
 }
 
 bool TProgramEditor::viewportEvent(QEvent* event) {
   if (event->type() == QEvent::ToolTip) {
     auto* help = static_cast<QHelpEvent*>(event);
-    ShowLineToolTip(LineAt(help->pos().y()), help->globalPos(), viewport());
+    const QTextCursor at = cursorForPosition(help->pos());
+    const TAddressMarkEntry* mark =
+        LineAt(help->pos().y()) != 0 ? AddressMarkAt(at.blockNumber() + 1, at.positionInBlock()) : nullptr;
+    if (mark != nullptr)
+      QToolTip::showText(help->globalPos(), PlainToolTip(mark->Text), viewport());
+    else
+      ShowLineToolTip(LineAt(help->pos().y()), help->globalPos(), viewport());
     return true;
   }
   return QPlainTextEdit::viewportEvent(event);

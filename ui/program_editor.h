@@ -3,8 +3,9 @@
 // number and the cell that Load places it in, a dot for a breakpoint and a
 // triangle for a line with an address warning (its reasons in the tooltips of
 // the mark and the line); a faulty line's number is red and underlined. The
-// next instruction's line and the faulty lines are extra selections. Its
-// accessible description is the cursor's line as the gutter tells it.
+// next instruction's line, the faulty lines and the marked address fields
+// are extra selections. Its accessible description is the cursor's line as
+// the gutter tells it.
 //
 // A program line is a text block, as EditorLines reads it: line n is block
 // n - 1. The editor only draws what it is given per line; where a line goes
@@ -44,6 +45,15 @@ struct TLineFault {
   QString Reason;  // the tooltip
 };
 
+// An address field the core marks: its line (from 1), its first character
+// (from 0), its length and its tooltip.
+struct TAddressMarkEntry {
+  int Line;
+  int Column;
+  int Length;
+  QString Text;
+};
+
 class TProgramEditor : public QPlainTextEdit {
   Q_OBJECT
 
@@ -66,6 +76,11 @@ class TProgramEditor : public QPlainTextEdit {
   // marks there were; a mark goes when its line is edited. lines are in
   // order.
   void SetFaultyLines(const std::vector<TLineFault>& lines);
+  // Marks each address field of marks (in the text's order) with a dotted
+  // underline of its own and its tooltip, replacing the marks there were.
+  // The selections follow from the event loop, so it may be called from
+  // inside an edit.
+  void SetAddressMarks(std::vector<TAddressMarkEntry> marks);
 
   // Sets or clears the breakpoint on line (from 1) if it is an instruction
   // line; otherwise nothing happens. A line that is an instruction no more
@@ -137,6 +152,8 @@ class TProgramEditor : public QPlainTextEdit {
   QList<QTextEdit::ExtraSelection> Selections();
   // The reason of a faulty line's block, or none.
   const QString* FaultOf(const QTextBlock& block) const;
+  // The address mark at the column (from 0) of line (from 1), or none.
+  const TAddressMarkEntry* AddressMarkAt(int line, int column) const;
   // The blocks that may be in view, from the first visible one.
   int FirstShownBlock() const;
   int ShownBlocks() const;
@@ -152,6 +169,7 @@ class TProgramEditor : public QPlainTextEdit {
   // The marks of the last SetFaultyLines carry this number; older ones are
   // no marks any more.
   int FaultGeneration = 0;
+  std::vector<TAddressMarkEntry> AddressMarks;
   // The first block Selections gave selections from.
   int SelectionsFrom = -1;
   bool ApplyingSelections = false;

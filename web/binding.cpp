@@ -280,6 +280,9 @@ class TWebSession {
   // for it (ReadProgram).
   std::string Program_;
 
+ // The session itself, for the blocks of exports that answer from it alone.
+  TSession& Own() { return Session; }
+
  private:
   TSession Session;
   // What the page has drawn of the memory: each picture with a machine that
@@ -870,5 +873,71 @@ TText WarningsReply(std::string_view text) {
 extern "C" {
 EMSCRIPTEN_KEEPALIVE std::size_t kestrin_text_warnings(std::size_t size) {
   return Buffers.Answer(kestrin::WarningsReply(Buffers.Text(size)));
+}
+}
+
+// --- The addresses that follow their lines ---------------------------------
+
+namespace kestrin {
+namespace {
+
+// The marks of the text's stale addresses and of those no mend can follow:
+// [{ line, from, to, text, mendable }], from and to within the line (the
+// marked lines are ASCII: bytes are the editor's positions).
+TText AddressMarksReply(const TSession& session, std::string_view text) {
+  TText out;
+  out += '[';
+  for (const TAddressMark& mark : session.AddressMarks(Lines(text))) {
+    out += '{';
+    AppendNumber(out, "line", static_cast<long long>(mark.Line));
+    AppendNumber(out, "from", static_cast<long long>(mark.Column));
+    AppendNumber(out, "to", static_cast<long long>(mark.Column + mark.Length));
+    AppendField(out, "text", mark.Text);
+    AppendFlag(out, "mendable", mark.Mendable);
+    Close(out, '}');
+    out += ',';
+  }
+  Close(out, ']');
+  return out;
+}
+
+// The mend's edits, [{ line, from, to, text }], and the key that asks for
+// it ("Ctrl+Shift+A"), as { key, edits }; the session gives no edits in
+// execution mode or when an address cannot follow.
+TText AddressMendReply(const std::vector<TAddressEdit>& edits) {
+  TText out;
+  out += '{';
+  AppendField(out, "key", MendAddressesKey);
+  AppendField(out, "what", MendAddressesWhat);
+  out += "\"edits\":[";
+  for (const TAddressEdit& edit : edits) {
+    out += '{';
+    AppendNumber(out, "line", static_cast<long long>(edit.Line));
+    AppendNumber(out, "from", static_cast<long long>(edit.Column));
+    AppendNumber(out, "to", static_cast<long long>(edit.Column + edit.Length));
+    AppendField(out, "text", edit.Text);
+    Close(out, '}');
+    out += ',';
+  }
+  Close(out, ']');
+  out += '}';
+  return out;
+}
+
+}  // namespace
+}  // namespace kestrin
+
+extern "C" {
+// The marks of the text in the input; opened: the text New or Open (or the
+// work kept) just put in the editor, which becomes what addresses follow.
+EMSCRIPTEN_KEEPALIVE std::size_t kestrin_address_marks(TWebSession* s, std::size_t size, bool opened) {
+  const std::string_view text = Buffers.Text(size);
+  if (opened) s->Own().TextOpened(kestrin::Lines(text));
+  return Buffers.Answer(kestrin::AddressMarksReply(s->Own(), text));
+}
+// The mend of the text in the input; without a session, the key alone.
+EMSCRIPTEN_KEEPALIVE std::size_t kestrin_address_mend(TWebSession* s, std::size_t size) {
+  if (s == nullptr) return Buffers.Answer(kestrin::AddressMendReply({}));
+  return Buffers.Answer(kestrin::AddressMendReply(s->Own().AddressMend(kestrin::Lines(Buffers.Text(size)))));
 }
 }

@@ -222,3 +222,18 @@ Object.assign(Module, {
   // surely slips: [{ line, reason }], in the order of their lines.
   textWarnings: (text) => reply(_kestrin_text_warnings(put(text))),
 });
+
+// The addresses that follow their lines (the last block of binding.cpp).
+Object.assign(Session.prototype, {
+  // The marks of the text: [{ line, from, to, text, mendable }], from and
+  // to within the line; opened: the text New or Open (or the work kept)
+  // just put in the editor, which the addresses follow from now on.
+  addressMarks(text, opened = false) { return reply(_kestrin_address_marks(this.at, put(text), opened)); },
+  // The edits that mend every stale address: [{ line, from, to, text }];
+  // none in execution mode or when an address cannot follow.
+  addressMend(text) { return reply(_kestrin_address_mend(this.at, put(text))).edits; },
+});
+Object.assign(Module, {
+  // The key of the mend ("Ctrl+Shift+A") and what it does, from the core's table.
+  mendKey: () => reply(_kestrin_address_mend(0, put(''))),
+});

@@ -488,6 +488,50 @@ TEST_F(DebuggerTest, AnAddressWarningIsMarkedInTheGutterWithItsReason) {
   EXPECT_FALSE(marked(2));
 }
 
+// A data word typed above the data moves it: the address that named it is
+// marked, with where its line now goes; Ctrl+Shift+A rewrites it as one
+// step of the editor's undo.
+TEST_F(DebuggerTest, AStaleAddressIsMarkedAndMendedAsOneUndoStep) {
+  const auto addressMarks = [this] {
+    QApplication::processEvents();
+    std::vector<std::pair<int, QString>> marks;
+    for (const QTextEdit::ExtraSelection& s : Editor().extraSelections())
+      if (s.format.underlineStyle() == QTextCharFormat::DotLine)
+        marks.emplace_back(s.cursor.blockNumber() + 1, s.cursor.selectedText());
+    return marks;
+  };
+  Type({"LOAD M($002)", "ADD M($003)", "STOR M($00F)", "HALT", "$0000000007", "$0000000005"});
+  Click("LoadButton");
+  EXPECT_TRUE(addressMarks().empty());
+  QTextCursor(Editor().document()->findBlockByNumber(4)).insertText(QStringLiteral("$0000000009\n"));
+  const QString inserted = Editor().toPlainText();
+  EXPECT_EQ(addressMarks(), (std::vector<std::pair<int, QString>>{{1, "$002"}, {2, "$003"}}));
+  // Not a faulty line: no red mark, and Check says what it said.
+  EXPECT_TRUE(FaultMarks().empty());
+
+  // The tooltip over the field.
+  QTextCursor field(Editor().document()->findBlockByNumber(0));
+  field.setPosition(8);
+  const QRect at = Editor().cursorRect(field);
+  QHelpEvent help(QEvent::ToolTip, at.center(), Editor().viewport()->mapToGlobal(at.center()));
+  QApplication::sendEvent(Editor().viewport(), &help);
+  QTextDocument shown;
+  shown.setHtml(QToolTip::text());
+  QToolTip::hideText();
+  EXPECT_EQ(shown.toPlainText(), "M($002) named line 6 ($0000000007), which now goes to $003");
+
+  Editor().setFocus();
+  QApplication::setActiveWindow(Form.get());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+  QTest::keyClick(&Editor(), Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(Editor().toPlainText(),
+            "LOAD M($003)\nADD M($004)\nSTOR M($00F)\nHALT\n$0000000009\n$0000000007\n$0000000005");
+  EXPECT_TRUE(addressMarks().empty());
+  QTest::keyClick(&Editor(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Editor().toPlainText(), inserted);
+  EXPECT_EQ(addressMarks().size(), 2u);
+}
+
 // A reason quotes its line, which may look like markup: it shows as typed.
 TEST_F(DebuggerTest, AFaultyLinesTooltipShowsItsReasonAsPlainText) {
   const QStringList lines{"<h1>BIG", "<b>X</b>", "<i>a&lt&gt</i>", "$<i>12"};

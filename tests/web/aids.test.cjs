@@ -252,7 +252,8 @@ describe('the keys', () => {
       ['Run back to the previous stop at a breakpoint', ['Shift+F9', 'Alt+R']],
       ['Back to the step that wrote the chosen value', ['Alt+Shift+W']],
       ['Go to the step of a number', ['Alt+G']], ['Who changed what', ['Alt+C']],
-      ['List the instructions', ['Alt+I']]);
+      ['List the instructions', ['Alt+I']],
+      ['Rewrite every address whose line went elsewhere', ['Ctrl+Shift+A']]);
     assert.deepEqual(rows, expected);
     assert.deepEqual(rows.find(([hint]) => hint === 'Execute program till the end'), ['Execute program till the end', ['F9', 'Ctrl+Enter']]);
     await page.keyboard.press('Escape');

@@ -24,6 +24,7 @@ import { createChecks } from './checks.js';
 import { createHistory, historyKeys } from './history.js';
 import { textColours } from './colours.js';
 import { createInstructionList } from './instructions.js';
+import { createAddressAids } from './addresses.js';
 
 const byId = (id) => document.getElementById(id);
 
@@ -52,6 +53,8 @@ async function start() {
   // Step and Run read the text only for the reload after a run-time error.
   const session = new core.Session(() => text());
   const toolBarItems = core.toolBar();
+  // The addresses that follow their lines: marks, mend, its key and button.
+  const addresses = createAddressAids(session, byId('MendAddressesButton'), core.mendKey());
   const editor = createEditor(byId('TextRE'), (text) => {
     // Called as the editor takes an edit in: what the edit took away is
     // drawn once the edit is in.
@@ -62,7 +65,8 @@ async function start() {
   }, (lines, edit) => core.breakpointsAfterEdit(lines, edit),
   // The text's colours as the core reads each line, and the first steps
   // in an empty editor.
-  [editorUpdates, textColours(core.lineTokens), placeholder(firstSteps(toolBarItems))]);
+  [editorUpdates, textColours(core.lineTokens), placeholder(firstSteps(toolBarItems)), addresses.extension]);
+  addresses.attach(editor.view);
   const text = () => programText(editor.text());
 
   // The panels, each { element, update(reply) }: element is where it
@@ -170,7 +174,7 @@ async function start() {
   // The exercise's checks (checks.js).
   const checks = createChecks(editor, byId('ChecksGB'), byId('ChecksSummaryL'), byId('ChecksL'),
     () => session.checks(programText(editor.text())));
-  panels = [toolBar, editor, view, lastStep, cyclePanel, watched, history, aids, checks];
+  panels = [toolBar, editor, view, lastStep, cyclePanel, watched, history, aids, checks, addresses.panel];
   // The faulty lines and the cursor's line follow the editor (aids.js).
   createFaultList(editor, byId('FaultsGB'), byId('FaultsL'));
   createFaultList(editor, byId('WarningsGB'), byId('WarningsL'), () => editor.warnings());
@@ -185,6 +189,7 @@ async function start() {
     { hint: 'Set or clear the breakpoint on the line of the cursor', ...core.breakpointKeys(),
       act: () => editor.toggleBreakpoint() },
     ...watched.keys, ...cyclePanel.keys, ...history.keys, ...instructionList.keys,
+    ...addresses.keys,
   ];
   takeKeys(keys);
   // The work kept, links, the key list (work.js).
