@@ -23,6 +23,7 @@ import { createChecks } from './checks.js';
 import { createHistory, historyKeys } from './history.js';
 import { textColours } from './colours.js';
 import { createInstructionList } from './instructions.js';
+import { instructionCompletion } from './completion.js';
 
 const byId = (id) => document.getElementById(id);
 
@@ -51,6 +52,7 @@ async function start() {
   // Step and Run read the text only for the reload after a run-time error.
   const session = new core.Session(() => text());
   const toolBarItems = core.toolBar();
+  const instructions = core.instructions();
   const editor = createEditor(byId('TextRE'), (text) => {
     // Called as the editor takes an edit in: what the edit took away is
     // drawn once the edit is in.
@@ -59,9 +61,10 @@ async function start() {
     const places = core.linePlaces(text);
     return { cells: places.places.split('\n'), breakable: places.breakable };
   }, (lines, edit) => core.breakpointsAfterEdit(lines, edit),
-  // The text's colours as the core reads each line, and the first steps
-  // in an empty editor.
-  [editorUpdates, textColours(core.lineTokens), placeholder(firstSteps(toolBarItems))]);
+  // The text's colours as the core reads each line, the first steps in an
+  // empty editor, and the instructions that fit what is typed.
+  [editorUpdates, textColours(core.lineTokens), placeholder(firstSteps(toolBarItems)),
+    instructionCompletion(instructions)]);
   const text = () => programText(editor.text());
 
   // The panels, each { element, update(reply) }: element is where it
@@ -174,7 +177,7 @@ async function start() {
   createFaultList(editor, byId('FaultsGB'), byId('FaultsL'));
   createLineStatus(editor, byId('LineL'));
   markFaultsWhenTypingPauses(editor, () => core.textFaults(text()));
-  const instructionList = createInstructionList(core.instructions(), editor);
+  const instructionList = createInstructionList(instructions, editor);
 
   // The page's one keymap (keys.js), in the order of the key list.
   const keys = [
