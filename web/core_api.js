@@ -216,3 +216,8 @@ Object.assign(Module, {
   // written with X for the address.
   instructions: () => reply(_kestrin_instructions()),
 });
+
+// Every reading of a word in full: its fraction, bits and fields too.
+Session.prototype.readingInFull = function readingInFull(word, withLastWrite = true) {
+  return replyText(_kestrin_reading_in_full(this.at, word, withLastWrite));
+};

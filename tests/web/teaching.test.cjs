@@ -274,3 +274,15 @@ describe('the completion of an instruction', () => {
     assert.equal(await offered(page), null);
   });
 });
+
+describe('the chosen cell', () => {
+  pageTest("reads in the chosen cell as its decimal, fraction, instructions and bits", async (page) => {
+    await typeProgram(page, 'HALT\n; -0.375\n$B000000000\n');
+    await page.click('#LoadButton');
+    await page.click('#MemorySG tbody tr >> nth=1 >> td >> nth=0');
+    assert.equal(await page.textContent('#ReadingL'), 'Word $001\nHex: B0 00 00 00 00\nDecimal: -206158430208\n' +
+      'Fraction: -0.375\nInstructions: opcode $B0 address $000 | opcode $00 address $000\n' +
+      'Bits (sign, left opcode and address, right opcode and address): 1 0110000 000000000000 | 00000000 000000000000\n' +
+      'Placed by line 3');
+  });
+});

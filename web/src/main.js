@@ -167,7 +167,7 @@ async function start() {
   });
   const aids = createCellAids({
     registersGrid: byId('RegistersSG'), memoryGrid: byId('MemorySG'), panel: byId('ReadingL'),
-    reading: (word) => session.reading(word, false), told: (word) => history.show(word),
+    reading: (word) => session.readingInFull(word, false), told: (word) => history.show(word),
   });
   // The exercise's checks (checks.js).
   const checks = createChecks(editor, byId('ChecksGB'), byId('ChecksSummaryL'), byId('ChecksL'),
