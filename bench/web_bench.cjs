@@ -173,14 +173,17 @@ const CoreFigures = [['BM_SessionLoadFullMemory', 'Load of 1024 data words'],
 async function openCore(browser) {
   const page = await open(browser);
   await page.evaluate(async ({ texts, stepText }) => {
-    // The page's WebAssembly, unpacked as the page unpacks it.
-    const unpack = async (id) => {
-      if (typeof KestrinUnpack === 'function') return KestrinUnpack(id);
-      const packed = Uint8Array.from(atob(document.getElementById(id).textContent), (c) => c.charCodeAt(0));
+    // The page's WebAssembly, unpacked as the page unpacks it: the first
+    // bytes of its parts (or, in a page of before, an element of its own).
+    const unpack = async () => {
+      const parts = document.getElementById('KestrinParts');
+      if (parts) return KestrinUnpack('KestrinParts').slice(0, JSON.parse(parts.dataset.lengths)[0]);
+      if (typeof KestrinUnpack === 'function') return KestrinUnpack('KestrinWasm');
+      const packed = Uint8Array.from(atob(document.getElementById('KestrinWasm').textContent), (c) => c.charCodeAt(0));
       const stream = new Blob([packed]).stream().pipeThrough(new DecompressionStream('gzip'));
       return new Uint8Array(await new Response(stream).arrayBuffer());
     };
-    const core = await KestrinCore({ wasmBinary: await unpack('KestrinWasm') });
+    const core = await KestrinCore({ wasmBinary: await unpack() });
     const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
     const time = (work) => {
       const start = performance.now();

@@ -104,12 +104,54 @@ std::string InstructionsText(const TWord& word, TWordNames names) {
   return text + NamedForm(code, x, names);
 }
 
+std::string FractionText(const TWord& word) {
+  constexpr int Shown = 12;
+  std::uint64_t rest = static_cast<std::uint64_t>(std::llabs(ToInt64(word)));
+  // Digit by digit: rest stays below 2^39, so ten times it fits.
+  std::string digits;
+  while (rest != 0 && digits.size() <= Shown) {
+    rest *= 10;
+    digits += static_cast<char>('0' + (rest >> 39));
+    rest &= static_cast<std::uint64_t>(MaxMagnitude);
+  }
+  std::string text = IsNegative(word) ? "-0" : "0";
+  if (digits.size() <= Shown) return digits.empty() ? text : text + "." + digits;
+  // Rounded half up at the thirteenth digit. Twelve nines and a five would
+  // take 1 - 5e-13 or more, which no magnitude below 1 - 2^-39 reaches, so
+  // a carry stops before the point.
+  const bool up = digits.back() >= '5';
+  digits.pop_back();
+  for (std::size_t i = digits.size(); up && i-- > 0;) {
+    if (digits[i] != '9') {
+      ++digits[i];
+      break;
+    }
+    digits[i] = '0';
+  }
+  while (!digits.empty() && digits.back() == '0') digits.pop_back();
+  return "≈ " + text + (digits.empty() ? "" : "." + digits);
+}
+
+constexpr std::string_view BitsLine = "Bits (sign, left opcode and address, right opcode and address): ";
+
+std::string BitsText(const TWord& word) {
+  std::string bits;
+  for (int i = 0; i < 40; ++i) {
+    if (i == 1 || i == 8 || i == 28) bits += ' ';
+    if (i == 20) bits += " | ";
+    bits += (word.Bytes[i / 8] >> (7 - i % 8)) & 1 ? '1' : '0';
+  }
+  return bits;
+}
+
 std::string WordReading(std::string_view name, const TWord& word, std::uint32_t leftLine,
-                        std::uint32_t rightLine, TWordNames names) {
+                        std::uint32_t rightLine, TWordNames names, bool inFull) {
   const std::string lineBreak(LineBreak);
   std::string text = std::string(name) + lineBreak + "Hex: " + ToHexText(word) + lineBreak +
-                     "Decimal: " + DecimalText(word) + lineBreak +
-                     "Instructions: " + InstructionsText(word, names);
+                     "Decimal: " + DecimalText(word) + lineBreak;
+  if (inFull) text += "Fraction: " + FractionText(word) + lineBreak;
+  text += "Instructions: " + InstructionsText(word, names);
+  if (inFull) ((text += lineBreak) += BitsLine) += BitsText(word);
   const auto line = [](std::uint32_t n) { return "line " + std::to_string(n); };
   if (leftLine != 0 && leftLine == rightLine) {
     text += lineBreak + "Placed by " + line(leftLine);

@@ -38,12 +38,25 @@ std::string NamedForm(std::uint8_t opcode, std::uint16_t address, TWordNames nam
 // Each half names its word as NamedForm does.
 std::string InstructionsText(const TWord& word, TWordNames names = {});
 
+// The signed value as a fraction, the magnitude over 2^39: "-0.375";
+// exact up to 12 digits after the point, beyond them rounded to 12 and
+// marked: "≈ 0.100000000000". The negative zero reads "-0".
+std::string FractionText(const TWord& word);
+
+// The 40 bits in the fields of the two halves: the sign bit, the rest of the
+// left opcode, the left address, then the right opcode and address:
+// "0 0000001 000000000101 | 00000101 000000000110".
+std::string BitsText(const TWord& word);
+
 // Every reading of a register or memory word, one per line, lines joined by
 // LineBreak:
 //   AC  or  Word $00A
 //   Hex: 00 00 00 00 0C
 //   Decimal: 12
+//   Fraction: 0.000000000022          (in full only)
 //   Instructions: opcode $00 address $000 | opcode $00 address $00C
+//   Bits (sign, left opcode and address, right opcode and address):
+//     0 0000000 000000000000 | 00000000 000000001100   (in full only, one line)
 //   Placed by line 7
 // name is "AC", "MQ" or "Word " and the address. leftLine and rightLine are
 // the program lines (from 1) that placed the word's halves, 0 for none; a
@@ -51,7 +64,7 @@ std::string InstructionsText(const TWord& word, TWordNames names = {});
 // (left) and line 4 (right)" for two lines, "Placed by line 3 (left)" for
 // one half, and is left out when no line placed the word.
 std::string WordReading(std::string_view name, const TWord& word, std::uint32_t leftLine = 0,
-                        std::uint32_t rightLine = 0, TWordNames names = {});
+                        std::uint32_t rightLine = 0, TWordNames names = {}, bool inFull = false);
 // The name of memory word address in its reading: "Word $00A".
 std::string WordName(std::uint16_t address);
 

@@ -107,19 +107,19 @@ std::optional<TView> TSession::TextEdited() {
   return View(false);
 }
 
-std::string TSession::Reading(int word, bool withLastWrite) const {
+std::string TSession::Reading(int word, bool withLastWrite, bool inFull) const {
   if (word < 0 || word >= static_cast<int>(PlaceCount)) return {};
   const auto place = static_cast<TPlace>(word);
   std::string text;
   if (place == PlaceAC) {
-    text = WordReading("AC", Machine.AC, 0, 0, Loaded.ShownNames());
+    text = WordReading("AC", Machine.AC, 0, 0, Loaded.ShownNames(), inFull);
   } else if (place == PlaceMQ) {
-    text = WordReading("MQ", Machine.MQ, 0, 0, Loaded.ShownNames());
+    text = WordReading("MQ", Machine.MQ, 0, 0, Loaded.ShownNames(), inFull);
   } else if (Loaded.Edited) {
-    text = WordReading(WordName(place), Machine.Memory[place]);
+    text = WordReading(WordName(place), Machine.Memory[place], 0, 0, {}, inFull);
   } else {
     text = WordReading(WordName(place), Machine.Memory[place], Loaded.Origins.LineOf(place, false),
-                       Loaded.Origins.LineOf(place, true), Loaded.ShownNames());
+                       Loaded.Origins.LineOf(place, true), Loaded.ShownNames(), inFull);
   }
   if (!withLastWrite) return text;
   if (const std::string last = LastWriteText(place); !last.empty()) (text += LineBreak) += last;

@@ -109,7 +109,8 @@ class TSession {
   // other. The lines that placed it only while the text is the one loaded;
   // in execution mode, last, the step that last wrote it (LastWriteText),
   // unless withLastWrite is false (for a front-end that shows it apart).
-  std::string Reading(int word, bool withLastWrite = true) const;
+  // In full, with the fraction, the bits and their fields (WordReading).
+  std::string Reading(int word, bool withLastWrite = true, bool inFull = false) const;
 
   // Whether the tool bar item named name is available; no separator is.
   bool Enabled(std::string_view name) const;

@@ -260,8 +260,8 @@ class TWebSession {
   std::size_t Cycle() const { return Buffers.Answer(CycleText(Session.LastCycle())); }
   // Every reading of a word, for its tooltip: word 0 to 1023 of memory, or
   // "AC" and "MQ" as 1024 and 1025; the last write's line only when asked.
-  std::size_t Reading(unsigned word, bool withLastWrite) const {
-    return Buffers.Answer(Session.Reading(static_cast<int>(word), withLastWrite));
+  std::size_t Reading(unsigned word, bool withLastWrite, bool inFull = false) const {
+    return Buffers.Answer(Session.Reading(static_cast<int>(word), withLastWrite, inFull));
   }
   // The exercise's checks and the history's answers (their block at the end).
   std::size_t Checks(std::size_t size) const;
@@ -939,5 +939,10 @@ EMSCRIPTEN_KEEPALIVE std::size_t kestrin_address_marks(TWebSession* s, std::size
 EMSCRIPTEN_KEEPALIVE std::size_t kestrin_address_mend(TWebSession* s, std::size_t size) {
   if (s == nullptr) return Buffers.Answer(kestrin::AddressMendReply({}));
   return Buffers.Answer(kestrin::AddressMendReply(s->Own().AddressMend(kestrin::Lines(Buffers.Text(size)))));
+}
+
+// A word's reading in full, with its fraction and bits.
+EMSCRIPTEN_KEEPALIVE std::size_t kestrin_reading_in_full(TWebSession* s, unsigned word, bool withLastWrite) {
+  return s->Reading(word, withLastWrite, true);
 }
 }

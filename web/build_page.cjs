@@ -70,11 +70,11 @@ async function main() {
   const icons = {};
   for (const [name, svg] of Object.entries(readFolder(given.icons, '.svg')))
     icons[name.replace(/\.svg$/, '')] = svg.trim();
-  // The WebAssembly, and the scripts with the page's data (the tool bar's
-  // pictures and the samples, in JSON after the scripts), come
-  // LZMA-compressed (src/unpack.js unpacks them with the decoder src/lzma.js
-  // runs); each is unpacked here with the page's own decoder before it goes
-  // in. xz leaves the unpacked size unknown; the page's header tells it, so
+  // The WebAssembly, then the scripts with the page's data (the tool bar's
+  // pictures and the samples, in JSON after the scripts), come as one
+  // LZMA-compressed stream, smaller than two (src/unpack.js unpacks it with
+  // the decoder src/lzma.js runs); it is unpacked here with the page's own
+  // decoder before it goes in. xz leaves the unpacked size unknown; the page's header tells it, so
   // that the decoder makes room for it at once.
   const unpacker = fs.readFileSync(given.unpacker);
   const decoder = fs.readFileSync(path.join(src, 'lzma.js'), 'utf8');
@@ -88,10 +88,11 @@ async function main() {
       throw new Error('build_page: the page could not unpack what was packed');
     return lzma.toString('base64');
   };
-  const wasm = packed(fs.readFileSync(given.wasm));
+  const wasm = fs.readFileSync(given.wasm);
   const data = JSON.stringify({ icons, samples: readFolder(given.samples, '.txt') });
-  const scripts = packed(Buffer.from(core + script + data));
-  const lengths = JSON.stringify([core.length, script.length]);
+  const parts = packed(Buffer.concat([wasm, Buffer.from(core + script + data)]));
+  // The WebAssembly's length in bytes, the scripts' in characters.
+  const lengths = JSON.stringify([wasm.length, core.length, script.length]);
   const unpacking = esbuild.transformSync(decoder + fs.readFileSync(path.join(src, 'unpack.js'), 'utf8'),
     { minify: true, legalComments: 'none' }).code;
 
@@ -102,8 +103,7 @@ async function main() {
     .replace('<!-- style -->', () => `<style>${style}</style>`)
     .replace('<!-- data -->', () =>
       `<script type="application/wasm" id="KestrinUnpacker">${unpacker.toString('base64')}</script>` +
-      `<script type="application/x-lzma" id="KestrinWasm">${wasm}</script>` +
-      `<script type="application/x-lzma" id="KestrinScripts" data-lengths="${lengths}">${scripts}</script>`)
+      `<script type="application/x-lzma" id="KestrinParts" data-lengths="${lengths}">${parts}</script>`)
     .replace('<!-- core -->', '')
     .replace('<!-- script -->', () => `<script>${scriptSafe(unpacking)}</script>`);
   if (/<!-- (style|data|core|script) -->/.test(page)) throw new Error('build_page: a placeholder is left');

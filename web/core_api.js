@@ -237,3 +237,8 @@ Object.assign(Module, {
   // The key of the mend ("Ctrl+Shift+A") and what it does, from the core's table.
   mendKey: () => reply(_kestrin_address_mend(0, put(''))),
 });
+
+// Every reading of a word in full: its fraction, bits and fields too.
+Session.prototype.readingInFull = function readingInFull(word, withLastWrite = true) {
+  return replyText(_kestrin_reading_in_full(this.at, word, withLastWrite));
+};

@@ -69,6 +69,37 @@ TEST(WordReadingTest, NameHexDecimalInstructionsAndTheLines) {
   for (const auto& c : cases) EXPECT_EQ(WordReading(c.Name, c.Word, c.Left, c.Right), c.Reading);
 }
 
+TEST(FractionTextTest, ExactUpToTwelveDigitsThenRoundedAndMarked) {
+  const struct {
+    const char* Word;
+    const char* Text;
+  } cases[] = {
+      {"00 00 00 00 00", "0"},
+      {"80 00 00 00 00", "-0"},
+      {"40 00 00 00 00", "0.5"},
+      {"B0 00 00 00 00", "-0.375"},
+      {"00 08 00 00 00", "0.000244140625"},     // 2^-12: twelve digits, exact
+      {"00 00 00 08 00", "≈ 0.000000003725"},   // 2^-28 = 0.0000000037252...
+      {"00 00 00 00 01", "≈ 0.000000000002"},   // 2^-39 = 0.0000000000018...
+      {"0C CC CC CC CD", "≈ 0.1"},              // the word nearest 0.1: carried over its 9s
+      {"FF FF FF FF FF", "≈ -0.999999999998"},  // -(1 - 2^-39)
+  };
+  for (const auto& c : cases) EXPECT_EQ(FractionText(W(c.Word)), c.Text) << c.Word;
+}
+
+TEST(WordReadingTest, InFullTheFractionTheBitsAndTheirFields) {
+  const TWord loadAdd = Instructions(Code(Opcode::Load), 0x00A, Code(Opcode::Add), 0x123);
+  EXPECT_EQ(BitsText(loadAdd), "0 0000001 000000001010 | 00000101 000100100011");
+  EXPECT_EQ(BitsText(W("80 00 00 00 0C")), "1 0000000 000000000000 | 00000000 000000001100");
+  EXPECT_EQ(WordReading(WordName(0x00A), W("B0 00 00 00 0C"), 2, 2, {}, true),
+            "Word $00A\n\rHex: B0 00 00 00 0C\n\rDecimal: -206158430220\n\r"
+            "Fraction: ≈ -0.375000000022\n\r"
+            "Instructions: opcode $B0 address $000 | opcode $00 address $00C\n\r"
+            "Bits (sign, left opcode and address, right opcode and address): "
+            "1 0110000 000000000000 | 00000000 000000001100\n\r"
+            "Placed by line 2");
+}
+
 // One instruction in the half at word 5, its operand M($00A); the step is
 // taken and then explained from its history record.
 struct StepCase {

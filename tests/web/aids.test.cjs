@@ -22,7 +22,7 @@ async function session(commands) {
   return s;
 }
 // The panel's: the last write has a line of its own under it (history.js).
-const reading = (s, word) => s.reading(word, false).replace(/\n\r/g, '\n');
+const reading = (s, word) => s.readingInFull(word, false).replace(/\n\r/g, '\n');
 const memoryCell = (word) => `#MemorySG tbody tr >> nth=${word % 256} >> td >> nth=${Math.floor(word / 256)}`;
 const focused = (page) => page.evaluate(() => document.activeElement.id);
 // The cell a screen reader is on in a grid: its accessible name and state.
@@ -172,7 +172,7 @@ describe('every hand', () => {
     assert.match(await page.textContent('#LineL'), /^Line 2, cell 000:R, faulty: /);
     await page.tap('#LoadButton');
     await page.tap(memoryCell(2));
-    assert.match(await page.textContent('#ReadingL'), /^Word \$002\nHex: FF 00 00 00 00\n(.*\n){2}Placed by line 4 \(left\)$/);
+    assert.match(await page.textContent('#ReadingL'), /^Word \$002\nHex: FF 00 00 00 00\n(.*\n){4}Placed by line 4 \(left\)$/);
   }, { viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true });
 });
 

@@ -1,8 +1,9 @@
 // axe-core's accessibility rules over the page in its main states: editing,
-// faulty lines marked (as typed and by Check), execution, each dialog open
-// and each colour scheme with and without the text's colours, on a light and
-// a dark system setting, on a laptop and a phone. axe-core's source is run
-// inside the page, as a script of the test.
+// the instructions that fit what is typed offered, faulty lines marked (as
+// typed and by Check), execution, each dialog open and each colour scheme
+// with and without the text's colours, on a light and a dark system
+// setting, on a laptop and a phone. axe-core's source is run inside the
+// page, as a script of the test.
 'use strict';
 const assert = require('node:assert/strict');
 const { after, before, test } = require('node:test');
@@ -38,6 +39,10 @@ for (const [name, options] of Settings) {
     const found = [];
     const check = async (state) => found.push(...await violations(page, state));
     await check('an empty editor');
+    await page.click('#TextRE .cm-content');
+    await page.keyboard.type('LO');
+    await page.locator('#CompletionL:not([hidden])').waitFor();
+    await check('the instructions that fit what is typed');
 
     await typeProgram(page, Faulty);
     await page.locator('#TextRE .cm-faulty').first().waitFor();

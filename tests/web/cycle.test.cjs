@@ -259,7 +259,7 @@ describe('a watched run', () => {
     const word4 = machine.words.substr(machine.words.indexOf('004') + 3, 14);
     assert.deepEqual(shown, {
       cell: word4, label: `Word $004: ${word4}, changed`, ac: machine.ac, acLabel: `AC: ${machine.ac}, changed`,
-      reading: s.reading(4, false).replace(/\n\r/g, '\n'), lastWrite: s.lastWrite(4).text,
+      reading: s.readingInFull(4, false).replace(/\n\r/g, '\n'), lastWrite: s.lastWrite(4).text,
       lastStep: s.view().lastStep.replace(/\n\r/g, '\n'), changes: shown.changes,
     });
     assert.notEqual(word4, '00 00 00 00 00');

@@ -3,8 +3,9 @@
 // scheme and switched off to the scheme's own colours; the faulty lines
 // marked with the core's reasons once typing pauses, and unmarked once
 // mended; the addresses that are almost surely slips marked in the gutter
-// with the core's reasons, beside Check; an empty editor that names the first things to do; and the
-// instructions at hand, from the core's table, put into the text.
+// with the core's reasons, beside Check; an empty editor that names the
+// first things to do; and the instructions at hand, from the core's table,
+// put into the text from their list and offered as a form is typed.
 'use strict';
 const assert = require('node:assert/strict');
 const { describe } = require('node:test');
@@ -227,5 +228,106 @@ describe('the instructions at hand', () => {
     await page.keyboard.press('Alt+I');
     await page.click('#InstructionsL button >> nth=0');
     assert.equal(await editorText(page), 'LSH\nHALT\n');
+  });
+});
+
+describe('the completion of an instruction', () => {
+  const offered = (page) => page.evaluate(() => {
+    const list = document.querySelector('#CompletionL');
+    if (!list || list.hidden) return null;
+    const content = document.querySelector('#TextRE .cm-content');
+    return {
+      forms: [...list.querySelectorAll('[role="option"]')].map((option) => option.textContent),
+      chosen: list.querySelector('[aria-selected="true"]').textContent,
+      active: document.getElementById(content.getAttribute('aria-activedescendant'))?.textContent,
+    };
+  });
+
+  pageTest("offers the forms that fit what is typed, each with its effect from the core's table", async (page) => {
+    const table = (await nodeCore()).instructions();
+    const entry = (row) => `${row.written} ${row.transfer} ${row.does}`;
+    await page.click('#TextRE .cm-content');
+    await page.keyboard.type('  lo');
+    const loads = table.filter((row) => row.written.startsWith('LOAD'));
+    assert.equal(loads.length, 6);
+    assert.deepEqual(await offered(page), { forms: loads.map(entry), chosen: entry(loads[0]), active: entry(loads[0]) });
+    // Spaces and case aside; the list follows each key, and Backspace.
+    await page.keyboard.type('ad -');
+    assert.deepEqual((await offered(page)).forms.map((form) => form.split(' ').slice(0, 2).join(' ')),
+      ['LOAD -M(X)', 'LOAD -|M(X)|']);
+    await page.keyboard.press('Backspace');
+    assert.equal((await offered(page)).forms.length, 6);
+    await page.keyboard.type('-|');
+    await page.keyboard.press('Enter');
+    assert.equal(await offered(page), null);
+    await page.keyboard.type('$00A');
+    assert.equal(await editorText(page), '  LOAD -|M($00A)|');
+
+    // Down and Tab take the second; a form without address leaves the
+    // cursor after it.
+    await page.keyboard.press('End');
+    await page.keyboard.press('Enter');
+    await page.keyboard.type('JUMP+');
+    await page.keyboard.press('ArrowDown');
+    assert.match((await offered(page)).active, /^JUMP\+ M\(X,20:39\) /);
+    await page.keyboard.press('Tab');
+    await page.keyboard.type('$004');
+    await page.keyboard.press('End');
+    await page.keyboard.press('Enter');
+    await page.keyboard.type('Ls');
+    assert.deepEqual((await offered(page)).forms.map((form) => form.split(' ')[0]), ['LSH']);
+    // The one form that fits, typed whole: nothing to offer.
+    await page.keyboard.type('h');
+    assert.equal(await offered(page), null);
+    await page.keyboard.press('Enter');
+    await page.keyboard.type('LOAD MQ');
+    // A form typed whole comes first, and Enter starts the next line.
+    assert.deepEqual((await offered(page)).forms.map((form) => form.split(' ').slice(0, 2).join(' ')),
+      ['LOAD MQ', 'LOAD MQ,M(X)']);
+    await page.keyboard.press('Enter');
+    await page.keyboard.type('HALT');
+    assert.equal(await editorText(page), '  LOAD -|M($00A)|\nJUMP+ M($004,20:39)\nLsh\nLOAD MQ\nHALT');
+  });
+
+  pageTest('closes on Escape, on a click, beyond the forms and off the start of a line; opens not in execution mode', async (page) => {
+    await typeProgram(page, 'HALT\n');
+    await page.keyboard.type('ST');
+    assert.equal((await offered(page)).forms.length, 3);
+    await page.keyboard.press('Escape');
+    assert.equal(await offered(page), null);
+    await page.keyboard.type('O');
+    assert.equal((await offered(page)).forms.length, 3);
+    // Chosen with the mouse: the form pressed.
+    await page.click('#CompletionO1');
+    assert.equal(await page.evaluate(() => document.activeElement.closest('#TextRE') !== null), true);
+    await page.keyboard.type('$002');
+    assert.equal(await editorText(page), 'HALT\nSTOR M($002,28:39)');
+    for (const typed of ['\nLOAD M($0', '\n; LO', '\n$LO', '\nX']) {
+      await page.keyboard.type(typed);
+      assert.equal(await offered(page), null, typed);
+    }
+    await page.keyboard.type('\nADD');
+    assert.notEqual(await offered(page), null);
+    await page.keyboard.press('ArrowLeft');
+    assert.equal(await offered(page), null);
+
+    await typeProgram(page, 'LSH\nHALT\n');
+    await page.click('#LoadButton');
+    await page.click('#StepButton');
+    await page.click('#TextRE .cm-content');
+    await page.keyboard.type('LO');
+    assert.equal(await offered(page), null);
+  });
+});
+
+describe('the chosen cell', () => {
+  pageTest("reads in the chosen cell as its decimal, fraction, instructions and bits", async (page) => {
+    await typeProgram(page, 'HALT\n; -0.375\n$B000000000\n');
+    await page.click('#LoadButton');
+    await page.click('#MemorySG tbody tr >> nth=1 >> td >> nth=0');
+    assert.equal(await page.textContent('#ReadingL'), 'Word $001\nHex: B0 00 00 00 00\nDecimal: -206158430208\n' +
+      'Fraction: -0.375\nInstructions: opcode $B0 address $000 | opcode $00 address $000\n' +
+      'Bits (sign, left opcode and address, right opcode and address): 1 0110000 000000000000 | 00000000 000000000000\n' +
+      'Placed by line 3');
   });
 });

@@ -20,8 +20,8 @@ const mending = Annotation.define();
 
 // session: the core's (addressMarks, addressMend); button: the mend's
 // button; mendKey: the core's key of the mend and what it does ({ key,
-// what }). Gives the editor's extension,
-// the keymap's entry and the panel that refreshes the marks after commands.
+// what }). Gives the editor's extension, the keymap's entry and the panel
+// that refreshes the marks after commands.
 export function createAddressAids(session, button, mendKey) {
   const marksOf = (doc, opened) => session.addressMarks(programText(doc.toString()), opened);
   const field = StateField.define({

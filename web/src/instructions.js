@@ -8,6 +8,14 @@ import { ariaKeys, hintWithKeys } from './keys.js';
 const byId = (id) => document.getElementById(id);
 const Address = '$000';
 
+// A written form as it goes into the text, "$000" for its X, and where that
+// address stands in it ({ from, to }, or -1 for a form without one).
+export function formWithAddress(written) {
+  const text = written.replace('X', Address);
+  const at = text.indexOf(Address);
+  return { text, address: at < 0 ? -1 : { from: at, to: at + Address.length } };
+}
+
 // One part of an instruction's entry: an element of its kind and class.
 function part(tag, className, text) {
   const element = document.createElement(tag);
@@ -30,7 +38,7 @@ export function createInstructionList(instructions, editor) {
   function insert({ written }) {
     const { view } = editor;
     if (view.state.readOnly) return;
-    const form = written.replace('X', Address);
+    const { text: form, address } = formWithAddress(written);
     let { from, to } = view.state.selection.main;
     const line = view.state.doc.lineAt(from);
     let inserted = form;
@@ -41,10 +49,10 @@ export function createInstructionList(instructions, editor) {
       inserted = `\n${form}`;
       start = from + 1;
     }
-    const at = form.indexOf(Address);
     view.dispatch({
       changes: { from, to, insert: inserted },
-      selection: at < 0 ? { anchor: start + form.length } : { anchor: start + at, head: start + at + Address.length },
+      selection: address < 0 ? { anchor: start + form.length }
+        : { anchor: start + address.from, head: start + address.to },
       scrollIntoView: true, userEvent: 'input',
     });
   }

@@ -25,6 +25,7 @@ import { createHistory, historyKeys } from './history.js';
 import { textColours } from './colours.js';
 import { createInstructionList } from './instructions.js';
 import { createAddressAids } from './addresses.js';
+import { instructionCompletion } from './completion.js';
 
 const byId = (id) => document.getElementById(id);
 
@@ -55,6 +56,7 @@ async function start() {
   const toolBarItems = core.toolBar();
   // The addresses that follow their lines: marks, mend, its key and button.
   const addresses = createAddressAids(session, byId('MendAddressesButton'), core.mendKey());
+  const instructions = core.instructions();
   const editor = createEditor(byId('TextRE'), (text) => {
     // Called as the editor takes an edit in: what the edit took away is
     // drawn once the edit is in.
@@ -63,9 +65,11 @@ async function start() {
     const places = core.linePlaces(text);
     return { cells: places.places.split('\n'), breakable: places.breakable };
   }, (lines, edit) => core.breakpointsAfterEdit(lines, edit),
-  // The text's colours as the core reads each line, and the first steps
-  // in an empty editor.
-  [editorUpdates, textColours(core.lineTokens), placeholder(firstSteps(toolBarItems)), addresses.extension]);
+  // The text's colours as the core reads each line, the first steps in an
+  // empty editor, the instructions that fit what is typed, and the marks of
+  // the addresses that follow their lines.
+  [editorUpdates, textColours(core.lineTokens), placeholder(firstSteps(toolBarItems)),
+    instructionCompletion(instructions), addresses.extension]);
   addresses.attach(editor.view);
   const text = () => programText(editor.text());
 
@@ -169,7 +173,7 @@ async function start() {
   });
   const aids = createCellAids({
     registersGrid: byId('RegistersSG'), memoryGrid: byId('MemorySG'), panel: byId('ReadingL'),
-    reading: (word) => session.reading(word, false), told: (word) => history.show(word),
+    reading: (word) => session.readingInFull(word, false), told: (word) => history.show(word),
   });
   // The exercise's checks (checks.js).
   const checks = createChecks(editor, byId('ChecksGB'), byId('ChecksSummaryL'), byId('ChecksL'),
@@ -181,7 +185,7 @@ async function start() {
   createLineStatus(editor, byId('LineL'));
   markFaultsWhenTypingPauses(editor, () => core.textFaults(text()));
   markWarningsWhenTypingPauses(editor, () => core.textWarnings(text()));
-  const instructionList = createInstructionList(core.instructions(), editor);
+  const instructionList = createInstructionList(instructions, editor);
 
   // The page's one keymap (keys.js), in the order of the key list.
   const keys = [

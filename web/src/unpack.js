@@ -1,13 +1,13 @@
-// The page's large parts (its scripts with the page's data, and the
-// WebAssembly) come LZMA-compressed in base64, as xz --format=lzma writes
-// them with the unpacked size in the header: so the page, even
+// The page's large parts (the WebAssembly, then its scripts with the page's
+// data) come LZMA-compressed in base64, one stream, as xz --format=lzma
+// writes it with the unpacked size in the header: so the page, even
 // gzip-compressed as a whole, is some 10 KB smaller than with gzip inside,
 // and browsers unpack no LZMA of their own. The decoder is a small
 // WebAssembly module of its own (lzma.cpp), in base64 as it is.
 //
-// This script runs first, after lzma.js. It defines KestrinUnpack, compiles
-// the core's WebAssembly (KestrinCoreModule), then unpacks and runs the
-// page's scripts in their order. A browser that cannot do this gets the
+// This script runs first, after lzma.js. It defines KestrinUnpack, unpacks
+// the parts, compiles the core's WebAssembly (KestrinCoreModule), then runs
+// the page's scripts in their order. A browser that cannot do this gets the
 // reason (KestrinCannotStart) instead of a page that does nothing.
 
 // The bytes in base64 in the element of that id.
@@ -54,13 +54,15 @@ function KestrinCompile(bytes) {
 let KestrinCoreModule;
 let KestrinData;  // the tool bar's pictures (icons) and the samples
 // The page's scripts, the core's first, each run as if it stood in the page
-// here; their lengths (in characters) are the element's data-lengths. The
-// page's data follows them, in JSON.
+// here. The element's data-lengths are the WebAssembly's length in bytes,
+// then the scripts' in characters; the page's data follows them, in JSON.
 try {
-  KestrinCoreModule = KestrinCompile(KestrinUnpack('KestrinWasm'));
-  const scripts = new TextDecoder().decode(KestrinUnpack('KestrinScripts'));
+  const lengths = JSON.parse(document.getElementById('KestrinParts').dataset.lengths);
+  const parts = KestrinUnpack('KestrinParts');
   KestrinUnpack.decoder = null;  // and its memory with it; made again if needed
-  const lengths = JSON.parse(document.getElementById('KestrinScripts').dataset.lengths);
+  const wasmLength = lengths.shift();
+  KestrinCoreModule = KestrinCompile(parts.subarray(0, wasmLength));
+  const scripts = new TextDecoder().decode(parts.subarray(wasmLength));
   let start = lengths.reduce((sum, length) => sum + length);
   KestrinData = JSON.parse(scripts.slice(start));
   start = 0;
