@@ -4,6 +4,7 @@
 // SIGPIPE is ignored: a reader that has gone away (| head) is a failed write
 // like any other, reported on standard error with status 74 rather than a
 // silent death by signal, and nothing more is graded.
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -19,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "program_text/similarity.h"
+#include "program_text/text_file.h"
 #include "runner/grade.h"
 #include "runner/report.h"
 
@@ -155,6 +158,32 @@ class TOutputWatch : public kestrin::TStepObserver {
   std::uint64_t Count_ = 0;
 };
 
+// Writes the text into dir/name, replacing a file of that name only once
+// the whole text is written: into a temporary file beside it first, then
+// renamed over it. False, with errno telling why, when it could not be.
+bool WriteWhole(const std::filesystem::path& dir, const std::string& name, const std::string& text) {
+  std::string temporary = (dir / ("." + name + ".XXXXXX")).string();
+  const int fd = mkstemp(temporary.data());
+  if (fd < 0) return false;
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  const bool written = done == text.size() && ::fsync(fd) == 0;
+  const int cause = errno;
+  if (::close(fd) != 0 || !written ||
+      std::rename(temporary.c_str(), (dir / name).string().c_str()) != 0) {
+    const int failure = written ? errno : cause;
+    ::unlink(temporary.c_str());
+    errno = failure;
+    return false;
+  }
+  return true;
+}
+
 // The object as pretty JSON, every line indented by indent blanks.
 void AppendIndented(std::string& out, const nlohmann::ordered_json& object, int indent) {
   const std::string text = kestrin::JsonText(object, 2);
@@ -206,6 +235,18 @@ int main(int argc, char** argv) {
       ->excludes(memory)
       ->excludes(jsonOption)
       ->excludes(summaryOption);
+  std::string exercisePath;
+  CLI::Option* exerciseOption =
+      app.add_option("--exercise", exercisePath,
+                     "Grade every file against the cases and checks of FILE, not its own")
+          ->type_name("FILE")
+          ->excludes("--expect-from-file");
+  std::string reportDir;
+  app.add_option("--report-dir", reportDir, "Write a student's report of each file into DIR")
+      ->type_name("DIR");
+  app.add_flag("--similar", options.Similar,
+               "List files whose loaded instructions are the same, or differ in at most two")
+      ->excludes("--csv");
   app.add_option("FILE", files, "Program text files")->type_name("")->required();
 
   // Whatever the arguments hold reaches the terminal escaped.
@@ -234,6 +275,42 @@ int main(int argc, char** argv) {
     if (!ReadSteps(maxSteps, options.MaxSteps, problem)) return usage(problem);
   }
 
+  // The exercise's cases are read before any file is graded: one that
+  // cannot be read, or whose lines do not all read, grades nothing.
+  TCases exercise;
+  if (exerciseOption->count() != 0) {
+    const TProgramFile file = ReadProgramFile(exercisePath);
+    if (!file.Error.empty()) {
+      std::cerr << "kestrin-run: cannot read the exercise '" << EscapedText(exercisePath)
+                << "': " << EscapedText(file.Error) << "; nothing is graded\n";
+      return ExitUnreadable;
+    }
+    exercise = ReadCases(file.Lines);
+    for (const TExpectationLine& line : exercise.Unreadable) {
+      std::cerr << "kestrin-run: " << EscapedText(exercisePath) << " line " << line.Line << ": "
+                << EscapedText(line.Text) << ": " << EscapedText(line.Problem) << '\n';
+    }
+    if (!exercise.Unreadable.empty() || !exercise.Any) {
+      if (!exercise.Any)
+        std::cerr << "kestrin-run: the exercise '" << EscapedText(exercisePath)
+                  << "' holds no \"; case\" or \"; expect\" lines";
+      else
+        std::cerr << "kestrin-run: the exercise's lines above read as nothing";
+      std::cerr << "; nothing is graded\n";
+      return ExitInvalidExpectation;
+    }
+    options.Exercise = &exercise;
+  }
+  if (!reportDir.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(reportDir, ec);
+    if (!std::filesystem::is_directory(reportDir, ec)) {
+      std::cerr << "kestrin-run: cannot make the report folder '" << EscapedText(reportDir)
+                << "'; nothing is graded\n";
+      return ExitWriteFailed;
+    }
+  }
+
   for (const std::string& given : expected) {
     TExpectation expectation;
     std::string problem;
@@ -249,6 +326,11 @@ int main(int argc, char** argv) {
   TOutputWatch watch;
   TSummary counts;
   std::vector<TCsvRow> book;
+  std::vector<std::string> reportNames;
+  std::vector<std::vector<std::uint32_t>> programs;
+  std::vector<bool> loaded;
+  int reportCause = 0;
+  std::string failedReport;  // a student's report that could not be written
   std::string out;
   bool written = true;
   const auto flushSometimes = [&] {
@@ -270,6 +352,20 @@ int main(int argc, char** argv) {
       const TFileResult result = GradeFile(machine, files[i], options, options.Trace ? &watch : nullptr);
       status = MoreSevere(status, result.Status);
       unasked += result.UnaskedChecks;
+      if (!reportDir.empty()) {
+        std::string report;
+        AppendStudentReport(report, result);
+        const std::string name = ReportFileName(files[i], reportNames);
+        if (!WriteWhole(reportDir, name, report)) {
+          reportCause = errno;
+          failedReport = (std::filesystem::path(reportDir) / name).string();
+          break;
+        }
+      }
+      if (options.Similar) {
+        programs.push_back(result.Instructions);
+        loaded.push_back(result.LoadedText);
+      }
       counts.Add(result);
       if (csv) {
         book.push_back(CsvRow(result));
@@ -306,10 +402,19 @@ int main(int argc, char** argv) {
   } catch (const TWriteFailed&) {
     written = false;
   }
+  TSimilarity similarity;
+  if (options.Similar && written) similarity = FindSimilar(programs, loaded);
+  const std::span<const std::string> graded(files.data(), programs.size());
   if (csv) {
     AppendCsv(out, book);
   } else if (json) {
     out += "\n  ],\n";
+    if (options.Similar) {
+      out += "  \"similar\": ";
+      std::string similarText;
+      AppendIndented(similarText, SimilarJson(graded, similarity), 2);
+      out += similarText.substr(2) + ",\n";
+    }
     if (summary) {
       out += "  \"counts\": ";
       std::string countsText;
@@ -319,7 +424,12 @@ int main(int argc, char** argv) {
     out += "  \"files_with_unasked_checks\": " + std::to_string(unasked) + ",\n";
     out += "  \"status\": " + std::to_string(status) + "\n}\n";
   } else if (summary) {
+    if (options.Similar) AppendSimilar(out, graded, similarity);
     AppendSummaryEnd(out, counts, status);
+  } else if (options.Similar) {
+    AppendSimilar(out, graded, similarity);
+    if (files.size() > 1)
+      out += "== " + std::to_string(files.size()) + " files, status " + std::to_string(status) + '\n';
   } else if (files.size() > 1) {
     out += "== " + std::to_string(files.size()) + " files, status " + std::to_string(status) + '\n';
   }
@@ -329,6 +439,12 @@ int main(int argc, char** argv) {
   if (unasked != 0) {
     std::cerr << "kestrin-run: " << unasked << (unasked == 1 ? " file holds" : " files hold")
               << " \"; expect\" lines, not checked without --expect-from-file\n";
+  }
+  if (!failedReport.empty() && written) {
+    std::cerr << "kestrin-run: cannot write the report '" << EscapedText(failedReport)
+              << "': " << std::strerror(reportCause != 0 ? reportCause : EIO)
+              << "; nothing more is graded\n";
+    return ExitWriteFailed;
   }
   if (!written) {
     std::fprintf(stderr, "kestrin-run: cannot write the report: %s\n",
