@@ -45,12 +45,26 @@ found; beyond, one found while running.
   steps <= N  the run took at most N steps
   only M($XYZ), M($ABC) change
               no other word differs from its loaded value at the end
+  M($XYZ) never written
+              no step stored into the word, even a value put back later
+  words <= N  the program takes at most N words after the Load
 A run that did not end by itself (endless, or stopped at the step limit)
 fails every "steps <= N", and its end state is the one at the step limit, as
 the window shows it; the trace of an endless run ends with its first round.
---expect-from-file takes the same from each file's own "; expect ..." lines;
-one that is no expectation is reported with its line and why (status 65).
-Without it, how many files hold such lines is said on standard error.
+--expect-from-file takes the same from each file's own "; expect ..." lines,
+and its cases ("; case NAME", "; given M($XYZ) = V1, V2, ...", "; given AC =
+V", "; points N", "; hint TEXT", "; hidden"): each case runs from a fresh
+Load with its given words; a failed check says which step wrote the wrong
+value. One that reads as nothing is reported with its line and why (status
+65). Without it, how many files hold such lines is said on standard error.
+--exercise FILE grades every file against the cases and checks of FILE
+instead (the files' own are ignored); the grade is the points of the cases
+passed. A failed case is a failed check (status 4); an exercise that cannot
+be read (66) or with a line that reads as nothing (65) grades nothing.
+--report-dir DIR writes a student's report of each file into DIR (hidden
+cases show only their verdict and hint), each replaced only when complete.
+--similar lists the files whose loaded instructions are the same (comments
+and data words play no part), and pairs that differ in at most two.
 
 A FILE whose name begins with "-" is given after "--": kestrin-run -- -a.txt;
 before it, a name that reads as an option and names a file is refused.
@@ -64,12 +78,14 @@ severe of its files'; from the least severe: 0, 5, 6, 1, 2, 3, 4, 65, 66):
   1   the text is faulty (the checker's report) or the load failed
   2   a run-time error
   3   stopped at the step limit
-  4   an expectation failed
-  65  a "; expect" line that is no expectation
+  4   an expectation failed (or a case: a failed case is a failed check)
+  65  a "; expect" line that is no expectation (or a case's line that reads
+      as nothing)
   66  a file that cannot be read
   64  a wrong command line: nothing is run
   74  the report cannot be written (standard output closed, full, or a pipe
-      whose reader has gone): nothing more is run)";
+      whose reader has gone; or a student's report of --report-dir):
+      nothing more is run)";
 
 // The most steps --max-steps takes.
 constexpr std::uint64_t MostSteps = 1'000'000'000'000;

@@ -7,7 +7,7 @@
 
 #include <sstream>
 
-#include "program_text/text_file.h"
+#include "program_text/similarity.h"
 
 namespace {
 
@@ -216,6 +216,31 @@ TEST(Cases, AnEndlessCaseFailsEveryStepsCheck) {
   EXPECT_EQ(result.End.Steps, 65535u);
   EXPECT_EQ(result.Checks[0].Result, TCheckResult::Failed);
   EXPECT_EQ(result.Checks[1].Result, TCheckResult::Passed);
+}
+
+// Copies: what the Load drops plays no part, and a change, an insertion or
+// a deletion counts one instruction each.
+TEST(Similarity, CountsInstructionsApart) {
+  const std::vector<std::uint32_t> a{1, 2, 3, 4, 5};
+  const std::pair<std::vector<std::uint32_t>, std::size_t> others[] = {
+      {{1, 2, 3, 4, 5}, 0}, {{1, 9, 3, 4, 5}, 1}, {{1, 2, 4, 5}, 1}, {{0, 1, 2, 3, 4, 5}, 1},
+      {{2, 3, 4}, 2},       {{9, 9, 9, 4, 5}, 3}, {{1}, 3},           {{}, 3}};
+  for (const auto& [b, distance] : others) EXPECT_EQ(InstructionDistance(a, b, 2), distance);
+
+  TIAS machine;
+  const std::vector<std::string> one = Lines("; one\nLOAD M($002)\nhalt\n$00 00 00 00 01\n");
+  const std::vector<std::string> two = Lines("load  m($002)\n; two\nHALT\n$00 00 00 00 07\n");
+  const std::vector<std::string> three = Lines("LOAD M($003)\nHALT\n$00 00 00 00 01\n");
+  const std::vector<std::vector<std::uint32_t>> programs{LoadedInstructions(LoadForCases(machine, one), one),
+                                                         LoadedInstructions(LoadForCases(machine, two), two),
+                                                         LoadedInstructions(LoadForCases(machine, three), three),
+                                                         {}};
+  const TSimilarity similar = FindSimilar(programs, {true, true, true, false});
+  ASSERT_EQ(similar.Same.size(), 1u);
+  EXPECT_EQ(similar.Same[0], (std::vector<std::size_t>{0, 1}));
+  ASSERT_EQ(similar.Near.size(), 1u);
+  EXPECT_EQ(similar.Near[0].Second, 2u);
+  EXPECT_EQ(similar.Near[0].Distance, 1u);
 }
 
 }  // namespace
