@@ -172,6 +172,14 @@ TLoadedText LoadForCases(TIAS& machine, std::span<const std::string> lines) {
   return text;
 }
 
+std::size_t ProgramWords(std::span<const std::string> lines) {
+  std::bitset<MemorySize> filled;
+  for (const TLinePlace& place : PlaceLines(lines)) {
+    if (place.Kind != TPlaceKind::None && place.Word < MemorySize) filled.set(place.Word);
+  }
+  return filled.count();
+}
+
 TCaseResult RunCase(TIAS& machine, const TLoadedText& text, const TCase& c, std::uint64_t limit,
                     bool explain, TStepObserver* observer) {
   TCaseResult result;

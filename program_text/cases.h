@@ -58,6 +58,10 @@ struct TLoadedText {
 // notes what the cases need.
 TLoadedText LoadForCases(TIAS& machine, std::span<const std::string> lines);
 
+// The words the Load of the lines fills with an instruction or data, as
+// "words <= N" counts them, worked out from the text alone.
+std::size_t ProgramWords(std::span<const std::string> lines);
+
 // A check of a case and its verdict.
 struct TCheckOutcome {
   std::size_t Index = 0;  // in the case's Checks

@@ -10,7 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "program_text/text_file.h"
 #include "run_program.h"
+#include "runner/grade.h"
+#include "session/checks.h"
 #include "runner/report.h"
 
 namespace {
@@ -204,6 +207,38 @@ TEST(Exercise, SimilarFindsACopyWithItsCommentsRenamed) {
       << run.Out;
   const nlohmann::json json = nlohmann::json::parse(RunProgram({"--similar", "--json", c.Correct, copy}).Out);
   EXPECT_EQ(json["similar"]["same"][0][1], copy);
+}
+
+// The window's Ctrl+E (and the page's panel, which shows the same session
+// verdicts) and kestrin-run say the same of the same text, case by case.
+TEST(Exercise, TheWindowsChecksAgreeWithKestrinRun) {
+  const std::string text = ::HardCoded.substr(0, ::HardCoded.find("; case mine")) + ::Exercise +
+                           "; case own data\n; expect M($015) = 350\n; case typo\n; points x\n";
+  kestrin::TIAS machine;
+  kestrin::TRunOptions options;
+  options.ExpectFromFile = true;
+  const kestrin::TFileResult graded = kestrin::GradeText(machine, "bob.txt", text, options);
+  const kestrin::TCaseVerdicts shown = kestrin::RunTextCases(kestrin::ReadProgramBytes(text).Lines);
+  ASSERT_EQ(graded.Cases.size(), 4u);
+  ASSERT_EQ(shown.Cases.size(), graded.Cases.size());
+  for (std::size_t i = 0; i < graded.Cases.size(); ++i) {
+    const kestrin::TCaseReport& g = graded.Cases[i];
+    const kestrin::TCaseVerdict& s = shown.Cases[i];
+    SCOPED_TRACE(g.Name);
+    EXPECT_EQ(s.Name, g.Name);
+    EXPECT_EQ(s.Verdict, g.Verdict);
+    EXPECT_EQ(s.Hint, g.Result == kestrin::TCheckResult::Passed ? "" : g.Hint);
+    ASSERT_EQ(s.Checks.size(), g.Checks.size());
+    for (std::size_t k = 0; k < g.Checks.size(); ++k) {
+      const kestrin::TExpectationResult& e = g.Checks[k];
+      EXPECT_EQ(kestrin::CheckVerdictText(s.Checks[k]), kestrin::CheckResultText(e.Result, e.Found.Text, e.Problem));
+      EXPECT_EQ(s.Checks[k].Where, e.Where);
+    }
+  }
+  EXPECT_EQ(shown.Points, graded.Points);
+  EXPECT_EQ(shown.TotalPoints, graded.TotalPoints);
+  EXPECT_EQ(shown.Unreadable.size(), 1u);
+  EXPECT_EQ(graded.Status, 65);
 }
 
 }  // namespace
