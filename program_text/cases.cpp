@@ -31,10 +31,16 @@ class TStoreWatch : public TStepObserver {
     }
   }
 
+  // What the explanation looks at: the words and the registers of the
+  // checks that failed, and nothing else, so that a long run stays cheap.
+  std::bitset<MemorySize> Words;
+  bool Registers = false;
+
   void Stepped(const TIAS& machine, const THistoryItem& record, ErrorCode) override {
     ++Count;
     if (record.CellIndex < MemorySize) Written.set(record.CellIndex);
     if (!Explain) return;
+    if (!Registers && (record.CellIndex >= MemorySize || !Words[record.CellIndex])) return;
     const auto noted = [&](TWrite& w, const TWord& after) {
       w.Step = Count;
       w.PC = record.PC;
@@ -42,10 +48,11 @@ class TStoreWatch : public TStepObserver {
       ExecutedHalf(machine, record, w.Opcode, w.Address);
       w.After = after;
     };
-    if (record.CellIndex < MemorySize) {
+    if (record.CellIndex < MemorySize && Words[record.CellIndex]) {
       if (First[record.CellIndex].Step == 0) noted(First[record.CellIndex], machine.Memory[record.CellIndex]);
       noted(Last[record.CellIndex], machine.Memory[record.CellIndex]);
     }
+    if (!Registers) return;
     if (machine.AC != AC) noted(LastAC, machine.AC);
     if (machine.MQ != MQ) noted(LastMQ, machine.MQ);
     AC = machine.AC;
@@ -232,7 +239,18 @@ TCaseResult RunCase(TIAS& machine, const TLoadedText& text, const TCase& c, std:
     TIAS again;
     StartCase(again, text, c);
     TStoreWatch explained(true, again);
-    RunToEnd(again, limit, &explained);
+    for (const TCheckOutcome& check : result.Checks) {
+      const TExpectation& e = *c.Checks[check.Index].Expectation;
+      if (check.Result != TCheckResult::Failed) continue;
+      if (e.Kind == TExpectationKind::NeverWritten || (e.Kind == TExpectationKind::Word && e.Target == TTarget::Memory))
+        explained.Words.set(e.Address);
+      if (e.Kind == TExpectationKind::Word && (e.Target == TTarget::AC || e.Target == TTarget::MQ))
+        explained.Registers = true;
+    }
+    // The same steps again, to where the first run ended or was judged;
+    // its end is known, so no repeat is watched for.
+    const bool ended = result.End.Outcome != TRunOutcome::Endless && result.End.Outcome != TRunOutcome::StepLimit;
+    RunWithoutHistory(again, ended ? result.End.Steps : limit, false, &explained);
     for (TCheckOutcome& check : result.Checks) {
       if (check.Result == TCheckResult::Failed)
         check.Where = WhereText(*c.Checks[check.Index].Expectation, explained, text);

@@ -317,6 +317,9 @@ int main(int argc, char** argv) {
     }
     options.Exercise = &exercise;
   }
+  // Where a failed check went wrong is worked out by a second run, only
+  // for a report that shows it.
+  options.Explain = (!csv && !summary) || !reportDir.empty();
   if (!reportDir.empty()) {
     std::error_code ec;
     std::filesystem::create_directories(reportDir, ec);

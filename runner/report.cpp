@@ -320,7 +320,10 @@ void AppendSimilar(std::string& out, std::span<const std::string> files, const T
          " nearly the same\n";
   for (const std::vector<std::size_t>& group : similarity.Same) {
     out += "same:    ";
-    for (std::size_t i = 0; i < group.size(); ++i) out += (i == 0 ? "" : ", ") + EscapedText(files[group[i]]);
+    for (std::size_t i = 0; i < group.size(); ++i) {
+      if (i != 0) out += ", ";
+      out += EscapedText(files[group[i]]);
+    }
     out += '\n';
   }
   for (const TSimilarPair& pair : similarity.Near) {

@@ -170,6 +170,8 @@ TCaseVerdicts RunTextCases(std::span<const std::string> lines) {
   return verdicts;
 }
 
+std::string_view CaseStateKey(const TCaseVerdict& verdict) { return RowOf(verdict.State).Key; }
+
 std::string CasesSummaryText(const TCaseVerdicts& verdicts) {
   if (verdicts.Cases.empty()) return {};
   if (!verdicts.Why.empty()) {

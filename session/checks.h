@@ -55,6 +55,9 @@ struct TCaseVerdicts {
   std::string Why;
 };
 
+// Its state as a key, as CheckStateKey: "passed", "failed", "invalid", ...
+std::string_view CaseStateKey(const TCaseVerdict& verdict);
+
 // Runs every case of the text; nothing for a text without "; case" lines.
 TCaseVerdicts RunTextCases(std::span<const std::string> lines);
 // What the cases came to: "2 of 3 points, 1 of 2 cases passed", or why

@@ -846,3 +846,65 @@ EMSCRIPTEN_KEEPALIVE std::size_t kestrin_text_faults(std::size_t size) {
 }
 EMSCRIPTEN_KEEPALIVE std::size_t kestrin_instructions() { return Buffers.Answer(kestrin::InstructionsReply()); }
 }
+
+// --- The text's cases ---------------------------------------------------------
+
+#include "session/checks.h"
+
+namespace kestrin {
+namespace {
+
+void AppendCheckVerdicts(TText& out, std::string_view name, const std::vector<TCheckVerdict>& verdicts) {
+  AppendName(out, name);
+  out += '[';
+  for (const TCheckVerdict& v : verdicts) {
+    out += '{';
+    AppendNumber(out, "line", static_cast<long long>(v.Line));
+    AppendField(out, "text", v.Text);
+    AppendField(out, "state", CheckStateKey(v));
+    AppendField(out, "verdict", CheckVerdictText(v));
+    AppendField(out, "where", v.Where);
+    Close(out, '}');
+    out += ',';
+  }
+  Close(out, ']');
+  out += ',';
+}
+
+// Every case of the text, each run from a fresh Load on a machine of its
+// own, in kestrin-run's words: { summary, cases, unreadable }, each case
+// { name, line, state, verdict, hint, checks }, each check { line, text,
+// state, verdict, where }; no cases for a text without "; case" lines.
+TText CasesReply(std::string_view text) {
+  const TCaseVerdicts verdicts = RunTextCases(Lines(text));
+  TText out;
+  out += '{';
+  AppendField(out, "summary", CasesSummaryText(verdicts));
+  AppendName(out, "cases");
+  out += '[';
+  for (const TCaseVerdict& c : verdicts.Cases) {
+    out += '{';
+    AppendField(out, "name", c.Name);
+    AppendNumber(out, "line", static_cast<long long>(c.Line));
+    AppendField(out, "state", CaseStateKey(c));
+    AppendField(out, "verdict", c.Verdict);
+    AppendField(out, "hint", c.Hint);
+    AppendCheckVerdicts(out, "checks", c.Checks);
+    Close(out, '}');
+    out += ',';
+  }
+  Close(out, ']');
+  out += ',';
+  AppendCheckVerdicts(out, "unreadable", verdicts.Unreadable);
+  Close(out, '}');
+  return out;
+}
+
+}  // namespace
+}  // namespace kestrin
+
+extern "C" {
+EMSCRIPTEN_KEEPALIVE std::size_t kestrin_cases(std::size_t size) {
+  return Buffers.Answer(kestrin::CasesReply(Buffers.Text(size)));
+}
+}

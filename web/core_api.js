@@ -216,3 +216,12 @@ Object.assign(Module, {
   // written with X for the address.
   instructions: () => reply(_kestrin_instructions()),
 });
+
+Object.assign(Module, {
+  // Every case of a text (every line followed by "\n"), each run from a
+  // fresh Load on a machine of its own: { summary, cases: [{ name, line,
+  // state, verdict, hint, checks: [{ line, text, state, verdict, where }] }],
+  // unreadable: [{ line, text, state, verdict, where }] }; no cases for a
+  // text without "; case" lines.
+  cases: (text) => reply(_kestrin_cases(put(text))),
+});
