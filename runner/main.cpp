@@ -233,7 +233,7 @@ int main(int argc, char** argv) {
       ->type_name("EXPECTATION")
       ->allow_extra_args(false);
   app.add_flag("--expect-from-file", options.ExpectFromFile,
-               "Also expect what each file's own \"; expect ...\" lines say");
+               "Also expect what each file's own \"; expect ...\" lines and cases say");
   std::string maxSteps;
   app.add_option("--max-steps", maxSteps, "Stop a run after N steps (default 65535)")
       ->type_name("N");
