@@ -1,7 +1,9 @@
 // Grading a class: kestrin-run started once on 1,000 program files of a few
 // dozen lines each, as a teacher's script would start it. The target is a
 // second for the whole call. And grading 10,000 such files (--summary)
-// beside cat reading them: the target is at most 1.5 times cat's time.
+// beside cat reading them: the target is at most 1.5 times cat's time. And
+// grading the 1,000 files against an exercise of five cases beside one run
+// each: the target is at most six times its time.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -154,6 +156,75 @@ void BM_GradeManyFilesAgainstCat(benchmark::State& state) {
 
 BENCHMARK(BM_GradeManyFilesAgainstCat)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(9);
 
+namespace {
+
+// Five cases of the sum 1 + ... + N, N given in M($00E), its loop taking
+// about as many steps as the files' own N (10 to 59) take.
+std::string ExerciseFile() {
+  static const std::string path = [] {
+    const std::string file = (std::filesystem::path(ProgramFiles().front()).parent_path() / "exercise.txt").string();
+    std::string text = "; the sum 1 + 2 + ... + N into M($00D)\n; expect PC = 400:L\n";
+    for (const int n : {20, 30, 35, 40, 50}) {
+      text += "; case N = " + std::to_string(n) + "\n; given M($00D) = 0, " + std::to_string(n) + "\n";
+      text += "; expect M($00D) = " + std::to_string(n * (n + 1) / 2) + "\n";
+    }
+    std::ofstream(file, std::ios::binary) << text;
+    return file;
+  }();
+  return path;
+}
+
+struct TCases {
+  double One = 0, Cases = 0, Ratio = 0;
+};
+TCases fiveCases[2];  // in a summary, and in the text report
+
+// In turns, so that the machine's load falls on both alike: one run each
+// (no checks), then the five cases each (--exercise). The text report
+// also tells where a failed check went wrong, which a second run of each
+// failed case works out; the summary does not.
+void BM_GradeFiveCasesAgainstOneRun(benchmark::State& state, bool text) {
+  const auto& files = ProgramFiles();
+  const std::string exercise = ExerciseFile();
+  const std::vector<std::string> report = text ? std::vector<std::string>{} : std::vector<std::string>{"--summary"};
+  std::vector<std::string> against = report;
+  against.insert(against.end(), {"--exercise", exercise});
+  std::vector<double> one, cases, ratio;
+  for (auto _ : state) {
+    int oneStatus = 0, casesStatus = 0;
+    one.push_back(Milliseconds([&] { return RunAll(report, files); }, oneStatus));
+    cases.push_back(Milliseconds([&] { return RunAll(against, files); }, casesStatus));
+    ratio.push_back(cases.back() / one.back());
+    state.SetIterationTime((one.back() + cases.back()) / 1e3);
+    // The endless loops stop at the step limit (3); against the cases they
+    // fail them (4).
+    if (oneStatus != 3 || casesStatus != 4) {
+      state.SkipWithError("kestrin-run did not end as expected");
+      return;
+    }
+  }
+  const auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
+  TCases& found = fiveCases[text ? 1 : 0];
+  found = {median(one), median(cases), median(ratio)};
+  state.counters["one_run_ms"] = found.One;
+  state.counters["five_cases_ms"] = found.Cases;
+  state.counters["ratio"] = found.Ratio;
+}
+
+}  // namespace
+
+BENCHMARK_CAPTURE(BM_GradeFiveCasesAgainstOneRun, summary, false)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(9);
+BENCHMARK_CAPTURE(BM_GradeFiveCasesAgainstOneRun, text_report, true)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(9);
+
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
@@ -163,5 +234,12 @@ int main(int argc, char** argv) {
     std::printf("\nGrading %d files against cat reading them: %.0f ms / %.0f ms, the median ratio "
                 "%.2f (target <= 1.5)\n",
                 ManyFiles, manyFiles.Grade, manyFiles.Cat, manyFiles.Ratio);
+  for (const bool text : {false, true}) {
+    const TCases& found = fiveCases[text ? 1 : 0];
+    if (found.One > 0)
+      std::printf("Grading %d files against five cases each, beside one run each (%s): %.0f ms / %.0f ms, "
+                  "the median ratio %.2f (target <= 6)\n",
+                  Files, text ? "text report" : "summary", found.Cases, found.One, found.Ratio);
+  }
   return 0;
 }

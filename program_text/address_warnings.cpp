@@ -375,6 +375,9 @@ class TFinder {
     for (std::uint32_t w = 0; w < MemorySize; ++w) {
       if (Image.Kind[2u * w] != THalfKind::Data) continue;
       if (Named[w] || reachable[w] || Reached[2u * w] || Reached[2u * w + 1] || Image.Given[w]) continue;
+      // A word of zeros holds nothing to miss: it pads the text up to the
+      // words that follow it (an exercise's input words among them).
+      if (ToInt64(Image.Words[w]) == 0) continue;
       Warn(Image.Line[2u * w], {"no instruction names the data word ", WordText(w),
                                 ", no run reaches it and no address modification can reach it"});
     }

@@ -214,6 +214,38 @@ bool ParseOnlyChange(std::string_view normal, TExpectation& e, std::string& prob
   return true;
 }
 
+// "words <= N", normalised: "WORDS<=N".
+bool ParseWords(std::string_view normal, TExpectation& e, std::string& problem) {
+  constexpr std::string_view Head = "WORDS<=";
+  const std::string_view digits = normal.substr(std::min(normal.size(), Head.size()));
+  std::uint64_t most = 0;
+  const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), most);
+  if (!normal.starts_with(Head) || !IsDecimal(digits) || ec != std::errc() ||
+      end != digits.data() + digits.size()) {
+    problem = "write the most words as words <= N, N a decimal number, for example words <= 20";
+    return false;
+  }
+  e.Kind = TExpectationKind::Words;
+  e.MostSteps = most;
+  return true;
+}
+
+// "M($XYZ) never written", normalised: "M($XYZ)NEVERWRITTEN".
+bool ParseNeverWritten(std::string_view normal, TExpectation& e, std::string& problem) {
+  constexpr std::string_view Tail = "NEVERWRITTEN";
+  TExpectation word;
+  if (!normal.ends_with(Tail) || !ParseTarget(normal.substr(0, normal.size() - Tail.size()), word) ||
+      word.Target != TTarget::Memory || word.Address >= MemorySize) {
+    problem = "write a word that no step may store into as M($XYZ) never written, with three "
+              "hexadecimal digits below $400";
+    return false;
+  }
+  e.Kind = TExpectationKind::NeverWritten;
+  e.Target = TTarget::Memory;
+  e.Address = word.Address;
+  return true;
+}
+
 bool ParseOutcome(std::string_view normal, TExpectation& e, std::string& problem) {
   struct TEndWord {
     std::string_view Normal;
@@ -244,7 +276,7 @@ bool ParseOutcome(std::string_view normal, TExpectation& e, std::string& problem
     return false;
   }
   problem = "expected WHAT = WORD, finished, halt, error NAME, ran past memory, endless, stop, "
-            "steps <= N or only M($XYZ) change";
+            "steps <= N, only M($XYZ) change, M($XYZ) never written or words <= N";
   return false;
 }
 
@@ -262,6 +294,10 @@ bool ParseExpectation(std::string_view given, TExpectation& expectation, std::st
     parsed = ParseSteps(normal, e, problem);
   } else if (normal.starts_with("ONLY")) {
     parsed = ParseOnlyChange(normal, e, problem);
+  } else if (normal.starts_with("WORDS")) {
+    parsed = ParseWords(normal, e, problem);
+  } else if (normal.starts_with("M(") || normal.ends_with("NEVERWRITTEN")) {
+    parsed = ParseNeverWritten(normal, e, problem);
   } else {
     parsed = ParseOutcome(normal, e, problem);
   }
@@ -309,6 +345,192 @@ std::vector<TExpectationLine> ExpectationLines(std::span<const std::string> line
     found.push_back(std::move(line));
   }
   return found;
+}
+
+namespace {
+
+enum class TCaseKeyword : std::uint8_t { None, Expect, Case, Given, Points, Hint, Hidden };
+
+// The keyword of a comment line and the text after it, blanks around it
+// dropped ("; expect" keeps its own reading: see ExpectationLines).
+TCaseKeyword KeywordOf(std::string_view line, std::string_view& rest) {
+  if (IsExpectationLine(line)) return TCaseKeyword::Expect;
+  const auto first = line.find_first_not_of(" \t");
+  if (first == std::string_view::npos || line[first] != ';') return TCaseKeyword::None;
+  std::string_view text = line.substr(first + 1);
+  text.remove_prefix(std::min(text.size(), text.find_first_not_of(" \t")));
+  std::size_t letters = 0;
+  while (letters < text.size() && std::isalpha(static_cast<unsigned char>(text[letters]))) ++letters;
+  std::string word(text.substr(0, letters));
+  for (char& c : word) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  struct TKeywordWord {
+    std::string_view Normal;
+    TCaseKeyword Keyword;
+  };
+  static constexpr TKeywordWord Words[] = {{"CASE", TCaseKeyword::Case},
+                                    {"GIVEN", TCaseKeyword::Given},
+                                    {"POINTS", TCaseKeyword::Points},
+                                    {"HINT", TCaseKeyword::Hint},
+                                    {"HIDDEN", TCaseKeyword::Hidden}};
+  for (const TKeywordWord& w : Words) {
+    if (word != w.Normal) continue;
+    rest = Trimmed(text.substr(letters));
+    // "; hint: ..." reads as the hint's text; "; hidden." as the mark.
+    return w.Keyword;
+  }
+  return TCaseKeyword::None;
+}
+
+// A given value: "$" and ten hexadecimal digits (blanks among them allowed,
+// as in a data line), or a signed decimal.
+bool ParseGivenValue(std::string_view text, TWord& word) {
+  text = Trimmed(text);
+  if (!text.empty() && text.front() == '$') {
+    std::string digits;
+    for (char c : text.substr(1)) {
+      if (c != ' ' && c != '\t') digits += c;
+    }
+    if (digits.size() != 10 || !AllHex(digits)) return false;
+    word = FromHexText("$" + digits);
+    return true;
+  }
+  TExpectation e;
+  if (text.empty() || text.find_first_of(" \t") != std::string_view::npos ||
+      !ParseWord(text, text, e) || !e.ByValue)
+    return false;
+  word = FromInt64(e.Value);
+  return true;
+}
+
+// "M($XYZ) = V1, V2, ...", "AC = V" or "MQ = V" into the case.
+bool ParseGiven(std::string_view text, std::size_t line, TCase& c, std::string& problem) {
+  const auto equals = text.find('=');
+  const std::string what = equals == std::string_view::npos ? std::string() : NormalizeLine(text.substr(0, equals));
+  TExpectation target;
+  if (equals == std::string_view::npos || !ParseTarget(what, target) || target.Target == TTarget::PC) {
+    problem = "write given words as given M($XYZ) = V1, V2, ... or given AC = V, given MQ = V";
+    return false;
+  }
+  std::vector<TWord> words;
+  std::string_view list = text.substr(equals + 1);
+  while (true) {
+    const std::string_view item = list.substr(0, list.find(','));
+    TWord word;
+    if (!ParseGivenValue(item, word)) {
+      problem = Quoted(Trimmed(item),
+                       " is no word: give a signed decimal from -549755813887 to 549755813887 or "
+                       "\"$\" and ten hexadecimal digits, as a data line");
+      return false;
+    }
+    words.push_back(word);
+    if (item.size() == list.size()) break;
+    list.remove_prefix(item.size() + 1);
+  }
+  if (target.Target != TTarget::Memory) {
+    if (words.size() != 1) {
+      problem = "a register is given one word";
+      return false;
+    }
+    (target.Target == TTarget::AC ? c.AC : c.MQ) = words.front();
+    return true;
+  }
+  if (target.Address + words.size() > MemorySize) {
+    problem = "the given words run past $3FF, the last word of memory";
+    return false;
+  }
+  c.Given.push_back({line, target.Address, std::move(words)});
+  return true;
+}
+
+}  // namespace
+
+bool IsCaseLine(std::string_view line) {
+  std::string_view rest;
+  return KeywordOf(line, rest) != TCaseKeyword::None;
+}
+
+TCases ReadCases(std::span<const std::string> lines) {
+  TCases cases;
+  TCase shared;  // what holds for every case
+  std::vector<TExpectationLine> expectations = ExpectationLines(lines);
+  auto nextExpectation = expectations.begin();
+  TCase* current = &shared;
+  const auto unreadable = [&](std::size_t line, std::string_view text, std::string problem) {
+    cases.Unreadable.push_back({line, std::string(text), std::nullopt, std::move(problem)});
+    current->Unreadable = true;
+  };
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    std::string_view rest;
+    const TCaseKeyword keyword = KeywordOf(lines[i], rest);
+    if (keyword == TCaseKeyword::None) continue;
+    cases.Any = true;
+    std::string_view whole = lines[i];
+    whole = Trimmed(whole.substr(whole.find(';') + 1));
+    const std::size_t number = i + 1;
+    std::string problem;
+    switch (keyword) {
+      case TCaseKeyword::None:
+        break;
+      case TCaseKeyword::Expect: {
+        TExpectationLine& e = *nextExpectation++;
+        if (e.Expectation) {
+          current->Checks.push_back(std::move(e));
+        } else {
+          cases.Unreadable.push_back(std::move(e));
+          current->Unreadable = true;
+        }
+        break;
+      }
+      case TCaseKeyword::Case: {
+        const auto same = std::find_if(cases.Cases.begin(), cases.Cases.end(),
+                                       [&](const TCase& c) { return c.Name == rest; });
+        if (rest.empty()) {
+          problem = "a case is named: case NAME";
+        } else if (same != cases.Cases.end()) {
+          problem = "the case of line " + std::to_string(same->Line) + " has that name";
+        }
+        cases.Declared = true;
+        TCase& c = cases.Cases.emplace_back(shared);
+        c.Name = rest.empty() ? "line " + std::to_string(number) : std::string(rest);
+        c.Line = number;
+        current = &c;
+        if (!problem.empty()) unreadable(number, whole, std::move(problem));
+        break;
+      }
+      case TCaseKeyword::Given:
+        if (!ParseGiven(rest, number, *current, problem)) unreadable(number, whole, problem);
+        break;
+      case TCaseKeyword::Points: {
+        std::uint64_t points = 0;
+        const auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), points);
+        if (!IsDecimal(rest) || ec != std::errc() || end != rest.data() + rest.size() || points > 1'000'000) {
+          unreadable(number, whole, "write the case's points as points N, N a decimal number up to 1000000");
+        } else {
+          current->Points = points;
+        }
+        break;
+      }
+      case TCaseKeyword::Hint:
+        if (rest.starts_with(':')) rest = Trimmed(rest.substr(1));
+        if (rest.empty()) {
+          unreadable(number, whole, "write the hint after the word: hint TEXT");
+        } else if (current->Hint.empty() || (current != &shared && current->Hint == shared.Hint)) {
+          current->Hint = std::string(rest);
+        } else {
+          (current->Hint += ' ').append(rest);
+        }
+        break;
+      case TCaseKeyword::Hidden:
+        if (!rest.empty() && rest != ".") {
+          unreadable(number, whole, "\"hidden\" stands alone on its line");
+        } else {
+          current->Hidden = true;
+        }
+        break;
+    }
+  }
+  if (cases.Cases.empty()) cases.Cases.push_back(std::move(shared));
+  return cases;
 }
 
 TRunOutcome FinishedOutcome(std::uint8_t opcode, std::uint16_t pc, bool right, const TWord& ac) {
@@ -395,6 +617,16 @@ TVerdict Judge(const TExpectation& e, const TEndOfRun& end) {
       verdict.Found.Text = verdict.Holds ? "no other word changed" : verdict.Found.Text + " changed too";
       break;
     }
+    case TExpectationKind::NeverWritten:
+      verdict.Holds = end.Written != nullptr && !(*end.Written)[e.Address];
+      verdict.Found.Text = end.Written == nullptr ? "the run's stores were not watched"
+                           : verdict.Holds       ? "not written"
+                                                 : "written";
+      break;
+    case TExpectationKind::Words:
+      verdict.Holds = end.ProgramWords <= e.MostSteps;
+      verdict.Found.Text = std::to_string(end.ProgramWords) + (end.ProgramWords == 1 ? " word" : " words");
+      break;
   }
   return verdict;
 }
@@ -436,6 +668,10 @@ std::string ExpectationText(const TExpectation& e) {
       return "stop";
     case TExpectationKind::Steps:
       return "steps <= " + std::to_string(e.MostSteps);
+    case TExpectationKind::NeverWritten:
+      return "M(" + AddressText(e.Address) + ") never written";
+    case TExpectationKind::Words:
+      return "words <= " + std::to_string(e.MostSteps);
     case TExpectationKind::OnlyChange:
       break;
   }

@@ -27,6 +27,11 @@
 //   steps <= N       it took at most N steps
 //   only M($XYZ), M($ABC) change
 //                    no other word differs from its loaded value at the end
+//   M($XYZ) never written
+//                    no step of the run stored into the word, whatever it
+//                    stored (even a value put back later)
+//   words <= N       the program takes at most N words: those that hold a
+//                    line's instruction or data after the Load
 //
 // Every comment line that begins with "; expect" (any letter case) is an
 // expectation line: it either reads as one of the above or is faulty, with
@@ -34,6 +39,7 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -59,7 +65,7 @@ enum class TRunOutcome : std::uint8_t {
 // The ends an outcome expectation names.
 enum class TExpectedEnd : std::uint8_t { Finished, Halt, Error, RanPastMemory, Endless, Stop };
 
-enum class TExpectationKind : std::uint8_t { Word, Outcome, Steps, OnlyChange };
+enum class TExpectationKind : std::uint8_t { Word, Outcome, Steps, OnlyChange, NeverWritten, Words };
 
 struct TExpectation {
   std::string Given;  // as given, for the report
@@ -75,7 +81,7 @@ struct TExpectation {
   // Outcome: the end, and for TExpectedEnd::Error its code.
   TExpectedEnd End = TExpectedEnd::Finished;
   ErrorCode Error = NoError;
-  // Steps: the most steps allowed.
+  // Steps: the most steps allowed; Words: the most words.
   std::uint64_t MostSteps = 0;
   // OnlyChange: the words that may change, in order, without repeats.
   std::vector<std::uint16_t> Words;
@@ -98,6 +104,59 @@ bool IsExpectationLine(std::string_view line);
 // Every expectation line of a text, in order.
 std::vector<TExpectationLine> ExpectationLines(std::span<const std::string> lines);
 
+// An exercise's cases, in comment lines beside the "; expect" lines (any
+// letter case):
+//
+//   ; case NAME         begins a case; its lines run to the next "; case"
+//                       line or the end of the text
+//   ; given M($XYZ) = V1, V2, ...
+//                       after the Load, the words from $XYZ on hold V1, V2,
+//                       ...: each a signed decimal ("-12") or, as data words
+//                       are written, "$" and ten hexadecimal digits
+//   ; given AC = V      the register holds V after the Load (also MQ)
+//   ; points N          the case is worth N points (1 when not given)
+//   ; hint TEXT         shown to the student when the case fails
+//   ; hidden            a student's report never shows the case's name, given
+//                       words or checks: only that it failed, and its hint
+//
+// The lines before the first "; case" hold for every case (a case's own
+// points and hint replace theirs); a text without "; case" lines is one case.
+// A comment line whose first word is one of these, or that begins with
+// "expect", is read: when it reads as nothing it is unreadable, with the
+// reason, and never passed over.
+struct TGivenWords {
+  std::size_t Line = 0;
+  std::uint16_t Address = 0;
+  std::vector<TWord> Words;  // from Address on
+};
+
+struct TCase {
+  std::string Name;      // empty for the one case of a text without "; case"
+  std::size_t Line = 0;  // its "; case" line, 0 for none
+  std::vector<TGivenWords> Given;
+  std::optional<TWord> AC, MQ;
+  std::uint64_t Points = 1;
+  std::string Hint;
+  bool Hidden = false;
+  // Its expectations: those before the first "; case", then its own.
+  std::vector<TExpectationLine> Checks;
+  // A line that holds for the case is unreadable: it cannot pass.
+  bool Unreadable = false;
+};
+
+struct TCases {
+  std::vector<TCase> Cases;  // one at least
+  bool Declared = false;     // the text has "; case" lines
+  bool Any = false;          // the text has lines of the grammar at all
+  // Every line that reads as nothing, in order, with Problem set.
+  std::vector<TExpectationLine> Unreadable;
+};
+
+// Whether a line is one of the grammar's: "; expect ...", "; case ...", ...
+bool IsCaseLine(std::string_view line);
+// The cases of a text.
+TCases ReadCases(std::span<const std::string> lines);
+
 // How a run ended and the state it left: what expectations are judged on.
 struct TEndOfRun {
   TRunOutcome Outcome = TRunOutcome::Finished;
@@ -106,6 +165,10 @@ struct TEndOfRun {
   std::uint64_t Steps = 0;  // a failed step counts
   const TIAS* Machine = nullptr;
   const std::array<TWord, MemorySize>* Loaded = nullptr;  // memory before the run
+  // The words some step of the run stored into, for "never written"; null
+  // when the run's stores were not watched, which fails that check.
+  const std::bitset<MemorySize>* Written = nullptr;
+  std::size_t ProgramWords = 0;  // the words the Load filled, for "words <= N"
 };
 
 // A run that left memory (PC 1024 or more) ended by the half opcode in cell

@@ -61,7 +61,7 @@ std::vector<TToken> LineTokens(std::string_view line) {
   if (s[0] == ';') {
     const std::size_t from = read.At[0];
     tokens.push_back({from, line.size() - from,
-                      IsExpectationLine(line) ? TTokenKind::Expectation : TTokenKind::Comment});
+                      IsCaseLine(line) ? TTokenKind::Expectation : TTokenKind::Comment});
   } else if (s[0] == '$') {
     Add(tokens, read, 0, 0, TTokenKind::Data);
     Add(tokens, read, 1, 1, TTokenKind::Sign);

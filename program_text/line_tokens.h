@@ -19,7 +19,7 @@ enum class TTokenKind : std::uint8_t {
   Sign,         // a data word's first digit, which holds its sign bit
   Data,         // the "$" and the other nine digits of a data word
   Comment,      // a comment line from its ";"
-  Expectation,  // a comment line that begins with "; expect"
+  Expectation,  // a comment line of the checks and cases: "; expect", "; case", "; given", ...
 };
 
 // Bytes From to From + Length of the line as typed. Blanks inside a token

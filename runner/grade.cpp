@@ -7,6 +7,7 @@
 #include "machine/instructions.h"
 #include "program_text/checker.h"
 #include "program_text/loader.h"
+#include "program_text/similarity.h"
 #include "program_text/text_file.h"
 
 namespace kestrin {
@@ -65,77 +66,76 @@ std::size_t Rank(int status) {
                                   BySeverity.begin());
 }
 
-// The end of the run for the expectations to be judged on.
-TEndOfRun EndOf(const TFileResult& r, const TIAS& machine) {
-  TEndOfRun end;
-  switch (r.Outcome) {
-    case TOutcome::RanPastMemory:
-      end.Outcome = TRunOutcome::RanPastMemory;
-      break;
-    case TOutcome::Endless:
-      end.Outcome = TRunOutcome::Endless;
-      break;
-    case TOutcome::RuntimeError:
-      end.Outcome = TRunOutcome::RuntimeError;
-      break;
-    case TOutcome::StepLimit:
-      end.Outcome = TRunOutcome::StepLimit;
-      break;
-    default:
-      end.Outcome = TRunOutcome::Finished;
-      break;
+// The cases the file is graded on: the exercise's, or with
+// --expect-from-file its own, or none; the checks of --expect hold for every
+// case, before its own.
+TCases CasesFor(TFileResult& result, const TRunOptions& options, const std::vector<std::string>& lines) {
+  TCases cases;
+  if (options.Exercise != nullptr) {
+    cases = *options.Exercise;
+  } else if (options.ExpectFromFile) {
+    cases = ReadCases(lines);
+  } else {
+    cases.Cases.emplace_back();
+    result.UnaskedChecks = std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return IsCaseLine(l); });
   }
-  end.Halted = r.EndOpcode == Code(Opcode::Halt);
-  end.Error = r.Error;
-  end.Steps = r.Steps;
-  end.Machine = &machine;
-  end.Loaded = &r.Loaded;
-  return end;
+  std::vector<TExpectationLine> asked;
+  for (const TExpectation& e : options.Expectations) asked.push_back({0, e.Given, e, {}});
+  for (TCase& c : cases.Cases) c.Checks.insert(c.Checks.begin(), asked.begin(), asked.end());
+  return cases;
 }
 
-// The caller's expectations, then, with --expect-from-file, the file's own
-// lines. Without an outcome expectation a file's status is its outcome's; with
-// one that holds, the run ended as it should, and only a failed expectation
-// (4) or a mistyped line (65) changes that.
-void CheckAll(TFileResult& result, const TIAS& machine, const TRunOptions& options,
-              const std::vector<std::string>& lines) {
-  std::vector<std::pair<const TExpectation*, std::size_t>> expectations;
-  for (const TExpectation& e : options.Expectations) expectations.emplace_back(&e, 0);
-  std::vector<TExpectationLine> own;
-  if (options.ExpectFromFile) {
-    own = ExpectationLines(lines);
-  } else {
-    result.UnaskedChecks =
-        std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return IsExpectationLine(l); });
-  }
-  bool invalid = false;
-  for (const TExpectationLine& line : own) {
-    if (line.Expectation) {
-      expectations.emplace_back(&*line.Expectation, line.Line);
-    } else {
-      invalid = true;
-    }
-  }
-  const TEndOfRun end = EndOf(result, machine);
+// The checks and cases as reported, from their runs (none when the text did
+// not run). Without an outcome expectation a file's status is its outcome's;
+// with one that holds, the run ended as it should, and only a failed check
+// or case (4) or an unreadable line (65) changes that.
+void Conclude(TFileResult& result, const TCases& cases, const std::vector<TCaseResult>& runs) {
   bool failed = false;
   bool outcomeExpected = false;
-  for (const auto& [e, line] : expectations) {
-    TExpectationResult& checked = result.Expectations.emplace_back();
-    checked.Given = e->Given;
-    checked.Written = ExpectationText(*e);
-    checked.Line = line;
-    outcomeExpected = outcomeExpected || e->Kind == TExpectationKind::Outcome;
-    // A run that failed or stopped still has an end state worth comparing;
-    // a text that never ran has none.
-    if (result.Ran) {
-      TVerdict verdict = Judge(*e, end);
-      checked.Result = verdict.Holds ? TCheckResult::Passed : TCheckResult::Failed;
-      checked.Found = std::move(verdict.Found);
-      failed = failed || !verdict.Holds;
+  for (std::size_t i = 0; i < cases.Cases.size(); ++i) {
+    const TCase& c = cases.Cases[i];
+    const TCaseResult* run = i < runs.size() ? &runs[i] : nullptr;
+    std::vector<TExpectationResult> checks;
+    for (std::size_t k = 0; k < c.Checks.size(); ++k) {
+      const TExpectation& e = *c.Checks[k].Expectation;
+      TExpectationResult& checked = checks.emplace_back();
+      checked.Given = e.Given;
+      checked.Written = ExpectationText(e);
+      checked.Line = c.Checks[k].Line;
+      outcomeExpected = outcomeExpected || e.Kind == TExpectationKind::Outcome;
+      if (run != nullptr) {
+        checked.Result = run->Checks[k].Result;
+        checked.Found = run->Checks[k].Found;
+        checked.Where = run->Checks[k].Where;
+      }
     }
+    if (run != nullptr) failed = failed || run->Result == TCheckResult::Failed;
+    if (!cases.Declared) {
+      result.Expectations = std::move(checks);
+      continue;
+    }
+    TCaseReport& report = result.Cases.emplace_back();
+    report.Name = c.Name;
+    report.Line = c.Line;
+    report.Hidden = c.Hidden;
+    report.Hint = c.Hint;
+    report.Points = c.Points;
+    report.Checks = std::move(checks);
+    if (run != nullptr) {
+      report.Result = run->Result;
+      report.Earned = run->Points;
+      report.Verdict = CaseResultText(*run, c);
+      report.Reason = run->Reason;
+      report.Ran = run->Ran;
+      report.Outcome = run->End.Outcome;
+      report.Steps = run->End.Steps;
+    } else {
+      report.Verdict = CaseResultText(TCaseResult{}, c);
+    }
+    result.TotalPoints += report.Points;
+    result.Points += report.Earned;
   }
-  for (const TExpectationLine& line : own) {
-    if (line.Expectation) continue;
+  for (const TExpectationLine& line : cases.Unreadable) {
     TExpectationResult& invalidLine = result.Expectations.emplace_back();
     invalidLine.Given = line.Text;
     invalidLine.Written = line.Text;
@@ -145,7 +145,7 @@ void CheckAll(TFileResult& result, const TIAS& machine, const TRunOptions& optio
   }
   if (result.Ran && outcomeExpected) result.Status = ExitFinished;
   if (failed) result.Status = MoreSevere(result.Status, ExitExpectationFailed);
-  if (invalid) result.Status = MoreSevere(result.Status, ExitInvalidExpectation);
+  if (!cases.Unreadable.empty()) result.Status = MoreSevere(result.Status, ExitInvalidExpectation);
 }
 
 }  // namespace
@@ -157,19 +157,21 @@ bool Missed(const TFileResult& r) {
       r.Outcome == TOutcome::Unreadable)
     return true;
   return std::any_of(r.Expectations.begin(), r.Expectations.end(),
-                     [](const TExpectationResult& e) { return e.Result != TCheckResult::Passed; });
+                     [](const TExpectationResult& e) { return e.Result != TCheckResult::Passed; }) ||
+         std::any_of(r.Cases.begin(), r.Cases.end(),
+                     [](const TCaseReport& c) { return c.Result != TCheckResult::Passed; });
 }
 
 namespace {
 
-TFileResult Unreadable(TIAS& machine, const std::string& name, const std::string& cause,
+TFileResult Unreadable(const std::string& name, const std::string& cause,
                        const TRunOptions& options) {
   TFileResult result;
   result.File = name;
   result.Outcome = TOutcome::Unreadable;
   result.Status = RowOf(result.Outcome).Status;
   result.Message = "Cannot read '" + name + "': " + cause;
-  CheckAll(result, machine, options, {});
+  Conclude(result, CasesFor(result, options, {}), {});
   return result;
 }
 
@@ -178,62 +180,34 @@ void SetOutcome(TFileResult& result, TOutcome outcome) {
   result.Status = RowOf(outcome).Status;
 }
 
-TFileResult GradeLines(TIAS& machine, std::string name, const std::vector<std::string>& lines,
-                       const TRunOptions& options, TStepObserver* observer) {
-  TFileResult result;
-  result.File = std::move(name);
-  result.Warnings = FindAddressWarnings(lines);
-
-  const TTextCheck check = CheckText(lines);
-  if (!check.Correct()) {
-    SetOutcome(result, TOutcome::FaultyText);
-    result.Message = WithLineBreaks(CheckReport(check));
-    result.Faults = check.Faults;
-    CheckAll(result, machine, options, lines);
-    return result;
-  }
-
-  try {
-    LoadProgram(machine, lines);
-  } catch (const LoadError& failure) {
-    SetOutcome(result, TOutcome::LoadFailed);
-    result.Message = std::string(failure.what()) + ".";  // as the window shows it
-    CheckAll(result, machine, options, lines);
-    return result;
-  }
-  result.Loaded = machine.Memory;
-
-  // Without history records, so that a run of any length keeps to the same
-  // memory; the state is watched for a repeat all the way.
-  const TRunEnd end = RunWithoutHistory(machine, options.MaxSteps, true, observer);
-
+// The run shown for the file, from its record and the machine at its end.
+void NoteRun(TFileResult& result, const TRunRecord& run, const TIAS& machine, const TRunOptions& options) {
   result.Ran = true;
-  result.Steps = end.Steps;
-  result.Error = end.Error;
-  if (end.Error != NoError) {
-    SetOutcome(result, TOutcome::RuntimeError);
-    result.Message = RuntimeErrorMessage(end.Error, machine.PC, machine.RightHalf);
-  } else if (end.Repeat) {
-    SetOutcome(result, TOutcome::Endless);
-    result.Repeat = end.Repeat;
-    result.Message = RepeatText(*end.Repeat);
-    // The machine stands at S(m + p) = S(m), and S(n) = S(m + (n - m) mod p)
-    // for every n >= m: fewer than p steps more reach the state at the
-    // limit, which the window would show.
-    const std::uint64_t m = end.Repeat->FirstStep - 1;
-    RunWithoutHistory(machine, (options.MaxSteps - m) % end.Repeat->Period, false);
-    result.Steps = options.MaxSteps;
-  } else if (machine.PC < MemorySize) {
-    SetOutcome(result, TOutcome::StepLimit);
-    result.Message = "The run was stopped after " + std::to_string(end.Steps) +
-                     " steps without reaching its end.";
-  } else {
-    result.EndPC = end.Last.PC;
-    result.EndRight = end.Last.RightHalf;
-    ExecutedHalf(machine, end.Last, result.EndOpcode, result.EndAddress);
-    if (FinishedOutcome(result.EndOpcode, result.EndPC, result.EndRight, machine.AC) ==
-        TRunOutcome::RanPastMemory)
-      SetOutcome(result, TOutcome::RanPastMemory);
+  result.Steps = run.Steps;
+  result.Error = run.Error;
+  switch (run.Outcome) {
+    case TRunOutcome::RuntimeError:
+      SetOutcome(result, TOutcome::RuntimeError);
+      result.Message = RuntimeErrorMessage(run.Error, machine.PC, machine.RightHalf);
+      break;
+    case TRunOutcome::Endless:
+      SetOutcome(result, TOutcome::Endless);
+      result.Repeat = run.Repeat;
+      result.Message = RepeatText(*run.Repeat);
+      break;
+    case TRunOutcome::StepLimit:
+      SetOutcome(result, TOutcome::StepLimit);
+      result.Message = "The run was stopped after " + std::to_string(run.Steps) +
+                       " steps without reaching its end.";
+      break;
+    case TRunOutcome::Finished:
+    case TRunOutcome::RanPastMemory:
+      SetOutcome(result, run.Outcome == TRunOutcome::Finished ? TOutcome::Finished : TOutcome::RanPastMemory);
+      result.EndPC = run.EndPC;
+      result.EndRight = run.EndRight;
+      result.EndOpcode = run.EndOpcode;
+      result.EndAddress = run.EndAddress;
+      break;
   }
   result.AC = machine.AC;
   result.MQ = machine.MQ;
@@ -244,7 +218,57 @@ TFileResult GradeLines(TIAS& machine, std::string name, const std::vector<std::s
       result.Changed.push_back({a, result.Loaded[a], machine.Memory[a]});
   }
   if (options.Memory) result.Memory.assign(machine.Memory.begin(), machine.Memory.end());
-  CheckAll(result, machine, options, lines);
+}
+
+TFileResult GradeLines(TIAS& machine, std::string name, const std::vector<std::string>& lines,
+                       const TRunOptions& options, TStepObserver* observer) {
+  TFileResult result;
+  result.File = std::move(name);
+  result.Warnings = FindAddressWarnings(lines);
+  const TCases cases = CasesFor(result, options, lines);
+
+  const TTextCheck check = CheckText(lines);
+  if (!check.Correct()) {
+    SetOutcome(result, TOutcome::FaultyText);
+    result.Message = WithLineBreaks(CheckReport(check));
+    result.Faults = check.Faults;
+    Conclude(result, cases, {});
+    return result;
+  }
+
+  TLoadedText text;
+  try {
+    text = LoadForCases(machine, lines);
+  } catch (const LoadError& failure) {
+    SetOutcome(result, TOutcome::LoadFailed);
+    result.Message = std::string(failure.what()) + ".";  // as the window shows it
+    Conclude(result, cases, {});
+    return result;
+  }
+  result.LoadedText = true;
+  if (options.Similar) result.Instructions = LoadedInstructions(text, lines);
+
+  // Without history records, so that a run of any length keeps to the same
+  // memory; the state is watched for a repeat all the way. The first case's
+  // run is the file's; when it cannot run, the text's as loaded is.
+  std::vector<TCaseResult> runs;
+  for (std::size_t i = 0; i < cases.Cases.size(); ++i) {
+    const TCase& c = cases.Cases[i];
+    runs.push_back(RunCase(machine, text, c, options.MaxSteps, options.Explain, i == 0 ? observer : nullptr));
+    if (i != 0) continue;
+    result.Loaded = text.Loaded;
+    if (runs[0].Ran) {
+      for (const TGivenWords& given : c.Given)
+        std::copy(given.Words.begin(), given.Words.end(), result.Loaded.begin() + given.Address);
+      result.StartAC = c.AC;
+      result.StartMQ = c.MQ;
+      NoteRun(result, runs[0].End, machine, options);
+    } else {
+      StartCase(machine, text, TCase{});
+      NoteRun(result, RunToEnd(machine, options.MaxSteps, observer), machine, options);
+    }
+  }
+  Conclude(result, cases, runs);
   return result;
 }
 
@@ -255,6 +279,8 @@ void TraceRun(TIAS& machine, const TFileResult& result,
   if (!result.Ran) return;
   Reset(machine);
   machine.Memory = result.Loaded;
+  if (result.StartAC) machine.AC = *result.StartAC;
+  if (result.StartMQ) machine.MQ = *result.StartMQ;
   // Exactly the steps of the graded run: a repeat was noticed only some
   // steps after it, and those are no part of the run. Of an endless run the
   // steps that prove it: up to the end of its first round.
@@ -267,14 +293,14 @@ void TraceRun(TIAS& machine, const TFileResult& result,
 TFileResult GradeText(TIAS& machine, std::string name, std::string_view bytes,
                       const TRunOptions& options, TStepObserver* observer) {
   const TProgramFile file = ReadProgramBytes(bytes);
-  if (!file.Error.empty()) return Unreadable(machine, name, file.Error, options);
+  if (!file.Error.empty()) return Unreadable(name, file.Error, options);
   return GradeLines(machine, std::move(name), file.Lines, options, observer);
 }
 
 TFileResult GradeFile(TIAS& machine, const std::string& path, const TRunOptions& options,
                       TStepObserver* observer) {
   const TProgramFile file = ReadProgramFile(path);
-  if (!file.Error.empty()) return Unreadable(machine, path, file.Error, options);
+  if (!file.Error.empty()) return Unreadable(path, file.Error, options);
   return GradeLines(machine, path, file.Lines, options, observer);
 }
 

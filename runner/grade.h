@@ -16,6 +16,7 @@
 #include "machine/ias.h"
 #include "machine/loop_finder.h"
 #include "program_text/address_warnings.h"
+#include "program_text/cases.h"
 #include "program_text/checker.h"
 #include "program_text/expectations.h"
 
@@ -87,9 +88,16 @@ struct TRunOptions {
   bool Trace = false;
   bool Memory = false;
   std::uint64_t MaxSteps = MaxHistory;
-  // Also the file's own "; expect" lines.
+  // Also the file's own "; expect" lines and cases.
   bool ExpectFromFile = false;
   std::vector<TExpectation> Expectations;
+  // The cases of an exercise file (--exercise), in place of the file's own,
+  // which are then neither checked nor counted as checks not asked for.
+  const TCases* Exercise = nullptr;
+  // A case that failed is run once more to tell where its checks failed.
+  bool Explain = true;
+  // Note the loaded instructions (TFileResult::Instructions), for --similar.
+  bool Similar = false;
 };
 
 struct TTraceStep {
@@ -119,6 +127,24 @@ struct TExpectationResult {
   TCheckResult Result = TCheckResult::NotChecked;
   TFound Found;  // when checked
   std::string Problem;  // for Invalid, why
+  std::string Where;  // for Failed, where the run went wrong (TCheckOutcome)
+};
+
+// A case of the text or the exercise and what became of it.
+struct TCaseReport {
+  std::string Name;
+  std::size_t Line = 0;  // its "; case" line
+  bool Hidden = false;
+  std::string Hint;
+  std::uint64_t Points = 0;  // its worth
+  std::uint64_t Earned = 0;
+  TCheckResult Result = TCheckResult::NotChecked;
+  std::string Verdict;  // CaseResultText
+  std::string Reason;  // why it did not run
+  bool Ran = false;
+  TRunOutcome Outcome = TRunOutcome::Finished;
+  std::uint64_t Steps = 0;
+  std::vector<TExpectationResult> Checks;
 };
 
 struct TFileResult {
@@ -151,12 +177,25 @@ struct TFileResult {
   std::uint16_t PC = 0;
   bool RightHalf = false;
   std::vector<TChangedWord> Changed;  // against the freshly loaded program
+  // The checks of a text without cases, and every unreadable line.
   std::vector<TExpectationResult> Expectations;
+  // With cases ("; case" lines, of the file or the exercise): each case;
+  // the run above is then the first case's (or, when that one could not
+  // run, the text's as loaded). The grade is the points of the cases that
+  // passed out of their total.
+  std::vector<TCaseReport> Cases;
+  std::uint64_t Points = 0, TotalPoints = 0;
   // Without --expect-from-file: the file has "; expect" lines, not checked.
   bool UnaskedChecks = false;
   std::vector<TWord> Memory;  // with TRunOptions::Memory: all 1024 words
-  // The memory as loaded, for TraceRun.
+  // The memory as the run started (loaded, given words over it), and its
+  // given registers, for TraceRun.
   std::array<TWord, MemorySize> Loaded{};
+  std::optional<TWord> StartAC, StartMQ;
+  // With TRunOptions::Similar, for a text that loaded: its instructions as
+  // loaded (LoadedInstructions).
+  bool LoadedText = false;
+  std::vector<std::uint32_t> Instructions;
 };
 
 // Whether any expectation of the result failed, was mistyped or could not

@@ -4,6 +4,7 @@
 // SIGPIPE is ignored: a reader that has gone away (| head) is a failed write
 // like any other, reported on standard error with status 74 rather than a
 // silent death by signal, and nothing more is graded.
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -19,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "program_text/similarity.h"
+#include "program_text/text_file.h"
 #include "runner/grade.h"
 #include "runner/report.h"
 
@@ -42,12 +45,26 @@ found; beyond, one found while running.
   steps <= N  the run took at most N steps
   only M($XYZ), M($ABC) change
               no other word differs from its loaded value at the end
+  M($XYZ) never written
+              no step stored into the word, even a value put back later
+  words <= N  the program takes at most N words after the Load
 A run that did not end by itself (endless, or stopped at the step limit)
 fails every "steps <= N", and its end state is the one at the step limit, as
 the window shows it; the trace of an endless run ends with its first round.
---expect-from-file takes the same from each file's own "; expect ..." lines;
-one that is no expectation is reported with its line and why (status 65).
-Without it, how many files hold such lines is said on standard error.
+--expect-from-file takes the same from each file's own "; expect ..." lines,
+and its cases ("; case NAME", "; given M($XYZ) = V1, V2, ...", "; given AC =
+V", "; points N", "; hint TEXT", "; hidden"): each case runs from a fresh
+Load with its given words; a failed check says which step wrote the wrong
+value. One that reads as nothing is reported with its line and why (status
+65). Without it, how many files hold such lines is said on standard error.
+--exercise FILE grades every file against the cases and checks of FILE
+instead (the files' own are ignored); the grade is the points of the cases
+passed. A failed case is a failed check (status 4); an exercise that cannot
+be read (66) or with a line that reads as nothing (65) grades nothing.
+--report-dir DIR writes a student's report of each file into DIR (hidden
+cases show only their verdict and hint), each replaced only when complete.
+--similar lists the files whose loaded instructions are the same (comments
+and data words play no part), and pairs that differ in at most two.
 
 Each report also lists the addresses that are almost surely slips, as the
 window's editor marks them ("warning: line N: reason"; in the JSON
@@ -65,12 +82,14 @@ severe of its files'; from the least severe: 0, 5, 6, 1, 2, 3, 4, 65, 66):
   1   the text is faulty (the checker's report) or the load failed
   2   a run-time error
   3   stopped at the step limit
-  4   an expectation failed
-  65  a "; expect" line that is no expectation
+  4   an expectation failed (or a case: a failed case is a failed check)
+  65  a "; expect" line that is no expectation (or a case's line that reads
+      as nothing)
   66  a file that cannot be read
   64  a wrong command line: nothing is run
   74  the report cannot be written (standard output closed, full, or a pipe
-      whose reader has gone): nothing more is run)";
+      whose reader has gone; or a student's report of --report-dir):
+      nothing more is run)";
 
 // The most steps --max-steps takes.
 constexpr std::uint64_t MostSteps = 1'000'000'000'000;
@@ -159,6 +178,32 @@ class TOutputWatch : public kestrin::TStepObserver {
   std::uint64_t Count_ = 0;
 };
 
+// Writes the text into dir/name, replacing a file of that name only once
+// the whole text is written: into a temporary file beside it first, then
+// renamed over it. False, with errno telling why, when it could not be.
+bool WriteWhole(const std::filesystem::path& dir, const std::string& name, const std::string& text) {
+  std::string temporary = (dir / ("." + name + ".XXXXXX")).string();
+  const int fd = mkstemp(temporary.data());
+  if (fd < 0) return false;
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  const bool written = done == text.size() && ::fsync(fd) == 0;
+  const int cause = errno;
+  if (::close(fd) != 0 || !written ||
+      std::rename(temporary.c_str(), (dir / name).string().c_str()) != 0) {
+    const int failure = written ? errno : cause;
+    ::unlink(temporary.c_str());
+    errno = failure;
+    return false;
+  }
+  return true;
+}
+
 // The object as pretty JSON, every line indented by indent blanks.
 void AppendIndented(std::string& out, const nlohmann::ordered_json& object, int indent) {
   const std::string text = kestrin::JsonText(object, 2);
@@ -192,7 +237,7 @@ int main(int argc, char** argv) {
       ->type_name("EXPECTATION")
       ->allow_extra_args(false);
   app.add_flag("--expect-from-file", options.ExpectFromFile,
-               "Also expect what each file's own \"; expect ...\" lines say");
+               "Also expect what each file's own \"; expect ...\" lines and cases say");
   std::string maxSteps;
   app.add_option("--max-steps", maxSteps, "Stop a run after N steps (default 65535)")
       ->type_name("N");
@@ -210,6 +255,18 @@ int main(int argc, char** argv) {
       ->excludes(memory)
       ->excludes(jsonOption)
       ->excludes(summaryOption);
+  std::string exercisePath;
+  CLI::Option* exerciseOption =
+      app.add_option("--exercise", exercisePath,
+                     "Grade every file against the cases and checks of FILE, not its own")
+          ->type_name("FILE")
+          ->excludes("--expect-from-file");
+  std::string reportDir;
+  app.add_option("--report-dir", reportDir, "Write a student's report of each file into DIR")
+      ->type_name("DIR");
+  app.add_flag("--similar", options.Similar,
+               "List files whose loaded instructions are the same, or differ in at most two")
+      ->excludes("--csv");
   app.add_option("FILE", files, "Program text files")->type_name("")->required();
 
   // Whatever the arguments hold reaches the terminal escaped.
@@ -238,6 +295,45 @@ int main(int argc, char** argv) {
     if (!ReadSteps(maxSteps, options.MaxSteps, problem)) return usage(problem);
   }
 
+  // The exercise's cases are read before any file is graded: one that
+  // cannot be read, or whose lines do not all read, grades nothing.
+  TCases exercise;
+  if (exerciseOption->count() != 0) {
+    const TProgramFile file = ReadProgramFile(exercisePath);
+    if (!file.Error.empty()) {
+      std::cerr << "kestrin-run: cannot read the exercise '" << EscapedText(exercisePath)
+                << "': " << EscapedText(file.Error) << "; nothing is graded\n";
+      return ExitUnreadable;
+    }
+    exercise = ReadCases(file.Lines);
+    for (const TExpectationLine& line : exercise.Unreadable) {
+      std::cerr << "kestrin-run: " << EscapedText(exercisePath) << " line " << line.Line << ": "
+                << EscapedText(line.Text) << ": " << EscapedText(line.Problem) << '\n';
+    }
+    if (!exercise.Unreadable.empty() || !exercise.Any) {
+      if (!exercise.Any)
+        std::cerr << "kestrin-run: the exercise '" << EscapedText(exercisePath)
+                  << "' holds no \"; case\" or \"; expect\" lines";
+      else
+        std::cerr << "kestrin-run: the exercise's lines above read as nothing";
+      std::cerr << "; nothing is graded\n";
+      return ExitInvalidExpectation;
+    }
+    options.Exercise = &exercise;
+  }
+  // Where a failed check went wrong is worked out by a second run, only
+  // for a report that shows it.
+  options.Explain = (!csv && !summary) || !reportDir.empty();
+  if (!reportDir.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(reportDir, ec);
+    if (!std::filesystem::is_directory(reportDir, ec)) {
+      std::cerr << "kestrin-run: cannot make the report folder '" << EscapedText(reportDir)
+                << "'; nothing is graded\n";
+      return ExitWriteFailed;
+    }
+  }
+
   for (const std::string& given : expected) {
     TExpectation expectation;
     std::string problem;
@@ -253,6 +349,11 @@ int main(int argc, char** argv) {
   TOutputWatch watch;
   TSummary counts;
   std::vector<TCsvRow> book;
+  std::vector<std::string> reportNames;
+  std::vector<std::vector<std::uint32_t>> programs;
+  std::vector<bool> loaded;
+  int reportCause = 0;
+  std::string failedReport;  // a student's report that could not be written
   std::string out;
   bool written = true;
   const auto flushSometimes = [&] {
@@ -274,6 +375,20 @@ int main(int argc, char** argv) {
       const TFileResult result = GradeFile(machine, files[i], options, options.Trace ? &watch : nullptr);
       status = MoreSevere(status, result.Status);
       unasked += result.UnaskedChecks;
+      if (!reportDir.empty()) {
+        std::string report;
+        AppendStudentReport(report, result);
+        const std::string name = ReportFileName(files[i], reportNames);
+        if (!WriteWhole(reportDir, name, report)) {
+          reportCause = errno;
+          failedReport = (std::filesystem::path(reportDir) / name).string();
+          break;
+        }
+      }
+      if (options.Similar) {
+        programs.push_back(result.Instructions);
+        loaded.push_back(result.LoadedText);
+      }
       counts.Add(result);
       if (csv) {
         book.push_back(CsvRow(result));
@@ -310,10 +425,19 @@ int main(int argc, char** argv) {
   } catch (const TWriteFailed&) {
     written = false;
   }
+  TSimilarity similarity;
+  if (options.Similar && written) similarity = FindSimilar(programs, loaded);
+  const std::span<const std::string> graded(files.data(), programs.size());
   if (csv) {
     AppendCsv(out, book);
   } else if (json) {
     out += "\n  ],\n";
+    if (options.Similar) {
+      out += "  \"similar\": ";
+      std::string similarText;
+      AppendIndented(similarText, SimilarJson(graded, similarity), 2);
+      out += similarText.substr(2) + ",\n";
+    }
     if (summary) {
       out += "  \"counts\": ";
       std::string countsText;
@@ -323,7 +447,12 @@ int main(int argc, char** argv) {
     out += "  \"files_with_unasked_checks\": " + std::to_string(unasked) + ",\n";
     out += "  \"status\": " + std::to_string(status) + "\n}\n";
   } else if (summary) {
+    if (options.Similar) AppendSimilar(out, graded, similarity);
     AppendSummaryEnd(out, counts, status);
+  } else if (options.Similar) {
+    AppendSimilar(out, graded, similarity);
+    if (files.size() > 1)
+      out += "== " + std::to_string(files.size()) + " files, status " + std::to_string(status) + '\n';
   } else if (files.size() > 1) {
     out += "== " + std::to_string(files.size()) + " files, status " + std::to_string(status) + '\n';
   }
@@ -333,6 +462,12 @@ int main(int argc, char** argv) {
   if (unasked != 0) {
     std::cerr << "kestrin-run: " << unasked << (unasked == 1 ? " file holds" : " files hold")
               << " \"; expect\" lines, not checked without --expect-from-file\n";
+  }
+  if (!failedReport.empty() && written) {
+    std::cerr << "kestrin-run: cannot write the report '" << EscapedText(failedReport)
+              << "': " << std::strerror(reportCause != 0 ? reportCause : EIO)
+              << "; nothing more is graded\n";
+    return ExitWriteFailed;
   }
   if (!written) {
     std::fprintf(stderr, "kestrin-run: cannot write the report: %s\n",

@@ -1,6 +1,7 @@
 #include "runner/report.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 
 #include "machine/cell_text.h"
@@ -53,6 +54,41 @@ std::string_view MessageBelow(const TFileResult& r) {
   return r.Outcome == TOutcome::Endless ? std::string_view() : std::string_view(r.Message);
 }
 
+// A line a check, and below a failed one where the run went wrong.
+void AppendChecks(std::string& out, const std::vector<TExpectationResult>& checks) {
+  for (const TExpectationResult& e : checks) {
+    out += "expect:  " + EscapedText(e.Given) + "  ";
+    out += EscapedText(CheckResultText(e.Result, e.Found.Text, LinePrefix(e) + e.Problem));
+    out += '\n';
+    if (!e.Where.empty()) out += "where:   " + EscapedText(e.Where) + '\n';
+  }
+}
+
+// A hidden case shows only its verdict and points, never why it did not run.
+std::string HiddenVerdict(const TCaseReport& c) {
+  return std::string(RowOf(c.Result).Words) + ", " + PointsText(c.Earned, c.Points);
+}
+
+// Each case, its checks and, when it did not pass, its hint; then the
+// grade. For a student a hidden case is "hidden case" with its verdict and
+// hint alone.
+void AppendCases(std::string& out, const TFileResult& r, bool forStudent) {
+  for (const TCaseReport& c : r.Cases) {
+    if (forStudent && c.Hidden) {
+      out += "case:    hidden case: " + HiddenVerdict(c) + '\n';
+    } else {
+      out += "case:    " + EscapedText(c.Name) + ": " + EscapedText(c.Verdict) + '\n';
+      AppendChecks(out, c.Checks);
+    }
+    if (c.Result != TCheckResult::Passed && !c.Hint.empty()) out += "hint:    " + EscapedText(c.Hint) + '\n';
+  }
+}
+
+// The points of the cases passed, out of all, where the file has cases.
+void AppendGrade(std::string& out, const TFileResult& r) {
+  if (!r.Cases.empty()) out += "grade:   " + PointsText(r.Points, r.TotalPoints) + '\n';
+}
+
 }  // namespace
 
 void AppendTraceLine(std::string& out, const TTraceStep& step) {
@@ -92,6 +128,23 @@ nlohmann::ordered_json ChangeJson(std::uint16_t address, const TWord& before, co
           {"after", ToHexText(after)}};
 }
 
+nlohmann::ordered_json ChecksJson(const std::vector<TExpectationResult>& checks) {
+  nlohmann::ordered_json expectations = nlohmann::ordered_json::array();
+  for (const TExpectationResult& e : checks) {
+    nlohmann::ordered_json item{{"expect", e.Given}};
+    if (e.Line != 0) item["line"] = e.Line;
+    item["result"] = RowOf(e.Result).Key;
+    if (e.Result == TCheckResult::Invalid) {
+      item["problem"] = e.Problem;
+    } else if (e.Result != TCheckResult::NotChecked) {
+      item["found"] = FoundJson(e.Found);
+    }
+    if (!e.Where.empty()) item["where"] = e.Where;
+    expectations.push_back(std::move(item));
+  }
+  return expectations;
+}
+
 }  // namespace
 
 void AppendReportHead(std::string& out, std::string_view file) {
@@ -126,18 +179,31 @@ void AppendTextReport(std::string& out, const TFileResult& r, const TRunOptions&
       out += '\n';
     }
   }
-  for (const TExpectationResult& e : r.Expectations) {
-    out += "expect:  " + EscapedText(e.Given) + "  ";
-    out += EscapedText(CheckResultText(e.Result, e.Found.Text, LinePrefix(e) + e.Problem));
-    out += '\n';
-  }
+  AppendChecks(out, r.Expectations);
+  AppendCases(out, r, false);
   for (const TAddressWarning& w : r.Warnings)
     out += "warning: line " + std::to_string(w.Line) + ": " + EscapedText(w.Reason) + '\n';
+  AppendGrade(out, r);
   if (options.Memory && !r.Memory.empty()) {
     out += "memory:\n";
     AppendMemoryGrid(out, r.Memory);
   }
   out += "status:  " + std::to_string(r.Status) + '\n';
+}
+
+void AppendStudentReport(std::string& out, const TFileResult& r) {
+  AppendReportHead(out, r.File);
+  // The run itself is shown only where no case is: it may be a hidden one's.
+  if (!r.Ran || r.Cases.empty()) {
+    out += "outcome: " + OutcomeLine(r) + '\n';
+    if (const std::string_view message = MessageBelow(r); !message.empty())
+      out += EscapedText(message, r.Outcome == TOutcome::FaultyText) + '\n';
+    for (const TFaultyLine& f : r.Faults)
+      out += "fault:   line " + std::to_string(f.Number) + ": " + EscapedText(f.Reason) + '\n';
+  }
+  AppendChecks(out, r.Expectations);
+  AppendCases(out, r, true);
+  AppendGrade(out, r);
 }
 
 void AppendSummaryLine(std::string& out, const TFileResult& r) {
@@ -146,6 +212,14 @@ void AppendSummaryLine(std::string& out, const TFileResult& r) {
   out += RowOf(r.Outcome).Key;
   out += r.Ran ? ", " + std::to_string(r.Steps) + " steps" : std::string(", not run");
   out += ", status " + std::to_string(r.Status);
+  if (!r.Cases.empty()) out += ", grade " + PointsText(r.Points, r.TotalPoints);
+  bool firstCase = true;
+  for (const TCaseReport& c : r.Cases) {
+    if (c.Result == TCheckResult::Passed) continue;
+    out += firstCase ? ", cases not passed: " : ", ";
+    out += EscapedText(c.Name);
+    firstCase = false;
+  }
   for (const bool failed : {true, false}) {
     bool first = true;
     for (const TExpectationResult& e : r.Expectations) {
@@ -195,6 +269,15 @@ nlohmann::ordered_json SummaryJson(const TFileResult& r) {
   }
   j["failed"] = std::move(failed);
   j["not_checked"] = std::move(notChecked);
+  if (!r.Cases.empty()) {
+    nlohmann::ordered_json notPassed = nlohmann::ordered_json::array();
+    for (const TCaseReport& c : r.Cases) {
+      if (c.Result != TCheckResult::Passed) notPassed.push_back(c.Name);
+    }
+    j["cases_not_passed"] = std::move(notPassed);
+    j["points"] = r.Points;
+    j["total_points"] = r.TotalPoints;
+  }
   return j;
 }
 
@@ -208,6 +291,66 @@ nlohmann::ordered_json SummaryCountsJson(const TSummary& summary) {
   // The count's earlier name, kept for the scripts that read it.
   j["with_failed_expectations"] = summary.Failed;
   return j;
+}
+
+std::string ReportFileName(std::string_view path, std::vector<std::string>& taken) {
+  while (path.starts_with("./")) path.remove_prefix(2);
+  std::string name;
+  for (char c : path) {
+    const bool kept = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                      c == '.' || c == '-' || c == '_';
+    name += kept ? c : '_';
+  }
+  if (name.empty() || name.front() == '.' || name.front() == '-') name.insert(0, 1, '_');
+  name.resize(std::min<std::size_t>(name.size(), 150));
+  std::string base = name.substr(0, name.find('.'));
+  for (char& c : base) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  static constexpr std::string_view Devices[] = {"CON", "PRN", "AUX", "NUL"};
+  const bool numbered = base.size() == 4 && (base.starts_with("COM") || base.starts_with("LPT")) &&
+                        base[3] >= '0' && base[3] <= '9';
+  if (numbered || std::find(std::begin(Devices), std::end(Devices), base) != std::end(Devices))
+    name.insert(0, 1, '_');
+  const auto lower = [](std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+  };
+  std::string chosen = name + ".report.txt";
+  for (int n = 2; std::find(taken.begin(), taken.end(), lower(chosen)) != taken.end(); ++n)
+    chosen = name + "-" + std::to_string(n) + ".report.txt";
+  taken.push_back(lower(chosen));
+  return chosen;
+}
+
+void AppendSimilar(std::string& out, std::span<const std::string> files, const TSimilarity& similarity) {
+  out += "== similar: " + std::to_string(similarity.Same.size()) +
+         (similarity.Same.size() == 1 ? " group" : " groups") + " with the same instructions, " +
+         std::to_string(similarity.Near.size()) + (similarity.Near.size() == 1 ? " pair" : " pairs") +
+         " nearly the same\n";
+  for (const std::vector<std::size_t>& group : similarity.Same) {
+    out += "same:    ";
+    for (std::size_t i = 0; i < group.size(); ++i) {
+      if (i != 0) out += ", ";
+      out += EscapedText(files[group[i]]);
+    }
+    out += '\n';
+  }
+  for (const TSimilarPair& pair : similarity.Near) {
+    out += "near:    " + EscapedText(files[pair.First]) + ", " + EscapedText(files[pair.Second]) + ": " +
+           std::to_string(pair.Distance) + (pair.Distance == 1 ? " instruction" : " instructions") + " apart\n";
+  }
+}
+
+nlohmann::ordered_json SimilarJson(std::span<const std::string> files, const TSimilarity& similarity) {
+  nlohmann::ordered_json same = nlohmann::ordered_json::array();
+  for (const std::vector<std::size_t>& group : similarity.Same) {
+    nlohmann::ordered_json names = nlohmann::ordered_json::array();
+    for (std::size_t i : group) names.push_back(files[i]);
+    same.push_back(std::move(names));
+  }
+  nlohmann::ordered_json near = nlohmann::ordered_json::array();
+  for (const TSimilarPair& pair : similarity.Near)
+    near.push_back({{"files", {files[pair.First], files[pair.Second]}}, {"instructions_apart", pair.Distance}});
+  return {{"same", std::move(same)}, {"near", std::move(near)}};
 }
 
 std::string EscapedText(std::string_view text, bool keepLineBreaks) {
@@ -324,19 +467,23 @@ nlohmann::ordered_json ToJson(const TFileResult& r, const TRunOptions& options) 
     for (const TChangedWord& c : r.Changed) changed.push_back(ChangeJson(c.Address, c.Before, c.After));
     j["changed"] = std::move(changed);
   }
-  nlohmann::ordered_json expectations = nlohmann::ordered_json::array();
-  for (const TExpectationResult& e : r.Expectations) {
-    nlohmann::ordered_json item{{"expect", e.Given}};
-    if (e.Line != 0) item["line"] = e.Line;
-    item["result"] = RowOf(e.Result).Key;
-    if (e.Result == TCheckResult::Invalid) {
-      item["problem"] = e.Problem;
-    } else if (e.Result != TCheckResult::NotChecked) {
-      item["found"] = FoundJson(e.Found);
+  j["expectations"] = ChecksJson(r.Expectations);
+  if (!r.Cases.empty()) {
+    nlohmann::ordered_json cases = nlohmann::ordered_json::array();
+    for (const TCaseReport& c : r.Cases) {
+      nlohmann::ordered_json item{{"case", c.Name}, {"line", c.Line}, {"hidden", c.Hidden},
+                                  {"result", RowOf(c.Result).Key}, {"verdict", c.Verdict},
+                                  {"points", c.Earned}, {"worth", c.Points}};
+      if (!c.Reason.empty()) item["reason"] = c.Reason;
+      if (!c.Hint.empty()) item["hint"] = c.Hint;
+      if (c.Ran) item["steps"] = c.Steps;
+      item["expectations"] = ChecksJson(c.Checks);
+      cases.push_back(std::move(item));
     }
-    expectations.push_back(std::move(item));
+    j["cases"] = std::move(cases);
+    j["points"] = r.Points;
+    j["total_points"] = r.TotalPoints;
   }
-  j["expectations"] = std::move(expectations);
   if (options.Memory && r.Ran) {
     nlohmann::ordered_json memory = nlohmann::ordered_json::array();
     for (const TWord& w : r.Memory) memory.push_back(ToHexText(w));
@@ -430,8 +577,16 @@ void AppendCsv(std::string& out, const std::vector<TCsvRow>& rows) {
       if (std::find(columns.begin(), columns.end(), given) == columns.end()) columns.push_back(given);
     }
   }
+  std::vector<std::string> cases;
+  for (const TCsvRow& row : rows) {
+    for (const auto& [name, points] : row.Cases) {
+      if (std::find(cases.begin(), cases.end(), name) == cases.end()) cases.push_back(name);
+    }
+  }
   out += "file,outcome,status,steps";
   for (const std::string& c : columns) out += "," + CsvField(EscapedText(c));
+  for (const std::string& c : cases) out += "," + CsvField(EscapedText("case " + c));
+  if (!cases.empty()) out += ",points,total";
   out += "\r\n";
   for (const TCsvRow& row : rows) {
     // The name as it is, a line break too (the field is quoted then); only
@@ -447,13 +602,26 @@ void AppendCsv(std::string& out, const std::vector<TCsvRow>& rows) {
         }
       }
     }
+    for (const std::string& c : cases) {
+      out += ',';
+      for (const auto& [name, points] : row.Cases) {
+        if (name == c && row.Ran) {
+          out += std::to_string(points);
+          break;
+        }
+      }
+    }
+    if (!cases.empty()) out += ',' + std::to_string(row.Points) + ',' + std::to_string(row.TotalPoints);
     out += "\r\n";
   }
 }
 
 TCsvRow CsvRow(const TFileResult& r) {
-  TCsvRow row{r.File, r.Outcome, r.Status, r.Ran, r.Steps, {}};
+  TCsvRow row{r.File, r.Outcome, r.Status, r.Ran, r.Steps, {}, {}, 0, 0};
   for (const TExpectationResult& e : r.Expectations) row.Checks.emplace_back(e.Written, e.Result);
+  for (const TCaseReport& c : r.Cases) row.Cases.emplace_back(c.Name, c.Earned);
+  row.Points = r.Points;
+  row.TotalPoints = r.TotalPoints;
   return row;
 }
 

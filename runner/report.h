@@ -37,11 +37,13 @@
 #include <nlohmann/json.hpp>
 #include <array>
 #include <cstdint>
+#include <span>
 #include <utility>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "program_text/similarity.h"
 #include "runner/grade.h"
 
 namespace kestrin {
@@ -49,8 +51,15 @@ namespace kestrin {
 // Appends the "== FILE" line that heads a file's text report; a trace
 // (AppendTraceLine, a line a step) may follow it before the rest.
 void AppendReportHead(std::string& out, std::string_view file);
-// Appends the rest of the text report of one file.
+// Appends the rest of the text report of one file: with cases, a "case:"
+// line each (its checks, where a failed one went wrong, and its hint when
+// it did not pass), then "grade:   3 of 5 points".
 void AppendTextReport(std::string& out, const TFileResult& result, const TRunOptions& options);
+// The report a student gets (--report-dir): the head, the outcome of a
+// text without cases or that did not run, the checks and each visible case
+// as in the text report; a hidden case only as "case:    hidden case:
+// FAILED, 0 of 2 points" with its hint.
+void AppendStudentReport(std::string& out, const TFileResult& result);
 // One step of a trace, in the text report and as a JSON object on one line.
 void AppendTraceLine(std::string& out, const TTraceStep& step);
 void AppendTraceJson(std::string& out, const TTraceStep& step);
@@ -81,7 +90,8 @@ nlohmann::ordered_json SummaryJson(const TFileResult& result);
 nlohmann::ordered_json SummaryCountsJson(const TSummary& summary);
 
 // The grade book: a row a file with its outcome, status, steps and the
-// result of each expectation, a column for each expectation (in the order
+// result of each expectation (each case's points, and the grade, when there
+// are cases), a column for each expectation (in the order
 // first met, headed as the guide writes checks, so that one written two ways
 // is one column; a file without it leaves its cell empty).
 struct TCsvRow {
@@ -91,9 +101,29 @@ struct TCsvRow {
   bool Ran;
   std::uint64_t Steps;
   std::vector<std::pair<std::string, TCheckResult>> Checks;
+  // With cases: a column a case ("case NAME"), its cell the points earned
+  // (empty when the text did not run), then the points and their total.
+  std::vector<std::pair<std::string, std::uint64_t>> Cases;
+  std::uint64_t Points = 0, TotalPoints = 0;
 };
 TCsvRow CsvRow(const TFileResult& result);
 void AppendCsv(std::string& out, const std::vector<TCsvRow>& rows);
+
+// The name of a file's student report (--report-dir), safe on any file
+// system: the path as given, every byte but letters, digits, "." "-" and
+// "_" as "_" (so "alice/sum.txt" gives "alice_sum.txt.report.txt"), never
+// beginning with "." or "-", no device name of Windows, at most 150 bytes
+// before ".report.txt"; taken names (given in lower case, as a file system
+// that ignores case would see them) get "-2", "-3", ... The name is added
+// to taken.
+std::string ReportFileName(std::string_view path, std::vector<std::string>& taken);
+
+// The copies among the files (FindSimilar), in the text report after the
+// files and as the JSON's "similar":
+//   same:    a.txt, b.txt
+//   near:    a.txt, c.txt: 1 instruction apart
+void AppendSimilar(std::string& out, std::span<const std::string> files, const TSimilarity& similarity);
+nlohmann::ordered_json SimilarJson(std::span<const std::string> files, const TSimilarity& similarity);
 
 // The text with every byte that could act on a terminal written out:
 // LF as \n (kept as it is with keepLineBreaks), CR as \r, the other C0

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -30,7 +31,42 @@ struct TCheckVerdict {
   // For Invalid: why it is no expectation. For NotChecked: why the run
   // that ended tells nothing, once the text was edited since the load.
   std::string Why;
+  // For Failed, in a case: where the run went wrong, as kestrin-run says it.
+  std::string Where;
 };
+
+// A case of the text ("; case" lines), run from a fresh Load of the text as
+// it stands on a machine of its own: the session's machine, history and
+// view stay as they are.
+struct TCaseVerdict {
+  std::string Name;
+  std::size_t Line = 0;  // its "; case" line
+  TCheckResult State = TCheckResult::NotChecked;
+  std::string Verdict;  // kestrin-run's: "FAILED, 0 of 2 points"
+  std::string Hint;     // when it did not pass
+  std::vector<TCheckVerdict> Checks;
+};
+
+struct TCaseVerdicts {
+  std::vector<TCaseVerdict> Cases;  // none for a text without "; case" lines
+  std::vector<TCheckVerdict> Unreadable;  // its lines that read as nothing
+  std::uint64_t Points = 0, TotalPoints = 0;
+  // Why the cases were not run: the text is faulty or does not load.
+  std::string Why;
+};
+
+// Its state as a key, as CheckStateKey: "passed", "failed", "invalid", ...
+std::string_view CaseStateKey(const TCaseVerdict& verdict);
+
+// Runs every case of the text; nothing for a text without "; case" lines.
+TCaseVerdicts RunTextCases(std::span<const std::string> lines);
+// What the cases came to: "2 of 3 points, 1 of 2 cases passed", or why
+// they were not run.
+std::string CasesSummaryText(const TCaseVerdicts& verdicts);
+// The same in the words of an Information box (lines joined by LineBreak):
+// a line a case ("case NAME: passed, 1 of 1 point"), its checks, where a
+// failed one went wrong and its hint, as kestrin-run's report shows them.
+std::string CasesBoxText(const TCaseVerdicts& verdicts);
 
 // A check's verdict in words, as the checks box and the page show it:
 // "passed", "FAILED, found 12", "not checked", "INVALID, <why>".
@@ -69,6 +105,7 @@ class TChecks {
     std::uint64_t Steps = 0;
     TIAS State;  // its history left empty
     std::array<TWord, MemorySize> Loaded{};
+    std::bitset<MemorySize> Written;  // the words its steps stored into
   };
   std::optional<TLastEnd> LastEnd;
 };

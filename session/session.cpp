@@ -345,7 +345,12 @@ std::optional<TCycleView> TSession::StepCycle(std::size_t step) const {
 }
 
 TReply TSession::Checks(std::span<const std::string> lines) const {
-  return {std::nullopt, {InformationBox(RunChecks.BoxText(lines, Loaded.Edited))}, std::nullopt};
+  // A text with cases runs them all, each on a machine of its own; one
+  // without is judged on the last run, as it always was.
+  const TCaseVerdicts cases = RunTextCases(lines);
+  return {std::nullopt,
+          {InformationBox(cases.Cases.empty() ? RunChecks.BoxText(lines, Loaded.Edited) : CasesBoxText(cases))},
+          std::nullopt};
 }
 
 TReply TSession::KeyList() const { return {std::nullopt, {InformationBox(KeyListText())}, std::nullopt}; }

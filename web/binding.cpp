@@ -850,6 +850,7 @@ EMSCRIPTEN_KEEPALIVE std::size_t kestrin_text_faults(std::size_t size) {
 EMSCRIPTEN_KEEPALIVE std::size_t kestrin_instructions() { return Buffers.Answer(kestrin::InstructionsReply()); }
 }
 
+<<<<<<< HEAD
 // The address warnings of the text: [{ line, reason }], in the order of
 // their lines.
 namespace kestrin {
@@ -877,10 +878,16 @@ EMSCRIPTEN_KEEPALIVE std::size_t kestrin_text_warnings(std::size_t size) {
 }
 
 // --- The addresses that follow their lines ---------------------------------
+=======
+// --- The text's cases ---------------------------------------------------------
+
+#include "session/checks.h"
+>>>>>>> cases
 
 namespace kestrin {
 namespace {
 
+<<<<<<< HEAD
 // The marks of the text's stale addresses and of those no mend can follow:
 // [{ line, from, to, text, mendable }], from and to within the line (the
 // marked lines are ASCII: bytes are the editor's positions).
@@ -894,10 +901,23 @@ TText AddressMarksReply(const TSession& session, std::string_view text) {
     AppendNumber(out, "to", static_cast<long long>(mark.Column + mark.Length));
     AppendField(out, "text", mark.Text);
     AppendFlag(out, "mendable", mark.Mendable);
+=======
+void AppendCheckVerdicts(TText& out, std::string_view name, const std::vector<TCheckVerdict>& verdicts) {
+  AppendName(out, name);
+  out += '[';
+  for (const TCheckVerdict& v : verdicts) {
+    out += '{';
+    AppendNumber(out, "line", static_cast<long long>(v.Line));
+    AppendField(out, "text", v.Text);
+    AppendField(out, "state", CheckStateKey(v));
+    AppendField(out, "verdict", CheckVerdictText(v));
+    AppendField(out, "where", v.Where);
+>>>>>>> cases
     Close(out, '}');
     out += ',';
   }
   Close(out, ']');
+<<<<<<< HEAD
   return out;
 }
 
@@ -916,11 +936,41 @@ TText AddressMendReply(const std::vector<TAddressEdit>& edits) {
     AppendNumber(out, "from", static_cast<long long>(edit.Column));
     AppendNumber(out, "to", static_cast<long long>(edit.Column + edit.Length));
     AppendField(out, "text", edit.Text);
+=======
+  out += ',';
+}
+
+// Every case of the text, each run from a fresh Load on a machine of its
+// own, in kestrin-run's words: { summary, cases, unreadable }, each case
+// { name, line, state, verdict, hint, checks }, each check { line, text,
+// state, verdict, where }; no cases for a text without "; case" lines.
+TText CasesReply(std::string_view text) {
+  const TCaseVerdicts verdicts = RunTextCases(Lines(text));
+  TText out;
+  out += '{';
+  AppendField(out, "summary", CasesSummaryText(verdicts));
+  AppendName(out, "cases");
+  out += '[';
+  for (const TCaseVerdict& c : verdicts.Cases) {
+    out += '{';
+    AppendField(out, "name", c.Name);
+    AppendNumber(out, "line", static_cast<long long>(c.Line));
+    AppendField(out, "state", CaseStateKey(c));
+    AppendField(out, "verdict", c.Verdict);
+    AppendField(out, "hint", c.Hint);
+    AppendCheckVerdicts(out, "checks", c.Checks);
+>>>>>>> cases
     Close(out, '}');
     out += ',';
   }
   Close(out, ']');
+<<<<<<< HEAD
   out += '}';
+=======
+  out += ',';
+  AppendCheckVerdicts(out, "unreadable", verdicts.Unreadable);
+  Close(out, '}');
+>>>>>>> cases
   return out;
 }
 
@@ -928,6 +978,7 @@ TText AddressMendReply(const std::vector<TAddressEdit>& edits) {
 }  // namespace kestrin
 
 extern "C" {
+<<<<<<< HEAD
 // The marks of the text in the input; opened: the text New or Open (or the
 // work kept) just put in the editor, which becomes what addresses follow.
 EMSCRIPTEN_KEEPALIVE std::size_t kestrin_address_marks(TWebSession* s, std::size_t size, bool opened) {
@@ -944,5 +995,9 @@ EMSCRIPTEN_KEEPALIVE std::size_t kestrin_address_mend(TWebSession* s, std::size_
 // A word's reading in full, with its fraction and bits.
 EMSCRIPTEN_KEEPALIVE std::size_t kestrin_reading_in_full(TWebSession* s, unsigned word, bool withLastWrite) {
   return s->Reading(word, withLastWrite, true);
+=======
+EMSCRIPTEN_KEEPALIVE std::size_t kestrin_cases(std::size_t size) {
+  return Buffers.Answer(kestrin::CasesReply(Buffers.Text(size)));
+>>>>>>> cases
 }
 }

@@ -218,6 +218,7 @@ Object.assign(Module, {
 });
 
 Object.assign(Module, {
+<<<<<<< HEAD
   // The addresses of a text (every line followed by "\n") that are almost
   // surely slips: [{ line, reason }], in the order of their lines.
   textWarnings: (text) => reply(_kestrin_text_warnings(put(text))),
@@ -242,3 +243,12 @@ Object.assign(Module, {
 Session.prototype.readingInFull = function readingInFull(word, withLastWrite = true) {
   return replyText(_kestrin_reading_in_full(this.at, word, withLastWrite));
 };
+=======
+  // Every case of a text (every line followed by "\n"), each run from a
+  // fresh Load on a machine of its own: { summary, cases: [{ name, line,
+  // state, verdict, hint, checks: [{ line, text, state, verdict, where }] }],
+  // unreadable: [{ line, text, state, verdict, where }] }; no cases for a
+  // text without "; case" lines.
+  cases: (text) => reply(_kestrin_cases(put(text))),
+});
+>>>>>>> cases

@@ -148,6 +148,7 @@ TEST(Expectation, IsWrittenOneWayHoweverItWasGiven) {
       {"ran  past memory", "ran past memory"},  {"ENDLESS", "endless"},
       {"stop", "stop"},                         {"steps<=010", "steps <= 10"},
       {"only m($010), M($004),M($010) change", "only M($004), M($010) change"},
+      {"m( $015 ) never  Written", "M($015) never written"}, {"Words<=020", "words <= 20"},
   };
   for (const auto& [given, written] : cases) {
     TExpectation e;

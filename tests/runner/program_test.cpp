@@ -270,8 +270,10 @@ TEST(Runner, ExpectationsAreComparedAndFailuresShowWhatWasFound) {
   EXPECT_EQ(failed.Status, 4);
   EXPECT_TRUE(Contains(failed.Out,
                        "expect:  AC=-12  FAILED, found 00 00 00 00 0C (12)\n"
+                       "where:   AC was set at step 2 by ADD M($003) (line 3) to 12; expected -12\n"
                        "expect:  MQ=0  passed\n"
                        "expect:  M($003)=$0000000008  FAILED, found 00 00 00 00 07 (7)\n"
+                       "where:   M($003) was not written by the run; expected 00 00 00 00 08\n"
                        "expect:  PC=001:R  FAILED, found 400:L\n"
                        "status:  4\n"))
       << failed.Out;

@@ -132,3 +132,64 @@ TEST(Checks, ChecksOfAnEndlessRunAreJudgedAtTheStepLimit) {
 
 }  // namespace
 }  // namespace kestrin
+
+namespace kestrin {
+namespace {
+
+// The sum of $002 and $003 into $004, with a case that passes, one that
+// fails (points and a hint) and one whose given word would overwrite code.
+const std::vector<std::string> SumWithCases{
+    "LOAD M($002)", "ADD M($003)", "STOR M($004)", "HALT", "$00 00 00 00 05", "$00 00 00 00 07",
+    "; expect halt", "; case small", "; given M($002) = 1, 2", "; expect M($004) = 3",
+    "; case wrong", "; points 2", "; given M($002) = $00 00 00 00 0A", "; expect M($004) = 10",
+    "; hint Both words are added.", "; case code", "; given M($001) = 0", "; points x"};
+
+// Ctrl+E runs every case on a machine of its own, in kestrin-run's words,
+// and leaves the student's machine where it stood.
+TEST(Checks, CasesRunOnAMachineOfTheirOwn) {
+  TSession session;
+  session.Load(SumWithCases);
+  session.Step(SumWithCases);
+  const std::string before = session.Reading(4);
+  const std::uint32_t line = session.NextLine();
+  const TReply reply = session.Checks(SumWithCases);
+  ASSERT_EQ(reply.Messages.size(), 1U);
+  const std::vector<std::string> want{
+      "The cases of the text, each run from a fresh Load: 1 of 4 points, 1 of 3 cases passed.",
+      "case small: passed, 1 of 1 point",
+      "line 7: halt - passed",
+      "line 10: M($004) = 3 - passed",
+      "case wrong: FAILED, 0 of 2 points",
+      "line 7: halt - passed",
+      "line 14: M($004) = 10 - FAILED, found 00 00 00 00 11 (17)",
+      "M($004) was written at step 3 by STOR M($004) (line 3) with 17; expected 10",
+      "hint: Both words are added.",
+      "case code: FAILED, 0 of 1 point: M($001), given by line 17, holds the instruction of line 3",
+      "line 7: halt - not checked",
+      "line 18: points x - INVALID, write the case's points as points N, N a decimal number up to 1000000"};
+  std::string joined;
+  for (const std::string& line : want) (joined += joined.empty() ? "" : std::string(LineBreak)) += line;
+  EXPECT_EQ(reply.Messages[0].Text, joined);
+  EXPECT_EQ(session.Reading(4), before);
+  EXPECT_EQ(session.NextLine(), line);
+  EXPECT_EQ(CasesSummaryText(RunTextCases(Lines{"HALT", "; case one", "; expect halt", "LOAD"})),
+            "1 case, not run: the text is faulty: check it and correct it, then its cases are run");
+}
+
+// Without cases the checks are judged on the student's run, as before, now
+// with the words it stored into and the program's size.
+TEST(Checks, NeverWrittenAndWordsAreJudgedOnTheLastRun) {
+  Lines sum = test::SumLines;
+  sum.insert(sum.end(), {"; expect M($004) never written", "; expect M($003) never written",
+                         "; expect words <= 4", "; expect words <= 3", "; points x"});
+  TSession session;
+  session.Load(sum);
+  session.Run(sum);
+  std::vector<TCheckResult> states;
+  for (const TCheckVerdict& v : session.CheckVerdicts(sum)) states.push_back(v.State);
+  EXPECT_EQ(states, (std::vector{TCheckResult::Failed, TCheckResult::Passed, TCheckResult::Passed,
+                                 TCheckResult::Failed, TCheckResult::Invalid}));
+}
+
+}  // namespace
+}  // namespace kestrin

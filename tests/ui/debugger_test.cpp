@@ -927,6 +927,29 @@ TEST_F(DebuggerTest, CtrlEShowsTheChecksOfTheText) {
                        "line 2: AC = 13 - not checked"}});
 }
 
+// A text with cases: Ctrl+E runs each from a fresh Load on a machine of its
+// own, in kestrin-run's words, and the student's machine stays where it is.
+TEST_F(DebuggerTest, CtrlERunsTheCasesOfTheText) {
+  Type({"LOAD M($002)", "ADD M($003)", "STOR M($004)", "HALT", "$00 00 00 00 05", "$00 00 00 00 07",
+        "; case small", "; given M($002) = 1, 2", "; expect M($004) = 3", "; case wrong", "; points 2",
+        "; expect M($004) = 10", "; hint Both words are added."});
+  Click({"LoadButton", "StepButton"});
+  const QStringList view = ViewTexts();
+  const std::vector<TBox> boxes = Answering([this] {
+    QApplication::setActiveWindow(Form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+    QTest::keyClick(&Editor(), Qt::Key_E, Qt::ControlModifier);
+  });
+  ExpectBoxes(boxes, {{false, "The cases of the text, each run from a fresh Load: 1 of 3 points, 1 of 2 cases passed.\n"
+                              "case small: passed, 1 of 1 point\n"
+                              "line 9: M($004) = 3 - passed\n"
+                              "case wrong: FAILED, 0 of 2 points\n"
+                              "line 12: M($004) = 10 - FAILED, found 00 00 00 00 0C (12)\n"
+                              "M($004) was written at step 3 by STOR M($004) (line 3) with 12; expected 10\n"
+                              "hint: Both words are added."}});
+  EXPECT_EQ(ViewTexts(), view);
+}
+
 // A program that never ends is judged where Run stops, at step 65535: every
 // steps <= N fails, and PC is where that step left it, inside a round of 8.
 TEST_F(DebuggerTest, CtrlEJudgesAnEndlessRunAtTheStepLimit) {

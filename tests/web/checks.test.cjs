@@ -106,7 +106,7 @@ describe('the checks', () => {
     assert.ok(expected.includes('Line 33: steps <= 3 - FAILED, found 4 steps'));
     assert.equal(await summary(page), '2 of 5 checks passed');
     assert.ok(expected.includes('Line 34: nothing - INVALID, expected WHAT = WORD, finished, halt, error NAME, '
-      + 'ran past memory, endless, stop, steps <= N or only M($XYZ) change'));
+      + 'ran past memory, endless, stop, steps <= N, only M($XYZ) change, M($XYZ) never written or words <= N'));
     // The verdict is in words, and its colour only repeats them.
     assert.equal(await page.getAttribute('#ChecksL li:nth-child(1) span', 'class'), 'failed');
     assert.equal(await page.getAttribute('#ChecksSummaryL', 'role'), 'status');
@@ -179,6 +179,77 @@ describe('the checks', () => {
     await page.click('#WatchButton');
     assert.equal((await takeMessage(page)).text, 'Program was successfully executed');
     assert.deepEqual(await shownChecks(page), expected);
+    await closePage(page);
+  });
+});
+
+// A text with cases: each case is run by the core from a fresh Load on a
+// machine of its own, and the panel shows what kestrin-run --expect-from-file
+// reports of the same text, case by case, in its words.
+describe('cases', () => {
+  const text = ['LOAD M($002)', 'ADD M($003)', 'STOR M($004)', 'HALT', '$00 00 00 00 05', '$00 00 00 00 07',
+    '; expect halt', '; case small', '; given M($002) = 1, 2', '; expect M($004) = 3',
+    '; case wrong', '; points 2', '; given M($002) = $00 00 00 00 0A', '; expect M($004) = 10',
+    '; hint Both words are added.', '; case code', '; given M($001) = 0', ''].join('\n');
+
+  // kestrin-run's report of the cases as the panel lists them.
+  function runnerCases(file) {
+    let report;
+    try {
+      report = execFileSync(process.env.KESTRIN_RUN, ['--expect-from-file', file], { encoding: 'utf8' });
+    } catch (failure) {
+      report = failure.stdout;
+    }
+    let json;
+    try {
+      json = execFileSync(process.env.KESTRIN_RUN, ['--json', '--expect-from-file', file], { encoding: 'utf8' });
+    } catch (failure) {
+      json = failure.stdout;
+    }
+    const { cases } = JSON.parse(json).files[0];
+    const lines = report.split('\n');
+    const entries = [];
+    let c = -1;
+    let k = 0;
+    for (const line of lines) {
+      if (line.startsWith('case:    ')) {
+        c += 1;
+        k = 0;
+        entries.push(`Case ${line.slice(9)}`);
+      } else if (c >= 0 && line.startsWith('expect:  ')) {
+        const { expect, line: number } = cases[c].expectations[k++];
+        entries.push(`Line ${number}: ${expect} - ${line.slice(9 + expect.length + 2)}`);
+      } else if (c >= 0 && line.startsWith('where:   ')) {
+        entries[entries.length - 1] += ` ${line.slice(9)}`;
+      } else if (c >= 0 && line.startsWith('hint:    ')) {
+        entries.push(`Hint: ${line.slice(9)}`);
+      }
+    }
+    return entries;
+  }
+
+  test('agree with kestrin-run and leave the machine as it stands', async () => {
+    const file = writeFile('cases.txt', text);
+    const expected = runnerCases(file);
+    fs.rmSync(path.dirname(file), { recursive: true });
+    assert.equal(expected.length, 9);
+    const page = await openPage(browser);
+    await typeProgram(page, text);
+    await page.waitForFunction((n) => document.querySelectorAll('#ChecksL li').length === n, expected.length);
+    assert.deepEqual(await shownChecks(page), expected);
+    assert.equal(await summary(page), '1 of 4 points, 1 of 3 cases passed');
+
+    await command(page, 'LoadButton');
+    const machine = () => page.evaluate(() =>
+      ['#MemorySG', '#RegistersSG'].map((id) => document.querySelector(id).textContent).join('|'));
+    const before = await machine();
+    // An edit that makes the wrong case pass runs the cases again.
+    await page.click('#TextRE .cm-content');
+    await page.keyboard.press('Control+End');
+    await page.keyboard.insertText('; case more\n; expect M($004) = 12\n');
+    await page.waitForFunction(() => document.querySelector('#ChecksSummaryL').textContent.includes('of 4 cases'));
+    assert.equal(await summary(page), '2 of 5 points, 2 of 4 cases passed');
+    assert.equal(await machine(), before);
     await closePage(page);
   });
 });

@@ -177,7 +177,7 @@ async function start() {
   });
   // The exercise's checks (checks.js).
   const checks = createChecks(editor, byId('ChecksGB'), byId('ChecksSummaryL'), byId('ChecksL'),
-    () => session.checks(programText(editor.text())));
+    () => session.checks(programText(editor.text())), () => core.cases(programText(editor.text())));
   panels = [toolBar, editor, view, lastStep, cyclePanel, watched, history, aids, checks, addresses.panel];
   // The faulty lines and the cursor's line follow the editor (aids.js).
   createFaultList(editor, byId('FaultsGB'), byId('FaultsL'));
