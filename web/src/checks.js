@@ -6,18 +6,22 @@ import { goToLine, onEditorUpdate } from './aids.js';
 import { fillList } from './dom.js';
 
 // checks() is the core's answer for the text as it stands: { summary,
-// checks: [{ line, text, state, verdict }] }. A panel of the page (main.js),
-// asked again after every command.
-export function createChecks(editor, box, summary, list, checks) {
+// checks: [{ line, text, state, verdict }] }; watch(wanted) tells the
+// session whether the panel wants them after each command. A panel of the
+// page (main.js), drawn again after every command with the checks the
+// session told.
+export function createChecks(editor, box, summary, list, checks, watch) {
   let shown = '';
   let asked = null;  // the text last asked about
   let timer = 0;
-  const draw = () => {
+  // A text without checks has none after a command either.
+  const wanted = () => !box.hidden || editor.text() !== asked;
+  const draw = (known) => {
     clearTimeout(timer);
     asked = editor.text();
-    const found = checks();
+    const found = known ?? checks();
     const text = JSON.stringify(found);
-    if (text === shown) return;
+    if (text === shown) return watch(wanted());
     shown = text;
     summary.textContent = found.summary;
     // Shown first, so that a long list finds the height of its entries.
@@ -36,19 +40,20 @@ export function createChecks(editor, box, summary, list, checks) {
       item.append(button);
       return item;
     });
+    watch(wanted());
   };
   // As the text is edited, once the typing pauses.
   onEditorUpdate((update) => {
     if (!update.docChanged) return;
+    watch(wanted());
     clearTimeout(timer);
-    timer = setTimeout(draw, 300);
+    timer = setTimeout(() => draw(), 300);
   });
   draw();
   return {
     element: box,
-    // A text without checks has none after a command either.
-    update({ settled }) {
-      if (settled === 'command' && (!box.hidden || editor.text() !== asked)) draw();
+    update({ settled, told }) {
+      if (settled === 'command' && wanted()) draw(told?.checks);
     },
   };
 }
