@@ -165,8 +165,16 @@ function nativeFigures(binary = process.env.KESTRIN_SESSION_BENCH, filter) {
 // build can run half again as long in one page as in another opened beside
 // it, and one page would otherwise decide every round.
 const CoreRounds = 9;
-const CoreFigures = [['BM_SessionLoadFullMemory', 'Load of 1024 data words'],
-  ['BM_SessionStepFullMemory', 'Step in a full memory'], ['BM_SessionRunEndless', 'Run to the step limit']];
+// [the page's figure, the native one beside it, what it is]. The page's
+// Step as the page makes it brings what the page draws after it too (the
+// cycle, the readings of the grids' two chosen cells, the chosen cell's last
+// write and its first links), which a core that tells them with the reply
+// (Session.watch) gives in the one call, and an earlier one in calls of
+// their own.
+const CoreFigures = [['BM_SessionLoadFullMemory', 'BM_SessionLoadFullMemory', 'Load of 1024 data words'],
+  ['BM_SessionStepFullMemory', 'BM_SessionStepFullMemory', 'Step in a full memory'],
+  ['PageStep', 'BM_SessionStepFullMemory', 'Step as the page makes it'],
+  ['BM_SessionRunEndless', 'BM_SessionRunEndless', 'Run to the step limit']];
 
 // A page with the core set up and its first round run unmeasured; its
 // kestrinCoreRound() gives a round's figures.
@@ -207,13 +215,33 @@ async function openCore(browser) {
         session.reload(stepText);
         step.push(time(() => { for (let i = 0; i < 1000; ++i) session.step(); }) / 1000);
       }
+      const pageStep = [];
+      const told = typeof session.watch === 'function';
+      for (let batch = 0; batch < 15; ++batch) {
+        session.reload(stepText);
+        if (told) session.watch({ cycle: true, cells: [1024, 1], written: 1, links: 3 });
+        pageStep.push(time(() => {
+          for (let i = 0; i < 1000; ++i) {
+            session.step();
+            if (told) continue;
+            session.cycle();
+            session.reading(1024, false);
+            session.reading(1, false);
+            if (session.lastWrite(1).text) session.chain(1, 0, 3);
+          }
+        }) / 1000);
+        if (told) session.watch({ cycle: false, cells: [], written: -1, links: 0 });
+      }
       text = 'JUMP M($000,0:19)\n';
       const run = [];
       for (let i = 0; i < 15; ++i) {
         session.reload(text);
         run.push(time(() => session.run([])));
       }
-      return { BM_SessionLoadFullMemory: median(load), BM_SessionStepFullMemory: median(step), BM_SessionRunEndless: median(run) };
+      return {
+        BM_SessionLoadFullMemory: median(load), BM_SessionStepFullMemory: median(step), PageStep: median(pageStep),
+        BM_SessionRunEndless: median(run),
+      };
     };
     round();
     window.kestrinCoreRound = round;
@@ -229,12 +257,12 @@ async function coreCalls(browser) {
     await page.close();
     rounds.push({ inPage, native: nativeFigures() });
   }
-  for (const [name, what] of CoreFigures) {
+  for (const [name, native, what] of CoreFigures) {
     const inPage = median(rounds.map((r) => r.inPage[name]));
-    const natives = rounds.map((r) => r.native[name]).filter((n) => n);
+    const natives = rounds.map((r) => r.native[native]).filter((n) => n);
     const beside = natives.length === 0 ? '' :
       `   native ${median(natives).toFixed(1).padStart(7)} us   ` +
-      `${median(rounds.map((r) => r.inPage[name] / r.native[name])).toFixed(1)} times`;
+      `${median(rounds.map((r) => r.inPage[name] / r.native[native])).toFixed(1)} times`;
     console.log(`Core in the page: ${what}`.padEnd(58) + ` median ${inPage.toFixed(1).padStart(7)} us${beside}`);
   }
 }

@@ -258,9 +258,16 @@ THistoryItem RecordOf(std::uint16_t pc, bool right, std::uint16_t storedIndex,
 // The loop of RunWithoutHistory on the state in 64-bit words, made for each
 // case so that a run without an observer does not test for one on every
 // step, nor one beyond the window's limit for its fingerprints. Flattened,
-// so that the step is compiled into the loop.
+// so that the step is compiled into the loop; the page's core, built for
+// size, keeps what the loop calls out of it (the step itself is inlined
+// there too).
+#ifdef __EMSCRIPTEN__
+#define KESTRIN_FLATTEN
+#else
+#define KESTRIN_FLATTEN [[gnu::flatten]]
+#endif
 template <bool Observed, bool Fingerprinted>
-[[gnu::flatten]] TRunEnd Run(TIAS& machine, std::uint64_t limit, bool watch,
+KESTRIN_FLATTEN TRunEnd Run(TIAS& machine, std::uint64_t limit, bool watch,
                              TStepObserver* observer) {
   // The state in its own block; the registers, the count and the step's
   // store in locals, so that they stay in registers.

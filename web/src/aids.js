@@ -138,13 +138,17 @@ function cellCursor(grid, choose) {
 }
 
 // The cursors of both grids and the panel with the readings of the cell
-// chosen last; reading(word) is the core's; told(word) hears of each cell
-// chosen. A panel of the page (main.js): it reads the cells anew once a
-// command or a frame of a watched run has settled, since the cell's value,
-// the next instruction and what changed move on.
-export function createCellAids({ registersGrid, memoryGrid, panel, reading, told }) {
+// chosen last; reading(word) is the core's; told(word, lastWrite) hears of
+// each cell chosen; watch(words, chosen) tells the session the cursors'
+// words and the chosen one, whose readings and last write it then tells
+// after each command. A panel of the page (main.js): it draws the cells
+// anew once a command or a frame of a watched run has settled, since the
+// cell's value, the next instruction and what changed move on.
+export function createCellAids({ registersGrid, memoryGrid, panel, reading, told, watch }) {
   let chosen = null;
-  const shownReading = (cell) => shownText(reading(Number(cell.dataset.word)));
+  let cursors = [];
+  const wordOf = (cell) => Number(cell.dataset.word);
+  const shownReading = (cell, known) => shownText(known ?? reading(wordOf(cell)));
   // The cell's name for a screen reader: its reading's first line, its
   // value, and what the view marks on it.
   const describe = (cell, text) => {
@@ -154,22 +158,25 @@ export function createCellAids({ registersGrid, memoryGrid, panel, reading, told
     cell.setAttribute('aria-label', [`${text.split('\n')[0]}: ${cell.textContent}`, ...marks].join(', '));
     cell.setAttribute('aria-describedby', panel.id);
   };
-  const choose = (cell) => {
+  // known: the cell's reading and its last write, as the session told them.
+  const choose = (cell, known = {}) => {
     chosen?.classList.remove('chosen');
     cell.classList.add('chosen');
     chosen = cell;
-    const text = shownReading(cell);
+    const text = shownReading(cell, known.reading);
     writeText(panel, text);
     describe(cell, text);
-    told(Number(cell.dataset.word));
+    if (cursors.length) watch(cursors.map((cursor) => wordOf(cursor.cell())), wordOf(cell));
+    told(wordOf(cell), known.lastWrite);
   };
   // Each cursor starts on its first cell; the memory's is chosen.
-  const cursors = [cellCursor(registersGrid, choose), cellCursor(memoryGrid, choose)];
+  cursors = [cellCursor(registersGrid, choose), cellCursor(memoryGrid, choose)];
+  watch(cursors.map((cursor) => wordOf(cursor.cell())), wordOf(chosen));
 
   let next = null;
   return {
     element: panel,
-    update({ settled }) {
+    update({ settled, told: known = {} }) {
       if (!settled) return;
       // The next instruction's word, as the view frames it.
       const framed = memoryGrid.querySelector('td.next');
@@ -178,11 +185,12 @@ export function createCellAids({ registersGrid, memoryGrid, panel, reading, told
         framed?.setAttribute('aria-current', 'step');
         next = framed;
       }
-      for (const cursor of cursors) {
+      cursors.forEach((cursor, i) => {
         const cell = cursor.cell();
-        if (cell === chosen) choose(cell);
-        else describe(cell, shownReading(cell));
-      }
+        const reading = known.readings?.cells[i].text;
+        if (cell === chosen) choose(cell, { reading, lastWrite: known.lastWrite });
+        else describe(cell, shownReading(cell, reading));
+      });
     },
   };
 }

@@ -26,9 +26,10 @@ function caseEntries({ cases, unreadable }) {
 
 // checks() is the core's answer for the text as it stands: { summary,
 // checks: [{ line, text, state, verdict }] }; cases() its cases (see
-// core_api.js). A panel of the page (main.js), asked again after every
-// command.
-export function createChecks(editor, box, summary, list, checks, cases) {
+// core_api.js); watch(wanted) tells the session whether the panel wants the
+// checks after each command. A panel of the page (main.js), drawn again
+// after every command with the checks the session told.
+export function createChecks(editor, box, summary, list, checks, cases, watch) {
   let shown = '';
   let asked = null;  // the text last asked about
   let timer = 0;
@@ -36,7 +37,9 @@ export function createChecks(editor, box, summary, list, checks, cases) {
   // only once it changed.
   let casesOf = null;
   let withCases = null;
-  const draw = () => {
+  // A text without checks has none after a command either.
+  const wanted = () => !box.hidden || editor.text() !== asked;
+  const draw = (known) => {
     clearTimeout(timer);
     asked = editor.text();
     if (asked !== casesOf) {
@@ -49,9 +52,9 @@ export function createChecks(editor, box, summary, list, checks, cases) {
         summary: said,
         entries: all.map(({ line, text, state, verdict }) =>
           ({ line, label: `Line ${line}: ${text} - `, state, verdict, where: '' })),
-      }))(checks());
+      }))(known ?? checks());
     const text = JSON.stringify(found);
-    if (text === shown) return;
+    if (text === shown) return watch(wanted());
     shown = text;
     summary.textContent = found.summary;
     // Shown first, so that a long list finds the height of its entries.
@@ -76,19 +79,20 @@ export function createChecks(editor, box, summary, list, checks, cases) {
       item.append(button);
       return item;
     });
+    watch(wanted());
   };
   // As the text is edited, once the typing pauses.
   onEditorUpdate((update) => {
     if (!update.docChanged) return;
+    watch(wanted());
     clearTimeout(timer);
-    timer = setTimeout(draw, 300);
+    timer = setTimeout(() => draw(), 300);
   });
   draw();
   return {
     element: box,
-    // A text without checks has none after a command either.
-    update({ settled }) {
-      if (settled === 'command' && (!box.hidden || editor.text() !== asked)) draw();
+    update({ settled, told }) {
+      if (settled === 'command' && wanted()) draw(told?.checks);
     },
   };
 }

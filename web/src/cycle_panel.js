@@ -35,7 +35,7 @@ function svg(tag, attributes, parent) {
   parent.append(e);
   return e;
 }
-// The core's text of a cycle (binding.cpp, CycleText) taken apart; null
+// The core's text of a cycle (wire.cpp, CycleText) taken apart; null
 // for none.
 function parse(text) {
   if (!text) return null;

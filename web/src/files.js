@@ -2,6 +2,7 @@
 // Save as the page's commands.
 import { chooseProgram, showMessage } from './dialogs.js';
 import { editorText, programText } from './editor.js';
+// Messages end with a full stop as the core's do (KestrinWithFullStop, unpack.js's).
 
 // The bytes of a chosen file or sample; the core tells whether they are a
 // program text. A file is read only when sizeError(its size), the core's,
@@ -51,8 +52,6 @@ export async function saveBytes(bytes, name) {
   return true;
 }
 
-const withFullStop = (message) => (message.endsWith('.') ? message : message + '.');
-
 // New, Open and Save, the page's own commands (the tool bar's "new", "open"
 // and "save"), on the editor and the core's reading and writing of a
 // program file; ownCommand() tells the session of each. Leaving the page
@@ -93,7 +92,7 @@ export function createFileCommands({ core, editor, ownCommand }) {
         opened = { error: error.message };
       }
       if (opened.error !== undefined) {
-        await showMessage('Error', withFullStop(`Cannot open ${chosen.name}: ${opened.error}`));
+        await showMessage('Error', KestrinWithFullStop(`Cannot open ${chosen.name}: ${opened.error}`));
         return;
       }
       editor.setText(editorText(opened.text));
@@ -110,7 +109,7 @@ export function createFileCommands({ core, editor, ownCommand }) {
         if (file.error !== undefined) throw new Error(`Cannot save ${core.savedName(fileName)}: ${file.error}`);
         if (await saveBytes(file.bytes, core.savedName(fileName))) savedText = saving;
       } catch (error) {
-        await showMessage('Error', withFullStop(error.message));
+        await showMessage('Error', KestrinWithFullStop(error.message));
       }
     },
   };

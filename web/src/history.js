@@ -9,7 +9,8 @@ import { ariaKeys, hintWithKeys } from './keys.js';
 
 const byId = (id) => document.getElementById(id);
 // Links of a chain shown at a time.
-const Page = 3;
+export const ChainPage = 3;
+const Page = ChainPage;
 
 // The page's keys for the history: the window's where it has the command
 // (the core's table of the history's keys, by the name of the window's
@@ -45,9 +46,10 @@ export function createHistory({ session, keys, run, show: showReply, breakpoints
   // A command of the session's, whose reply is shown.
   const command = (reply) => run(() => showReply(reply()));
   const back = (step) => command(() => session.goBackToStep(step));
-  // Links first to first + Page - 1 of the chain, after those shown.
-  function addLinks(first) {
-    const page = session.chain(place, first, Page);
+  // Links first to first + Page - 1 of the chain, after those shown (known:
+  // the first ones, as the session told them).
+  function addLinks(first, known) {
+    const page = known ?? session.chain(place, first, Page);
     const buttons = page.links.map(({ step, text }) => {
       const item = document.createElement('li');
       const button = Object.assign(document.createElement('button'),
@@ -64,11 +66,12 @@ export function createHistory({ session, keys, run, show: showReply, breakpoints
   // The chosen cell: word 0 to 1023, AC 1024, MQ 1025. Told again after
   // every command and every frame of a watched run; between frames a last
   // write that stays keeps its chain as shown (a run only adds steps), the
-  // links under More among them.
-  function show(word) {
+  // links under More among them. known: its last write and first links,
+  // as the session told them after a command.
+  function show(word, known) {
     place = word;
     const hadFocus = box.contains(document.activeElement);
-    const last = session.lastWrite(place);
+    const last = known ?? session.lastWrite(place);
     const now = `${place} ${last.step} ${last.text}`;
     if (now === shown) return;
     shown = now;
@@ -76,7 +79,7 @@ export function createHistory({ session, keys, run, show: showReply, breakpoints
     byId('LastWriteL').textContent = last.text;
     writeBack.disabled = last.step === 0;
     chain.replaceChildren();
-    const buttons = box.hidden ? [] : addLinks(0);
+    const buttons = box.hidden ? [] : addLinks(0, known);
     // A link that went back is gone: the keys go on from the new first one.
     if (hadFocus && !box.contains(document.activeElement)) (buttons[0] || stepInput).focus();
   }
@@ -84,7 +87,7 @@ export function createHistory({ session, keys, run, show: showReply, breakpoints
   runBack.addEventListener('click', () => command(() => session.runBack(breakpoints())));
   writeBack.addEventListener('click', () => command(() => session.goBackToWrite(place)));
   more.addEventListener('click', () => {
-    const [first] = addLinks(chain.children.length);
+    const [first] = addLinks(chain.children.length, undefined);
     first?.focus();
   });
   byId('GoToStepF').addEventListener('submit', (event) => {

@@ -3,7 +3,7 @@
 // word's address (the cell under "2" in row "1A" is word $21A). The grid
 // frames the next instruction's word; the registers and words the last
 // command changed are bold. A picture holds only the words whose text
-// differs from the picture before it (web/binding.cpp), so that a step
+// differs from the picture before it (web/exports.cpp), so that a step
 // rewrites the few cells it changed, not 1024. A cell's tooltip reads its word in every way
 // (reading(word), the core's), worked out when the pointer comes to it.
 // It and the Last step box are panels of the page (main.js), drawn from
@@ -16,6 +16,11 @@ const Columns = 4;
 const WordLength = 14;  // "00 00 00 00 00"
 
 const hex = (value, digits) => value.toString(16).toUpperCase().padStart(digits, '0');
+// The grid's numbering: the word of row r, column c (the registers follow
+// the memory's words, AC then MQ), and the address in three hexadecimal
+// digits at position at of a picture's text.
+const wordOf = (r, c) => c * Rows + r;
+const addressAt = (text, at) => parseInt(text.substr(at, 3), 16);
 
 function element(tag, text, attributes = {}) {
   const e = document.createElement(tag);
@@ -29,7 +34,7 @@ export function createMachineView(registersGrid, memoryGrid, label, reading) {
   const registerBody = element('tbody');
   const registerCells = ['AC', 'MQ'].map((name, i) => {
     const row = element('tr');
-    const cell = element('td', '00 00 00 00 00', { 'data-word': Rows * Columns + i });
+    const cell = element('td', '00 00 00 00 00', { 'data-word': wordOf(i, Columns) });
     row.append(element('th', name, { scope: 'row' }), cell);
     registerBody.append(row);
     return cell;
@@ -54,7 +59,7 @@ export function createMachineView(registersGrid, memoryGrid, label, reading) {
     const row = element('tr');
     row.append(element('th', hex(r, 2), { scope: 'row' }));
     for (let c = 0; c < Columns; ++c) {
-      const address = c * Rows + r;
+      const address = wordOf(r, c);
       const cell = element('td', '00 00 00 00 00', { 'data-word': address });
       cells[address] = cell;
       row.append(cell);
@@ -87,7 +92,7 @@ export function createMachineView(registersGrid, memoryGrid, label, reading) {
       writeText(registerCells[1], machine.mq);
       const words = machine.words;
       for (let at = 0; at < words.length; at += 3 + WordLength)
-        writeText(cells[parseInt(words.substr(at, 3), 16)], words.substr(at + 3, WordLength));
+        writeText(cells[addressAt(words, at)], words.substr(at + 3, WordLength));
       writeText(label, machine.cell);
     },
     // The frame of the next instruction's word (-1 for none), and bold for
@@ -102,7 +107,7 @@ export function createMachineView(registersGrid, memoryGrid, label, reading) {
       registerCells[0].classList.toggle('changed', changed.ac);
       registerCells[1].classList.toggle('changed', changed.mq);
       const now = new Set();
-      for (let at = 0; at < changed.words.length; at += 3) now.add(parseInt(changed.words.substr(at, 3), 16));
+      for (let at = 0; at < changed.words.length; at += 3) now.add(addressAt(changed.words, at));
       for (const address of bold) if (!now.has(address)) cells[address].classList.remove('changed');
       for (const address of now) if (!bold.has(address)) cells[address].classList.add('changed');
       bold = now;

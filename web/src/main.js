@@ -21,7 +21,7 @@ import { startWork } from './work.js';
 import { createCyclePanel } from './cycle_panel.js';
 import { createWatchedRun } from './watched_run.js';
 import { createChecks } from './checks.js';
-import { createHistory, historyKeys } from './history.js';
+import { ChainPage, createHistory, historyKeys } from './history.js';
 import { textColours } from './colours.js';
 import { createInstructionList } from './instructions.js';
 import { createAddressAids } from './addresses.js';
@@ -53,6 +53,8 @@ async function start() {
   const core = await startCore();
   // Step and Run read the text only for the reload after a run-time error.
   const session = new core.Session(() => text());
+  // The cycle panel is always there: every reply brings the cycle.
+  session.watch({ cycle: true });
   const toolBarItems = core.toolBar();
   // The addresses that follow their lines: marks, mend, its key and button.
   const addresses = createAddressAids(session, byId('MendAddressesButton'), core.mendKey());
@@ -60,8 +62,9 @@ async function start() {
   const editor = createEditor(byId('TextRE'), (text) => {
     // Called as the editor takes an edit in: what the edit took away is
     // drawn once the edit is in.
-    const edited = session.textEdited();
-    if (edited) queueMicrotask(() => draw(edited));
+    const edited = session.textEdited(text);
+    const cycle = session.told.cycle?.text;
+    if (edited) queueMicrotask(() => draw(edited, cycle));
     const places = core.linePlaces(text);
     return { cells: places.places.split('\n'), breakable: places.breakable };
   }, (lines, edit) => core.breakpointsAfterEdit(lines, edit),
@@ -84,27 +87,32 @@ async function start() {
   //   cycle    the cycle's text for the cycle panel (null: it keeps its own);
   //   settled  'frame' once a frame of the watched run is drawn, 'command'
   //            once a command has ended, its messages shown: the panels
-  //            that read the session for themselves then read it (the
-  //            chosen cell's readings; after a command the history's chain
-  //            and the checks too).
+  //            that show what the session tells after it (session.told:
+  //            the chosen cells' readings; after a command the history's
+  //            chain and the checks too) then draw it;
+  //   told     with settled, what the session told with its last reply
+  //            (those it did not tell, a panel asks for).
   let panels = [];
   function update(reply) {
     for (const panel of panels) panel.update(reply);
   }
-  // A picture of the session, as it comes; the cycle of the last step
-  // unless told otherwise. Every picture the session gives is drawn, in
-  // order: each holds only the words that differ from the one before.
-  function draw(picture, cycle = session.cycle()) {
+  // A picture of the session, as it comes; the cycle of the last step, as
+  // the reply that gave the picture told it, unless told otherwise. Every
+  // picture the session gives is drawn, in order: each holds only the words
+  // that differ from the one before.
+  const toldCycle = () => session.told.cycle?.text ?? session.cycle();
+  function draw(picture, cycle = toldCycle()) {
     update({ picture, cycle });
   }
   // A reply of the session: the picture behind its messages, the messages
   // one after the other, and the picture after them. Behind a run-time
   // error's message the cycle panel shows the step that failed.
   async function show(reply) {
-    if (reply.behind) draw(reply.behind, reply.failedCycle || session.cycle());
+    const cycle = toldCycle();
+    if (reply.behind) draw(reply.behind, reply.failedCycle || cycle);
     else if (reply.failedCycle) update({ cycle: reply.failedCycle });
     for (const message of reply.messages) await showMessage(message.kind, message.text);
-    if (reply.after) draw(reply.after);
+    if (reply.after) draw(reply.after, cycle);
   }
   // The front-end's own commands leave the machine alone; what the last step
   // changed is past.
@@ -129,7 +137,7 @@ async function start() {
       await task();
     } finally {
       busy = false;
-      update({ settled: 'command' });
+      update({ settled: 'command', told: session.told });
     }
   }
   // A command is a name of the table above or a function (the page's own
@@ -161,7 +169,9 @@ async function start() {
     session, panel: cyclePanel,
     breakpoints: () => editor.breakpoints(),
     // The chosen cell's readings and the cells' names follow every frame.
-    draw: (withCycle) => update({ picture: session.redrawn(), cycle: withCycle ? session.cycle() : null, settled: 'frame' }),
+    draw: (withCycle) => update({
+      picture: session.redrawn(withCycle), cycle: withCycle ? toldCycle() : null, settled: 'frame', told: session.told,
+    }),
     finish: (reply) => exclusive(() => show(reply)),
     enabled: () => !toolBar.buttons.RunButton.disabled,
     busy: () => busy,
@@ -173,11 +183,15 @@ async function start() {
   });
   const aids = createCellAids({
     registersGrid: byId('RegistersSG'), memoryGrid: byId('MemorySG'), panel: byId('ReadingL'),
-    reading: (word) => session.readingInFull(word, false), told: (word) => history.show(word),
+    reading: (word) => session.readingInFull(word, false), told: (word, lastWrite) => history.show(word, lastWrite),
+    // The cells whose readings the session tells after each command, and
+    // the chosen one, whose last write it tells.
+    watch: (cells, chosen) => session.watch({ cells, written: chosen, links: ChainPage }),
   });
   // The exercise's checks (checks.js).
   const checks = createChecks(editor, byId('ChecksGB'), byId('ChecksSummaryL'), byId('ChecksL'),
-    () => session.checks(programText(editor.text())), () => core.cases(programText(editor.text())));
+    () => session.checks(programText(editor.text())), () => core.cases(programText(editor.text())),
+    (wanted) => session.watch({ checks: wanted }));
   panels = [toolBar, editor, view, lastStep, cyclePanel, watched, history, aids, checks, addresses.panel];
   // The faulty lines and the cursor's line follow the editor (aids.js).
   createFaultList(editor, byId('FaultsGB'), byId('FaultsL'));

@@ -26,15 +26,20 @@ function KestrinUnpack(id) {
   return KestrinUnpack.decoder(KestrinBytes(id));
 }
 
+// A message as a message box shows it: with a full stop at its end, as the
+// core's are (files.js ends its own with it too).
+function KestrinWithFullStop(message) {
+  return message.endsWith('.') ? message : message + '.';
+}
+
 // The reason in the message box; main.js tells it too.
 function KestrinCannotStart(error) {
   document.body.dataset.ready = 'false';
   const box = document.getElementById('MessageBox');
   box.className = 'Error';
   document.getElementById('MessageTitle').textContent = 'Error';
-  const reason = String(error.message || error);
   document.getElementById('MessageText').textContent =
-    `Kestrin cannot start in this browser: ${reason}${reason.endsWith('.') ? '' : '.'}`;
+    KestrinWithFullStop(`Kestrin cannot start in this browser: ${error.message || error}`);
   const ok = document.getElementById('MessageOK');
   ok.onclick = () => box.close();
   box.showModal();
