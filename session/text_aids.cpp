@@ -6,6 +6,7 @@
 #include "program_text/address_warnings.h"
 #include "program_text/checker.h"
 #include "program_text/line_tokens.h"
+#include "program_text/value_entry.h"
 
 namespace kestrin {
 
@@ -39,6 +40,11 @@ std::vector<TInstructionRow> InstructionRows() {
                     instruction.Does, instruction.Transfer, instruction.Example});
   }
   return rows;
+}
+
+TValueEntry ValueEntry(std::string_view typed) {
+  TValueLines lines = ValueLines(typed);
+  return {std::move(lines.Comment), std::move(lines.Data), std::move(lines.Error)};
 }
 
 }  // namespace kestrin

@@ -1,7 +1,8 @@
 // What a front-end shows of the program text as it is typed, and of the
 // instruction set beside it: the tokens each line is coloured by, the faulty
-// lines as Check marks them, the addresses that are almost surely slips, and the instruction table's rows as a list to
-// choose from. Free functions over the program text; no session holds them.
+// lines as Check marks them, the addresses that are almost surely slips, the
+// instruction table's rows as a list to choose from, and a data word entered
+// by its value. Free functions over the program text; no session holds them.
 #pragma once
 
 #include <cstddef>
@@ -48,5 +49,14 @@ struct TInstructionRow {
   std::string_view Written, Does, Transfer, Example;
 };
 std::vector<TInstructionRow> InstructionRows();
+
+// A data word entered by its value, a signed decimal, a fraction or
+// instructions (program_text/value_entry.h): the comment line with the
+// value ("; -12") and the data line ("$800000000C"), or why the text is no
+// value (Error, a sentence; empty when it is one).
+struct TValueEntry {
+  std::string Comment, Data, Error;
+};
+TValueEntry ValueEntry(std::string_view typed);
 
 }  // namespace kestrin

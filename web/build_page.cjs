@@ -17,7 +17,7 @@ const { execFileSync } = require('child_process');
 const vm = require('vm');
 const esbuild = require('esbuild');
 
-const budget = { bytes: 400000, gzipped: 180000 };
+const budget = { bytes: 400000, gzipped: 176000 };
 
 function options(argv) {
   const given = {};

@@ -128,9 +128,10 @@ function pictureOf(session, read) {
 // again only when it changes, comes with every reply of a command or of a
 // picture: session.told is that reply, whose cycle ({ text }, the last
 // step's cycle), readings ({ cells: [{ text }] }, the watched cells'
-// readings without their last write, in order), lastWrite ({ text, step,
-// links, more } of the watched cell, its first links) and checks (as
-// checks() gives them) are there when watched, else null.
+// readings in full without their last write, in order), lastWrite ({
+// text, step, links, more } of the watched cell, its first links), checks
+// (as checks() gives them) and addressMarks ({ marks }, as addressMarks()
+// gives them) are there when watched, else null.
 class Session {
   constructor(reader) {
     const { core, reader: made } = wireFingerprints();
@@ -139,7 +140,7 @@ class Session {
     readers.set(this.at, reader);
     this.modes = null;
     this.told = {};
-    this.watched = { cycle: false, checks: false, written: -1, links: 0, cells: [] };
+    this.watched = { cycle: false, checks: false, written: -1, links: 0, addressMarks: false, cells: [] };
     commandIds ??= reply(_kestrin_tool_bar()).filter((item) => item.hint).map((item) => item.id);
   }
   // The reply the core call given as argument left at at (it runs before
@@ -164,11 +165,12 @@ class Session {
   }
   // What the page shows after each command, any of { cycle, checks (flags),
   // written (the place whose last write it shows, -1 for none), links (how
-  // many of its chain), cells (the places whose readings it shows) }: told
+  // many of its chain), addressMarks (a flag: the marks of the stale
+  // addresses), cells (the places whose readings it shows) }: told
   // the core only when it changes. What was told before is then past.
   watch(shown) {
     const w = Object.assign(this.watched, shown);
-    const numbers = [+w.cycle, +w.checks, w.written + 1, w.links, ...w.cells];
+    const numbers = [+w.cycle, +w.checks, w.written + 1, w.links, +w.addressMarks, ...w.cells];
     if (numbers.join() === this.watchedNumbers) return;
     this.watchedNumbers = numbers.join();
     this.told = {};
@@ -289,6 +291,9 @@ Object.assign(Module, {
   // [{ line, text, state, verdict, where }] }], unreadable: [{ line, text,
   // state, verdict, where }] }; no cases for a text without "; case" lines.
   cases: (text) => reply(_kestrin_cases(put(text))),
+  // A data word entered by its value (a signed decimal, a fraction or
+  // instructions): { comment, data }, the lines that write it, or { error }.
+  valueLines: (typed) => reply(_kestrin_value_lines(put(typed))),
 });
 
 // The addresses that follow their lines.

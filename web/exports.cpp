@@ -121,13 +121,13 @@ class TWebSession {
   }
   // What the page shows after each command (numbers in the input): whether
   // it shows the cycle and the checks, the cell whose last write it shows
-  // (a place plus 1, 0 for none) with how many links of its chain, then the
-  // cells whose readings it shows.
+  // (a place plus 1, 0 for none) with how many links of its chain, whether
+  // it marks the stale addresses, then the cells whose readings it shows.
   void Watch(std::size_t count) {
     const std::vector<std::size_t> numbers = Buffers.Numbers(count);
     const auto at = [&](std::size_t i) { return i < numbers.size() ? numbers[i] : 0; };
-    Watched = TWatched{at(0) != 0, at(1) != 0, at(2), at(3), {}};
-    for (std::size_t i = 4; i < numbers.size(); ++i) Watched->Cells.push_back(static_cast<int>(numbers[i]));
+    Watched = TWatched{at(0) != 0, at(1) != 0, at(2), at(3), at(4) != 0, {}};
+    for (std::size_t i = 5; i < numbers.size(); ++i) Watched->Cells.push_back(static_cast<int>(numbers[i]));
   }
   // The last step's cycle, as CycleText writes it.
   std::size_t Cycle() {
@@ -204,6 +204,7 @@ class TWebSession {
     bool Checks = false;
     std::size_t Written = 0;  // its place plus 1, 0 for none
     std::size_t Links = 0;
+    bool AddressMarks = false;
     std::vector<int> Cells;
   };
   std::optional<TWatched> Watched;
@@ -220,6 +221,7 @@ class TWebSession {
     std::vector<std::string> readings;
     TLastWriteAnswer last;
     TChecksAnswer checks;
+    std::vector<TAddressMark> marks;
     if (Watched) {
       if (withCycle && Watched->Cycle) {
         cycle = CycleText(Session.LastCycle());
@@ -235,6 +237,10 @@ class TWebSession {
       if (Watched->Checks) {
         checks = ChecksOf(Program().Get());
         reply.Checks = &checks;
+      }
+      if (Watched->AddressMarks) {
+        marks = Session.AddressMarks(Program().Get());
+        reply.AddressMarks = &marks;
       }
     }
     return WriteReply(Buffers.Reply, Given, reply);
@@ -592,6 +598,21 @@ TText CasesReply(std::string_view text) {
   return out;
 }
 
+// A data word entered by its value: { comment, data } or { error }.
+TText ValueReply(std::string_view typed) {
+  const TValueEntry entry = ValueEntry(typed);
+  TText out;
+  out += '{';
+  if (!entry.Error.empty()) {
+    AppendField(out, "error", entry.Error);
+  } else {
+    AppendField(out, "comment", entry.Comment);
+    AppendField(out, "data", entry.Data);
+  }
+  Close(out, '}');
+  return out;
+}
+
 // Every row of the instruction table, in its order: [{ opcode ("$01"),
 // written, does, transfer, example }].
 TText InstructionsReply() {
@@ -707,9 +728,13 @@ EMSCRIPTEN_KEEPALIVE std::size_t kestrin_address_marks(TWebSession* s, std::size
 }
 // The mend of the text in the input; without a session, the key alone.
 EMSCRIPTEN_KEEPALIVE std::size_t kestrin_address_mend(TWebSession* s, std::size_t size) {
-  return Buffers.Answer(kestrin::AddressMendReply(s != nullptr ? s->AddressMend(size) : std::vector<kestrin::TAddressEdit>{}));
+  return Buffers.Answer(
+      kestrin::AddressMendReply(s != nullptr ? s->AddressMend(size) : std::vector<kestrin::TAddressEdit>{}));
 }
 EMSCRIPTEN_KEEPALIVE std::size_t kestrin_cases(std::size_t size) {
   return Buffers.Answer(kestrin::CasesReply(Buffers.Text(size)));
+}
+EMSCRIPTEN_KEEPALIVE std::size_t kestrin_value_lines(std::size_t size) {
+  return Buffers.Answer(kestrin::ValueReply(Buffers.Text(size)));
 }
 }

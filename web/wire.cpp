@@ -198,6 +198,17 @@ void ChecksFields(V& v, const TChecksAnswer& checks) {
   v.List("checks", "Check", checks.Verdicts, CheckFields<V>);
 }
 
+// A stale address's mark, from and to within its line (the marked lines
+// are ASCII: bytes are the editor's positions).
+template <typename V>
+void AddressMarkFields(V& v, const TAddressMark& mark) {
+  v.Number("line", static_cast<std::int32_t>(mark.Line));
+  v.Number("from", static_cast<std::int32_t>(mark.Column));
+  v.Number("to", static_cast<std::int32_t>(mark.Column + mark.Length));
+  v.Text("text", mark.Text);
+  v.Flag("mendable", mark.Mendable);
+}
+
 template <typename V>
 void ReadingFields(V& v, const std::string& reading) {
   v.Text("text", reading);
@@ -214,6 +225,10 @@ void ReplyFields(V& v, const TPageReply& reply, TGiven& given) {
              [](V& w, const std::vector<std::string>& readings) { w.List("cells", "Reading", readings, ReadingFields<V>); });
   v.Optional("lastWrite", "LastWrite", reply.LastWrite, LastWriteFields<V>);
   v.Optional("checks", "Checks", reply.Checks, ChecksFields<V>);
+  v.Optional("addressMarks", "AddressMarks", reply.AddressMarks,
+             [](V& w, const std::vector<TAddressMark>& marks) {
+               w.List("marks", "AddressMark", marks, AddressMarkFields<V>);
+             });
 }
 
 // --- The writer and the schema -----------------------------------------------

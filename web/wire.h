@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "session/address_aids.h"
 #include "session/checks.h"
 #include "session/cycle_view.h"
 #include "session/history_view.h"
@@ -109,6 +110,8 @@ struct TPageReply {
   const std::vector<std::string>* Readings = nullptr;
   const TLastWriteAnswer* LastWrite = nullptr;
   const TChecksAnswer* Checks = nullptr;
+  // The marks of the text's stale addresses.
+  const std::vector<TAddressMark>* AddressMarks = nullptr;
 };
 
 // Writes the reply into out; its length in bytes.

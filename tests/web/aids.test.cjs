@@ -159,6 +159,8 @@ describe('every hand', () => {
     for (let i = 0; i < 3; ++i) await page.keyboard.press('Tab');
     assert.equal(await focused(page), 'InstructionsButton');
     await page.keyboard.press('Tab');
+    assert.equal(await focused(page), 'ValueButton');
+    await page.keyboard.press('Tab');
     assert.equal(await focused(page), 'MemorySG');
     await page.keyboard.press('ArrowRight');
     assert.match(await page.textContent('#ReadingL'), /^Word \$100\nHex: 00 00 00 00 00\n/);
@@ -252,7 +254,7 @@ describe('the keys', () => {
       ['Run back to the previous stop at a breakpoint', ['Shift+F9', 'Alt+R']],
       ['Back to the step that wrote the chosen value', ['Alt+Shift+W']],
       ['Go to the step of a number', ['Alt+G']], ['Who changed what', ['Alt+C']],
-      ['List the instructions', ['Alt+I']],
+      ['List the instructions', ['Alt+I']], ['Enter a data word by its value', ['Alt+V']],
       ['Rewrite every address whose line went elsewhere', ['Ctrl+Shift+A']]);
     assert.deepEqual(rows, expected);
     assert.deepEqual(rows.find(([hint]) => hint === 'Execute program till the end'), ['Execute program till the end', ['F9', 'Ctrl+Enter']]);

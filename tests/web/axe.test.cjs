@@ -71,6 +71,11 @@ for (const [name, options] of Settings) {
     await page.fill('#InstructionSearch', 'nothing of the kind');
     await check('the instructions, none found');
     await page.click('#InstructionsDCancel');
+    await page.click('#ValueButton');
+    await page.fill('#ValueE', '1.5');
+    await page.keyboard.press('Enter');
+    await check('a value refused');
+    await page.click('#ValueDCancel');
     await page.click('#KeysButton');
     await check('the key list');
     await page.click('#KeysDOK');

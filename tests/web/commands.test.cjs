@@ -508,16 +508,17 @@ describe('the keys', () => {
     await page.keyboard.press('Enter');  // OK has the focus
     await page.waitForFunction(() => !document.querySelector('#MessageBox').open);
     // Tab from the editor leaves it (no tab characters) and reaches, after
-    // the page's list of instructions beside the editor, the grids and the
-    // tool bar, in the window's order.
+    // the page's list of instructions and its value entry beside the editor,
+    // the grids and the tool bar, in the window's order.
     await page.click('#TextRE .cm-content');
     const reached = [];
-    for (let i = 0; i < 7; ++i) {
+    for (let i = 0; i < 8; ++i) {
       await page.keyboard.press('Tab');
       reached.push(await page.evaluate(() => document.activeElement.id));
     }
     assert.deepEqual(reached,
-      ['InstructionsButton', 'MemorySG', 'RegistersSG', 'NewButton', 'OpenButton', 'SaveButton', 'CheckButton']);
+      ['InstructionsButton', 'ValueButton', 'MemorySG', 'RegistersSG', 'NewButton', 'OpenButton', 'SaveButton',
+        'CheckButton']);
   });
 
   pageTest("a message box gives the editor back its selection, and a label's selection stays", async (page) => {

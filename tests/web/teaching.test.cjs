@@ -320,6 +320,45 @@ describe('the completion of an instruction', () => {
   });
 });
 
+describe('a data word entered by its value', () => {
+  const enter = async (page, typed) => {
+    await page.click('#ValueButton');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'ValueE');
+    await page.fill('#ValueE', typed);
+    await page.keyboard.press('Enter');
+  };
+
+  pageTest("is written by the core as a data line under its value, in place of a data or empty line", async (page) => {
+    const core = await nodeCore();
+    await typeProgram(page, 'LOAD M($003)\nHALT\n$0000000001');
+    await enter(page, '-12');
+    assert.equal(await page.evaluate(() => document.querySelector('#ValueD').open), false);
+    assert.equal(await editorText(page), 'LOAD M($003)\nHALT\n; -12\n$800000000C');
+    // On an instruction line, after it; a fraction, and instructions.
+    await page.click('#TextRE .cm-line >> nth=0');
+    await enter(page, '\u22120.375');
+    await page.keyboard.press('End');
+    await page.keyboard.press('Enter');
+    await page.click('#ValueButton');
+    await page.fill('#ValueE', 'load m($005) | add m($006)');
+    await page.click('#ValueDOK');
+    const { comment, data } = core.valueLines('load m($005) | add m($006)');
+    assert.equal(await editorText(page),
+      `LOAD M($003)\n; -0.375\n$B000000000\n${comment}\n${data}\nHALT\n; -12\n$800000000C`);
+
+    // Refused: the core's reason in the dialog, what was typed kept.
+    await page.click('#ValueButton');
+    await page.fill('#ValueE', '1.5');
+    await page.keyboard.press('Enter');
+    assert.equal(await page.textContent('#ValueErrorL'), core.valueLines('1.5').error);
+    assert.equal(await page.getAttribute('#ValueE', 'aria-invalid'), 'true');
+    assert.equal(await page.inputValue('#ValueE'), '1.5');
+    await page.click('#ValueDCancel');
+    assert.equal(await editorText(page),
+      `LOAD M($003)\n; -0.375\n$B000000000\n${comment}\n${data}\nHALT\n; -12\n$800000000C`);
+  });
+});
+
 describe('the chosen cell', () => {
   pageTest("reads in the chosen cell as its decimal, fraction, instructions and bits", async (page) => {
     await typeProgram(page, 'HALT\n; -0.375\n$B000000000\n');

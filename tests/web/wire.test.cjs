@@ -82,8 +82,11 @@ test('a command crosses into the core once, and its panels show what the core te
   }
   session.delete();
   // The page's own core and its reader agree too.
-  const fingerprints = await page.evaluate(async () =>
-    (await KestrinCore({ wasmBinary: await KestrinUnpack('KestrinWasm') })).wireFingerprints());
+  const fingerprints = await page.evaluate(async () => {
+    const parts = document.getElementById('KestrinParts');
+    const wasm = KestrinUnpack('KestrinParts').slice(0, JSON.parse(parts.dataset.lengths)[0]);
+    return (await KestrinCore({ wasmBinary: wasm })).wireFingerprints();
+  });
   assert.equal(fingerprints.core, fingerprints.reader);
   await closePage(page);
 });

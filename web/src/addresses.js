@@ -24,12 +24,17 @@ const mending = Annotation.define();
 // that refreshes the marks after commands.
 export function createAddressAids(session, button, mendKey) {
   const marksOf = (doc, opened) => session.addressMarks(programText(doc.toString()), opened);
+  // A command's reply brings the marks after it.
+  session.watch({ addressMarks: true });
   const field = StateField.define({
     create: () => [],
     update(marks, tr) {
       // A whole new text (New, Open, the work kept): the addresses follow it.
       const opened = tr.docChanged && tr.annotation(isolateHistory) === 'full' && !tr.annotation(mending);
-      if (tr.docChanged || tr.effects.some((e) => e.is(refreshMarks))) return marksOf(tr.newDoc, opened);
+      // After a command, the marks its reply brought.
+      const told = tr.effects.find((e) => e.is(refreshMarks));
+      if (told && !tr.docChanged) return told.value ?? marksOf(tr.newDoc, opened);
+      if (tr.docChanged || told) return marksOf(tr.newDoc, opened);
       return marks;
     },
     provide: (f) => EditorView.decorations.compute([f], (state) => {
@@ -88,8 +93,10 @@ export function createAddressAids(session, button, mendKey) {
     // A panel: after each command, the marks against what the command left
     // the addresses to follow.
     panel: {
-      update({ settled }) {
-        if (settled === 'command' && view) view.dispatch({ effects: refreshMarks.of(null) });
+      update({ settled, told }) {
+        if (settled === 'command' && view) {
+          view.dispatch({ effects: refreshMarks.of(told?.addressMarks?.marks ?? null) });
+        }
       },
     },
     attach(editorView) {

@@ -26,6 +26,7 @@ import { textColours } from './colours.js';
 import { createInstructionList } from './instructions.js';
 import { createAddressAids } from './addresses.js';
 import { instructionCompletion } from './completion.js';
+import { createValueEntry } from './value_entry.js';
 
 const byId = (id) => document.getElementById(id);
 
@@ -200,13 +201,14 @@ async function start() {
   markFaultsWhenTypingPauses(editor, () => core.textFaults(text()));
   markWarningsWhenTypingPauses(editor, () => core.textWarnings(text()));
   const instructionList = createInstructionList(instructions, editor);
+  const valueEntry = createValueEntry(core.valueLines, editor);
 
   // The page's one keymap (keys.js), in the order of the key list.
   const keys = [
     ...toolBar.keys,
     { hint: 'Set or clear the breakpoint on the line of the cursor', ...core.breakpointKeys(),
       act: () => editor.toggleBreakpoint() },
-    ...watched.keys, ...cyclePanel.keys, ...history.keys, ...instructionList.keys,
+    ...watched.keys, ...cyclePanel.keys, ...history.keys, ...instructionList.keys, ...valueEntry.keys,
     ...addresses.keys,
   ];
   takeKeys(keys);

@@ -1,0 +1,62 @@
+// A data word entered by its value: Value beside the editor (Alt+V) asks for
+// a signed decimal, a fraction or instructions, and the core writes the word
+// as the language writes a data line, with the value in a comment line
+// above it. On a data line or an empty one the two lines take its place; on
+// any other they go after it. A value the core refuses is told in the
+// dialog, which keeps what was typed; in execution mode nothing is written.
+import { ariaKeys, hintWithKeys } from './keys.js';
+const byId = (id) => document.getElementById(id);
+
+// valueLines(typed) is the core's: { comment, data } or { error }.
+export function createValueEntry(valueLines, editor) {
+  const dialog = byId('ValueD');
+  const input = byId('ValueE');
+  const error = byId('ValueErrorL');
+  const refused = (reason) => {
+    error.textContent = reason;
+    if (reason) input.setAttribute('aria-invalid', 'true');
+    else input.removeAttribute('aria-invalid');
+  };
+
+  function write() {
+    const written = valueLines(input.value);
+    if (written.error !== undefined) {
+      refused(written.error);
+      input.focus();
+      return;
+    }
+    dialog.close();
+    const { view } = editor;
+    if (view.state.readOnly) return;
+    const line = view.state.doc.lineAt(view.state.selection.main.head);
+    const lines = `${written.comment}\n${written.data}`;
+    const inPlace = /^\s*(\$.*)?$/.test(line.text);
+    const from = inPlace ? line.from : line.to;
+    const insert = inPlace ? lines : `\n${lines}`;
+    view.dispatch({
+      changes: { from, to: line.to, insert }, selection: { anchor: from + insert.length },
+      scrollIntoView: true, userEvent: 'input',
+    });
+  }
+  input.addEventListener('keydown', (event) => {
+    if (event.key !== 'Enter') return;
+    event.preventDefault();
+    write();
+  });
+  byId('ValueDOK').addEventListener('click', write);
+  byId('ValueDCancel').addEventListener('click', () => dialog.close());
+  dialog.addEventListener('close', () => editor.view.focus());
+
+  function open() {
+    input.value = '';
+    refused('');
+    dialog.showModal();
+    input.focus();
+  }
+  const key = { hint: 'Enter a data word by its value', key: 'Alt+V', act: open };
+  const button = byId('ValueButton');
+  button.title = hintWithKeys(key);
+  button.setAttribute('aria-keyshortcuts', ariaKeys(key));
+  button.addEventListener('click', open);
+  return { open, keys: [key] };
+}
