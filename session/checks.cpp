@@ -133,7 +133,10 @@ TCaseVerdicts RunTextCases(std::span<const std::string> lines) {
   const TCases cases = ReadCases(lines);
   for (const TExpectationLine& line : cases.Unreadable)
     verdicts.Unreadable.push_back({line.Line, line.Text, TCheckResult::Invalid, {}, line.Problem, {}});
-  if (!cases.Declared) return verdicts;
+  // A text without "; case" lines that gives its own input ("; given") is
+  // one case, run as kestrin-run runs it: the student's run has none of it.
+  const TCase& only = cases.Cases.front();
+  if (!cases.Declared && only.Given.empty() && !only.AC && !only.MQ) return verdicts;
   std::optional<TLoadedText> text;
   TIAS machine;  // of its own
   if (!CheckText(lines).Correct()) {
@@ -147,7 +150,7 @@ TCaseVerdicts RunTextCases(std::span<const std::string> lines) {
   }
   for (const TCase& c : cases.Cases) {
     TCaseVerdict& verdict = verdicts.Cases.emplace_back();
-    verdict.Name = c.Name;
+    verdict.Name = c.Name.empty() ? std::string(GivenCaseName) : c.Name;
     verdict.Line = c.Line;
     verdicts.TotalPoints += c.Points;
     TCaseResult result;

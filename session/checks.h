@@ -48,7 +48,7 @@ struct TCaseVerdict {
 };
 
 struct TCaseVerdicts {
-  std::vector<TCaseVerdict> Cases;  // none for a text without "; case" lines
+  std::vector<TCaseVerdict> Cases;  // none for a text without cases
   std::vector<TCheckVerdict> Unreadable;  // its lines that read as nothing
   std::uint64_t Points = 0, TotalPoints = 0;
   // Why the cases were not run: the text is faulty or does not load.
@@ -58,7 +58,12 @@ struct TCaseVerdicts {
 // Its state as a key, as CheckStateKey: "passed", "failed", "invalid", ...
 std::string_view CaseStateKey(const TCaseVerdict& verdict);
 
-// Runs every case of the text; nothing for a text without "; case" lines.
+// The name the checks give the one case of a text that has "; given" lines
+// and no "; case" line.
+inline constexpr std::string_view GivenCaseName = "with the given words";
+
+// Runs every case of the text; nothing for a text without "; case" lines,
+// unless it gives its own input ("; given"): then it is one case.
 TCaseVerdicts RunTextCases(std::span<const std::string> lines);
 // What the cases came to: "2 of 3 points, 1 of 2 cases passed", or why
 // they were not run.

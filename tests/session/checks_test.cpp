@@ -176,6 +176,18 @@ TEST(Checks, CasesRunOnAMachineOfTheirOwn) {
             "1 case, not run: the text is faulty: check it and correct it, then its cases are run");
 }
 
+// A text that gives its own input without a "; case" line is judged as
+// kestrin-run judges it, with its given words, not on the student's run.
+TEST(Checks, GivenWordsWithoutACaseAreOneCase) {
+  Lines text = test::SumLines;
+  text.insert(text.end(), {"; given M($002) = 10", "; expect M($004) = 17"});
+  const TCaseVerdicts verdicts = RunTextCases(text);
+  ASSERT_EQ(verdicts.Cases.size(), 1U);
+  EXPECT_EQ(verdicts.Cases[0].Name, GivenCaseName);
+  EXPECT_EQ(verdicts.Cases[0].State, TCheckResult::Passed);
+  EXPECT_TRUE(RunTextCases(test::SumLines).Cases.empty());
+}
+
 // Without cases the checks are judged on the student's run, as before, now
 // with the words it stored into and the program's size.
 TEST(Checks, NeverWrittenAndWordsAreJudgedOnTheLastRun) {
