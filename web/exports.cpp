@@ -477,30 +477,16 @@ TText TokensReply(std::string_view text) {
   return out;
 }
 
-// The faulty lines of the text as Check marks them: [{ line, reason }].
-TText FaultsReply(std::string_view text) {
+// Lines with a reason each, the faulty lines as Check marks them or the
+// address warnings: [{ line, reason }], in the order of their lines.
+template <typename TLineReason>
+TText LineReasonsReply(const std::vector<TLineReason>& items) {
   TText out;
   out += '[';
-  for (const TTextFault& fault : TextFaults(Lines(text))) {
+  for (const TLineReason& item : items) {
     out += '{';
-    AppendNumber(out, "line", static_cast<long long>(fault.Line));
-    AppendField(out, "reason", fault.Reason);
-    Close(out, '}');
-    out += ',';
-  }
-  Close(out, ']');
-  return out;
-}
-
-// The address warnings of the text: [{ line, reason }], in the order of
-// their lines.
-TText WarningsReply(std::string_view text) {
-  TText out;
-  out += '[';
-  for (const TTextWarning& warning : TextWarnings(Lines(text))) {
-    out += '{';
-    AppendNumber(out, "line", static_cast<long long>(warning.Line));
-    AppendField(out, "reason", warning.Reason);
+    AppendNumber(out, "line", static_cast<long long>(item.Line));
+    AppendField(out, "reason", item.Reason);
     Close(out, '}');
     out += ',';
   }
@@ -715,10 +701,10 @@ EMSCRIPTEN_KEEPALIVE std::size_t kestrin_line_tokens(std::size_t size) {
   return Buffers.Answer(kestrin::TokensReply(Buffers.Text(size)));
 }
 EMSCRIPTEN_KEEPALIVE std::size_t kestrin_text_faults(std::size_t size) {
-  return Buffers.Answer(kestrin::FaultsReply(Buffers.Text(size)));
+  return Buffers.Answer(kestrin::LineReasonsReply(kestrin::TextFaults(kestrin::Lines(Buffers.Text(size)))));
 }
 EMSCRIPTEN_KEEPALIVE std::size_t kestrin_text_warnings(std::size_t size) {
-  return Buffers.Answer(kestrin::WarningsReply(Buffers.Text(size)));
+  return Buffers.Answer(kestrin::LineReasonsReply(kestrin::TextWarnings(kestrin::Lines(Buffers.Text(size)))));
 }
 EMSCRIPTEN_KEEPALIVE std::size_t kestrin_instructions() { return Buffers.Answer(kestrin::InstructionsReply()); }
 // The marks of the stale addresses of the text in the input (opened: see
