@@ -305,11 +305,13 @@ def hear(app):
     expect("editor after the load", fresh(editor).description, "Line 1, cell 000:L, next instruction")
 
     say()
-    say("== Down, Down: the cursor's line as the gutter tells it ==")
-    press("Down")
-    take_heard()
-    press("Down")
-    take_heard()
+    say("== Down, Down: the cursor's line, read as a screen reader reads it, and as the gutter tells it ==")
+    for _ in range(2):
+        press("Down")
+        text = editor.queryText()
+        line = text.getTextAtOffset(text.caretOffset, pyatspi.TEXT_BOUNDARY_LINE_START)
+        say(f"  the line at the caret: {line[0]!r}")
+        take_heard()
     say("== Up, Up ==")
     press("Up")
     press("Up")
