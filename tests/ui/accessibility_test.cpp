@@ -319,11 +319,25 @@ TEST_F(AccessibilityTest, ACommandsResultIsHeard) {
   for (const THeard& heard : Heard())
     if (heard.Type == QAccessible::NameChanged && heard.Object == &Part<QLabel>("StepL")) names << heard.Name;
   EXPECT_EQ(names, QStringList{"Last step: LOAD M($002) at 000:L, AC := 5"});
+  // Each label's new name is told once, and what changed before the step.
+  const auto told = [this] {
+    QStringList names;
+    for (const THeard& heard : Heard())
+      if (heard.Type == QAccessible::NameChanged &&
+          (heard.Object == &Part<QLabel>("StepL") || heard.Object == &Part<QLabel>("ChangedL") ||
+           heard.Object == &Part<QLabel>("CurrentL")))
+        names << heard.Name;
+    return names;
+  };
+  EXPECT_EQ(told(), (QStringList{"Current cell: 000:R", "changed: AC", "Last step: LOAD M($002) at 000:L, AC := 5"}));
 
-  // A message box alerts the reader as it opens, its text heard whole.
+  // A message box alerts the reader as it opens, its text heard whole,
+  // after the labels' new names.
   Heard().clear();
   const std::vector<test::TBox> boxes = Click("RunButton");
   ASSERT_EQ(boxes.size(), 1U);
+  EXPECT_EQ(told(), (QStringList{"Current cell: 400:L", "3 steps; changed: M($004), AC",
+                                 "Last step: HALT at 001:R, the program ends"}));
   std::vector<THeard> alerts;
   for (const THeard& heard : Heard())
     if (heard.Type == QAccessible::Alert && heard.Class == QLatin1String("QMessageBox")) alerts.push_back(heard);
