@@ -23,6 +23,7 @@
 #include <iterator>
 
 #include "session/accessible_names.h"
+#include "ui/accessible_interfaces.h"
 #include "ui/apply_scheme.h"
 #include "ui/fonts.h"
 #include "ui/machine_view.h"
@@ -90,6 +91,7 @@ QGroupBox* MakeGroupBox(QWidget* parent, const char* name, const char* caption,
 }  // namespace
 
 TMain_Form::TMain_Form(QWidget* parent) : QWidget(parent) {
+  InstallAccessibleInterfaces();
   RegisterToolPictures();
   setObjectName(QStringLiteral("Main_Form"));
   setWindowTitle(QStringLiteral("Kestrin"));

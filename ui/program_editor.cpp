@@ -12,7 +12,7 @@
 
 #include "session/accessible_names.h"
 #include "session/session.h"
-#include "ui/editor_accessibility.h"
+#include "ui/accessible_interfaces.h"
 #include "ui/fonts.h"
 
 namespace kestrin {
@@ -83,7 +83,7 @@ std::vector<TGutterEntry> GutterEntries(std::span<const std::string> lines) {
 
 TProgramEditor::TProgramEditor(QWidget* parent)
     : QPlainTextEdit(parent), Gutter(new TGutter(this)), GutterFont(NarrowFont(GutterPixelSize)) {
-  InstallEditorAccessibility();
+  InstallAccessibleInterfaces();
   connect(this, &QPlainTextEdit::blockCountChanged, this, [this] { UpdateGutterWidth(); });
   connect(this, &QPlainTextEdit::updateRequest, this, [this](const QRect& rect, int dy) {
     if (dy != 0) Gutter->scroll(0, dy);

@@ -165,6 +165,11 @@ const QStringList Sum{"LOAD M($002)", "ADD M($003)", "STOR M($004)", "HALT",
 
 TEST_F(AccessibilityTest, EveryCellLabelAndButtonHasItsNameInEitherMode) {
   NameButtons(Part<QToolBar>("TopTB"));
+  // The window is heard as a window, by its title.
+  QAccessibleInterface* window = QAccessible::queryAccessibleInterface(Form.get());
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->role(), QAccessible::Window);
+  EXPECT_EQ(window->text(QAccessible::Name), "Kestrin");
   // Editing mode, nothing loaded.
   std::map<QString, TNode> tree = Tree();
   ExpectNamesOfWhatIsShown(tree, "editing");

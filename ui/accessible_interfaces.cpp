@@ -1,4 +1,4 @@
-#include "ui/editor_accessibility.h"
+#include "ui/accessible_interfaces.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -9,6 +9,7 @@
 #include <QTextDocument>
 #include <algorithm>
 
+#include "ui/main_form.h"
 #include "ui/program_editor.h"
 
 namespace kestrin {
@@ -127,17 +128,21 @@ class TEditorAccessible : public QAccessibleWidget,
   }
 };
 
-QAccessibleInterface* EditorInterface(const QString& key, QObject* object) {
-  auto* editor = qobject_cast<TProgramEditor*>(object);
-  if (editor == nullptr || key != QLatin1String(TProgramEditor::staticMetaObject.className())) return nullptr;
-  return new TEditorAccessible(editor);
+QAccessibleInterface* InterfaceOf(const QString& key, QObject* object) {
+  if (auto* editor = qobject_cast<TProgramEditor*>(object);
+      editor != nullptr && key == QLatin1String(TProgramEditor::staticMetaObject.className()))
+    return new TEditorAccessible(editor);
+  if (auto* form = qobject_cast<TMain_Form*>(object);
+      form != nullptr && key == QLatin1String(TMain_Form::staticMetaObject.className()))
+    return new QAccessibleWidget(form, QAccessible::Window);
+  return nullptr;
 }
 
 }  // namespace
 
-void InstallEditorAccessibility() {
+void InstallAccessibleInterfaces() {
   static const bool installed = [] {
-    QAccessible::installFactory(EditorInterface);
+    QAccessible::installFactory(InterfaceOf);
     return true;
   }();
   static_cast<void>(installed);
