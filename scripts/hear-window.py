@@ -9,9 +9,11 @@ and description, and the events the window sends while its editor's cursor
 moves and the program steps.
 
 It needs Debian's python3-pyatspi (so /usr/bin/python3, whose modules those
-are). It is a check made by hand, not a test: it prints, and exits non-zero
-only when the window cannot be reached at all or a name it looks for is not
-there.
+are). It is a check made by hand, not a test: it prints what it hears, and
+exits non-zero when the window cannot be reached at all, or when one of the
+few things it checks (the names of a register, a cell and the labels, the
+editor's line after the load, the read-only editor's text, the boxes) is
+not heard as expected.
 
     scripts/hear-window.sh [path/to/Kestrin]
 """
@@ -25,8 +27,8 @@ import pyatspi
 from gi.repository import GLib
 
 # Keysyms of the keys pressed (X11's keysymdef.h).
-KEYS = {"F8": 0xFFC5, "F10": 0xFFC7, "Down": 0xFF54, "Up": 0xFF52, "Return": 0xFF0D, "Right": 0xFF53, "Tab": 0xFF09, "F7": 0xFFC4, "F12": 0xFFC9,
-        "F9": 0xFFC6, "F1": 0xFFBE}
+KEYS = {"F1": 0xFFBE, "F7": 0xFFC4, "F8": 0xFFC5, "F9": 0xFFC6, "F10": 0xFFC7, "F12": 0xFFC9,
+        "Up": 0xFF52, "Down": 0xFF54, "Right": 0xFF53, "Tab": 0xFF09, "Return": 0xFF0D}
 
 # A small program: 5 + 7 stored at $004.
 SUM = "LOAD M($002)\nADD M($003)\nSTOR M($004)\nHALT\n$0000000005\n$0000000007\n$0000000000\n"
@@ -269,7 +271,7 @@ def hear(app):
     say("  memory $21A: " + describe(cell_of(memory, 26, 2)))
     expect("AC", cell_of(registers, 0, 0).name, "AC: 00 00 00 00 00, 0")
     expect("$21A", cell_of(memory, 26, 2).name, "Word $21A: 00 00 00 00 00, 0")
-    # Every cell of both grids, each named.
+    # Every cell of the memory grid, each named.
     table = memory.queryTable()
     unnamed = [(r, c) for r in range(table.nRows) for c in range(table.nColumns)
                if not table.getAccessibleAt(r, c).name.startswith("Word $")]
@@ -278,7 +280,7 @@ def hear(app):
     if unnamed:
         failures.append(f"unnamed memory cells: {unnamed[:5]}")
     for key in ("Current cell", "Last step"):
-        say(f"  label: " + describe(labels[key]))
+        say("  label: " + describe(labels[key]))
     for button in buttons:
         say("  button: " + describe(button))
     say("  editor: " + describe(editor))
@@ -294,9 +296,7 @@ def hear(app):
     say("== The window activated, as a window manager would on its start ==")
     activate(frame, labels["Current cell"])
     take_heard()
-    say("== Focus to the editor, then F8 (Load) ==")
-    editor.queryComponent().grabFocus()
-    take_heard()
+    say("== F8 (Load), the focus in the editor ==")
     press("F8")
     take_heard()
     say("  editor: " + describe(editor))
