@@ -405,7 +405,7 @@ def hear(app):
         for failure in failures:
             say("  " + failure)
         return 1
-    say("Every name looked for was heard.")
+    say("Everything checked was heard as expected.")
     return 0
 
 
