@@ -24,6 +24,7 @@
 #include <iterator>
 
 #include "session/accessible_names.h"
+#include "ui/accessible_interfaces.h"
 #include "ui/apply_scheme.h"
 #include "ui/fonts.h"
 #include "ui/machine_view.h"
@@ -91,6 +92,7 @@ QGroupBox* MakeGroupBox(QWidget* parent, const char* name, const char* caption,
 }  // namespace
 
 TMain_Form::TMain_Form(QWidget* parent) : QWidget(parent) {
+  InstallAccessibleInterfaces();
   RegisterToolPictures();
   setObjectName(QStringLiteral("Main_Form"));
   setWindowTitle(QStringLiteral("Kestrin"));
@@ -324,11 +326,16 @@ void TMain_Form::Draw(const TView& view) {
   const int room = ChangedL->contentsRect().width();
   QString changes = DisplayText(view.Changes);
   if (metrics.horizontalAdvance(changes) > room) changes = DisplayText(view.ChangesCounted);
+  // What a screen reader hears of the box: the changes first, so that the
+  // step's own name, which tells of a new step, comes after them. Qt tells
+  // a label's new text too while the label has no name of its own, so the
+  // changes' name is set before their text (told once), and an empty name
+  // after it, and only when the name was not empty already.
+  const QString changesName = ToQString(ChangesName(view));
+  if (!changesName.isEmpty()) ChangedL->setAccessibleName(changesName);
   ChangedL->setText(metrics.elidedText(changes, Qt::ElideRight, room));
   ChangedL->setToolTip(DisplayText(view.ChangesWhole));
-  // What a screen reader hears of the box: the changes first, so that the
-  // step's own name, which tells of a new step, comes after them.
-  ChangedL->setAccessibleName(ToQString(ChangesName(view)));
+  if (changesName.isEmpty() && !ChangedL->accessibleName().isEmpty()) ChangedL->setAccessibleName(changesName);
   StepL->setAccessibleName(ToQString(LastStepName(view)));
   // The items by their index in the tool bar, as the table gives them.
   const QList<QAction*> items = TopTB->actions();

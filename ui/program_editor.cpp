@@ -13,6 +13,7 @@
 #include "session/accessible_names.h"
 #include "session/session.h"
 #include "session/text_aids.h"
+#include "ui/accessible_interfaces.h"
 #include "ui/fonts.h"
 
 namespace kestrin {
@@ -99,6 +100,7 @@ std::vector<TGutterEntry> GutterEntries(std::span<const std::string> lines) {
 
 TProgramEditor::TProgramEditor(QWidget* parent)
     : QPlainTextEdit(parent), Gutter(new TGutter(this)), GutterFont(NarrowFont(GutterPixelSize)) {
+  InstallAccessibleInterfaces();
   connect(this, &QPlainTextEdit::blockCountChanged, this, [this] { UpdateGutterWidth(); });
   connect(this, &QPlainTextEdit::updateRequest, this, [this](const QRect& rect, int dy) {
     if (dy != 0) Gutter->scroll(0, dy);

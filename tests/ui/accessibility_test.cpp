@@ -165,6 +165,11 @@ const QStringList Sum{"LOAD M($002)", "ADD M($003)", "STOR M($004)", "HALT",
 
 TEST_F(AccessibilityTest, EveryCellLabelAndButtonHasItsNameInEitherMode) {
   NameButtons(Part<QToolBar>("TopTB"));
+  // The window is heard as a window, by its title.
+  QAccessibleInterface* window = QAccessible::queryAccessibleInterface(Form.get());
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->role(), QAccessible::Window);
+  EXPECT_EQ(window->text(QAccessible::Name), "Kestrin");
   // Editing mode, nothing loaded.
   std::map<QString, TNode> tree = Tree();
   ExpectNamesOfWhatIsShown(tree, "editing");
@@ -241,6 +246,74 @@ TEST_F(AccessibilityTest, TheEditorsLineTellsItsGutterAsTheCursorComesToIt) {
   EXPECT_EQ(told().back(), "Line 3");
 }
 
+// What a screen reader, a braille display or dictation reads of the editor
+// and writes into it: the text, the lines and the cursor as they are; edits
+// only where the keyboard's go, so never into the read-only editor of
+// execution mode.
+TEST_F(AccessibilityTest, TheEditorTakesEditsThroughItsInterfaceOnlyWhenItTakesTypedOnes) {
+  QAccessibleInterface* editor = QAccessible::queryAccessibleInterface(&Editor());
+  ASSERT_NE(editor, nullptr);
+  QAccessibleTextInterface* text = editor->textInterface();
+  QAccessibleEditableTextInterface* editable = editor->editableTextInterface();
+  ASSERT_NE(text, nullptr);
+  ASSERT_NE(editable, nullptr);
+  EXPECT_EQ(editor->role(), QAccessible::EditableText);
+  EXPECT_TRUE(editor->state().editable);
+  EXPECT_FALSE(editor->state().readOnly);
+
+  const QString sum = Sum.join(QLatin1Char('\n'));
+  editable->insertText(0, sum);
+  ASSERT_EQ(Editor().toPlainText(), sum);
+  EXPECT_EQ(text->characterCount(), sum.size());
+  EXPECT_EQ(text->text(0, -1), sum);
+  EXPECT_EQ(text->text(13, 24), "ADD M($003)");
+  int start = 0, end = 0;
+  EXPECT_EQ(text->textAtOffset(15, QAccessible::LineBoundary, &start, &end).trimmed(), "ADD M($003)");
+  // Offsets out of the text are held inside it.
+  EXPECT_EQ(text->text(-5, 1000), sum);
+  // The cursor set through the interface moves the editor's, and the line
+  // is told.
+  Heard().clear();
+  text->setCursorPosition(15);
+  EXPECT_EQ(Program().CursorLine(), 2);
+  EXPECT_EQ(text->cursorPosition(), 15);
+  EXPECT_EQ(editor->text(QAccessible::Description), "Line 2, cell 000:R");
+  text->setSelection(0, 13, 24);
+  EXPECT_EQ(Editor().textCursor().selectedText(), "ADD M($003)");
+  ASSERT_EQ(text->selectionCount(), 1);
+  text->selection(0, &start, &end);
+  EXPECT_EQ(std::pair(start, end), std::pair(13, 24));
+  text->removeSelection(0);
+  EXPECT_EQ(text->selectionCount(), 0);
+  // Edits in editing mode, as typed ones.
+  editable->replaceText(13, 16, QStringLiteral("SUB"));
+  EXPECT_EQ(Editor().document()->findBlockByNumber(1).text(), "SUB M($003)");
+  editable->replaceText(13, 16, QStringLiteral("ADD"));
+  ASSERT_EQ(Editor().toPlainText(), sum);
+
+  // Execution mode: read-only, and the text stays the one loaded.
+  Click({"LoadButton", "StepButton"});
+  const QStringList before = ViewTexts();
+  EXPECT_TRUE(editor->state().readOnly);
+  EXPECT_FALSE(editor->state().editable);
+  editable->replaceText(0, text->characterCount(), QStringLiteral("HALT"));
+  editable->insertText(0, QStringLiteral("HALT\n"));
+  editable->deleteText(0, 13);
+  editor->setText(QAccessible::Value, QStringLiteral("HALT"));
+  QApplication::processEvents();
+  EXPECT_EQ(Editor().toPlainText(), sum);
+  EXPECT_EQ(ViewTexts(), before);
+  // Reading and moving the cursor still work there.
+  text->setCursorPosition(26);
+  EXPECT_EQ(Program().CursorLine(), 3);
+
+  // Reloaded, it takes edits again.
+  Click("ResetButton");
+  EXPECT_TRUE(editor->state().editable);
+  editable->insertText(text->characterCount(), QStringLiteral("\nHALT"));
+  EXPECT_EQ(Editor().toPlainText(), sum + "\nHALT");
+}
+
 TEST_F(AccessibilityTest, ACommandsResultIsHeard) {
   Type(Sum);
   Click("LoadButton");
@@ -251,11 +324,25 @@ TEST_F(AccessibilityTest, ACommandsResultIsHeard) {
   for (const THeard& heard : Heard())
     if (heard.Type == QAccessible::NameChanged && heard.Object == &Part<QLabel>("StepL")) names << heard.Name;
   EXPECT_EQ(names, QStringList{"Last step: LOAD M($002) at 000:L, AC := 5"});
+  // Each label's new name is told once, and what changed before the step.
+  const auto told = [this] {
+    QStringList names;
+    for (const THeard& heard : Heard())
+      if (heard.Type == QAccessible::NameChanged &&
+          (heard.Object == &Part<QLabel>("StepL") || heard.Object == &Part<QLabel>("ChangedL") ||
+           heard.Object == &Part<QLabel>("CurrentL")))
+        names << heard.Name;
+    return names;
+  };
+  EXPECT_EQ(told(), (QStringList{"Current cell: 000:R", "changed: AC", "Last step: LOAD M($002) at 000:L, AC := 5"}));
 
-  // A message box alerts the reader as it opens, its text heard whole.
+  // A message box alerts the reader as it opens, its text heard whole,
+  // after the labels' new names.
   Heard().clear();
   const std::vector<test::TBox> boxes = Click("RunButton");
   ASSERT_EQ(boxes.size(), 1U);
+  EXPECT_EQ(told(), (QStringList{"Current cell: 400:L", "3 steps; changed: M($004), AC",
+                                 "Last step: HALT at 001:R, the program ends"}));
   std::vector<THeard> alerts;
   for (const THeard& heard : Heard())
     if (heard.Type == QAccessible::Alert && heard.Class == QLatin1String("QMessageBox")) alerts.push_back(heard);
