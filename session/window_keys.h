@@ -27,13 +27,18 @@ struct TWindowKey {
   std::string_view Window;
 };
 
-inline constexpr std::array<TWindowKey, 4> WindowKeys{{
+inline constexpr std::array<TWindowKey, 6> WindowKeys{{
     {"BreakpointAction", BreakpointKey, "Set or clear a breakpoint on the cursor's line",
      "BreakpointKeyPress"},
     {"ChecksAction", "Ctrl+E", "Show the text's checks and their verdicts on the last run",
      "ChecksKeyPress"},
     {"KeyListAction", "Shift+F1", "List every key of the window", "KeyListKeyPress"},
     {"MendAddressesAction", MendAddressesKey, MendAddressesWhat, "MendAddressesKeyPress"},
+    // Tab is a character of the text in the editor and moves from cell to
+    // cell in the grids: these leave either.
+    {"NextPartAction", "Ctrl+Tab", "Move the focus to the next part of the window", "NextPartKeyPress"},
+    {"PreviousPartAction", "Ctrl+Shift+Tab", "Move the focus to the previous part of the window",
+     "PreviousPartKeyPress"},
 }};
 
 // One line of the key list: the key and what it does.

@@ -170,7 +170,7 @@ TMain_Form::TMain_Form(QWidget* parent) : QWidget(parent) {
 
   CreateInterfaceMenu();
   CreateToolBar();
-  // The window's own keys (F5, Ctrl+E, Shift+F1, Ctrl+Shift+A), no tool bar item: they
+  // The window's own keys (F5, Ctrl+E, Shift+F1, Ctrl+Shift+A, Ctrl+Tab), no tool bar item: they
   // work wherever the focus is, each by the slot its row names.
   for (const TWindowKey& key : WindowKeys) {
     auto* action = new QAction(this);
@@ -396,6 +396,8 @@ void TMain_Form::BreakpointKeyPress() { ToggleBreakpoint(TextRE->CursorLine()); 
 void TMain_Form::ChecksKeyPress() { Show(Session_.Checks(ProgramLines())); }
 void TMain_Form::KeyListKeyPress() { Show(Session_.KeyList()); }
 void TMain_Form::MendAddressesKeyPress() { MendStaleAddresses(); }
+void TMain_Form::NextPartKeyPress() { focusNextChild(); }
+void TMain_Form::PreviousPartKeyPress() { focusPreviousChild(); }
 
 void TMain_Form::NewButtonClick() {
   Draw(Session_.OtherCommand());

@@ -77,11 +77,14 @@ class TMain_Form : public QWidget {
   void HardcoreClick();
   // The window's own keys, as their table (session/window_keys.h) names
   // them: the breakpoint on the cursor's line, the text's checks, the key
-  // list, the mend of the stale addresses.
+  // list, the mend of the stale addresses, the focus to the next or the
+  // previous part of the window.
   void BreakpointKeyPress();
   void ChecksKeyPress();
   void KeyListKeyPress();
   void MendAddressesKeyPress();
+  void NextPartKeyPress();
+  void PreviousPartKeyPress();
 
  private:
   void FormCreate();

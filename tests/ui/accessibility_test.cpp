@@ -392,6 +392,25 @@ TEST_F(AccessibilityTest, ShiftF1ListsEveryKeyTheWindowHas) {
   EXPECT_EQ(Part<QLabel>("ChangedL").text(), "changed: AC");
 }
 
+// Tab is typed into the text and moves from cell to cell in a grid; Ctrl+Tab
+// and Ctrl+Shift+Tab leave either for the next or the previous part, so that
+// the keyboard alone reaches every part in either mode.
+TEST_F(AccessibilityTest, CtrlTabLeavesTheEditorAndTheGrids) {
+  QApplication::setActiveWindow(Form.get());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+  Editor().setFocus();
+  QTest::keyClick(&Editor(), Qt::Key_Tab);
+  EXPECT_EQ(Editor().toPlainText(), "\t");
+  EXPECT_EQ(QApplication::focusWidget(), &Editor());
+  QTest::keyClick(&Editor(), Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_EQ(QApplication::focusWidget(), &Part<QWidget>("MemorySG"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_EQ(QApplication::focusWidget(), &Part<QWidget>("RegistersSG"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(QApplication::focusWidget(), &Part<QWidget>("MemorySG"));
+  EXPECT_EQ(Editor().toPlainText(), "\t");
+}
+
 // The contrast ratio of two colours as the WCAG measure it.
 double Luminance(const QColor& c) {
   const auto linear = [](int v) {
