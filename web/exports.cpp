@@ -88,13 +88,15 @@ TBuffers Buffers;
 // grids number their cells.
 class TWebSession {
  public:
-  std::size_t Check(std::size_t size) { return Answer(Session.Check(Lines(Buffers.Text(size)))); }
-  std::size_t Load(std::size_t size) { return Answer(Session.Load(Lines(Buffers.Text(size)))); }
+  // Check and Load set what the addresses follow: their replies bring the
+  // marks anew (the other commands change neither the text nor that).
+  std::size_t Check(std::size_t size) { return Marked(Session.Check(Lines(Buffers.Text(size)))); }
+  std::size_t Load(std::size_t size) { return Marked(Session.Load(Lines(Buffers.Text(size)))); }
   // count breakpoints in the input: the lines (from 1) that hold one.
   std::size_t Run(std::size_t count) { return Answer(Session.Run(Program(), Buffers.Numbers(count))); }
   std::size_t Step() { return Answer(Session.Step(Program())); }
   std::size_t Undo() { return Answer(Session.Undo()); }
-  std::size_t Reload(std::size_t size) { return Answer(Session.Reload(Lines(Buffers.Text(size)))); }
+  std::size_t Reload(std::size_t size) { return Marked(Session.Reload(Lines(Buffers.Text(size)))); }
   std::size_t Information() { return Answer(Session.Information()); }
   std::size_t OtherCommand() { return Picture(Session.OtherCommand()); }
   // The editor's text as it now stands (size bytes), which the page tells
@@ -238,7 +240,7 @@ class TWebSession {
         checks = ChecksOf(Program().Get());
         reply.Checks = &checks;
       }
-      if (Watched->AddressMarks) {
+      if (Watched->AddressMarks && WithMarks) {
         marks = Session.AddressMarks(Program().Get());
         reply.AddressMarks = &marks;
       }
@@ -246,6 +248,13 @@ class TWebSession {
     return WriteReply(Buffers.Reply, Given, reply);
   }
   std::size_t Answer(const TReply& reply) { return Write(TPageReply{.Command = &reply}, true); }
+  std::size_t Marked(const TReply& reply) {
+    WithMarks = true;
+    const std::size_t written = Answer(reply);
+    WithMarks = false;
+    return written;
+  }
+  bool WithMarks = false;
   std::size_t Picture(const std::optional<TView>& view, bool withCycle = true) {
     return Write(TPageReply{.Picture = view ? &*view : nullptr}, withCycle);
   }

@@ -94,9 +94,10 @@ export function createAddressAids(session, button, mendKey) {
     // the addresses to follow.
     panel: {
       update({ settled, told }) {
-        if (settled === 'command' && view) {
-          view.dispatch({ effects: refreshMarks.of(told?.addressMarks?.marks ?? null) });
-        }
+        // Only Check, Load and Reload set what the addresses follow; their
+        // replies bring the marks after them.
+        const marks = told?.addressMarks?.marks;
+        if (settled === 'command' && view && marks) view.dispatch({ effects: refreshMarks.of(marks) });
       },
     },
     attach(editorView) {
