@@ -69,6 +69,7 @@ std::string EditorLineName(const TEditorLine& line) {
   if (line.Breakpoint) name += ", breakpoint";
   if (line.Next) name += ", next instruction";
   if (line.Faulty) (name += ", faulty: ") += line.Reason;
+  if (!line.Warning.empty()) (name += ", address warning: ") += line.Warning;
   return name;
 }
 

@@ -47,6 +47,7 @@ struct TEditorLine {
   bool Next = false;  // the next instruction's line
   bool Faulty = false;
   std::string_view Reason;  // a faulty line's
+  std::string_view Warning;  // its address warnings, or empty
 };
 std::string EditorLineName(const TEditorLine& line);
 

@@ -124,8 +124,9 @@ QString TProgramEditor::CursorLineName() const {
   const std::string why = reason != nullptr ? reason->toStdString() : std::string();
   const bool breakpoint = std::any_of(BreakpointMarks.begin(), BreakpointMarks.end(),
                                       [line](const TBreakpoint& mark) { return mark.Line == line; });
-  return QString::fromStdString(
-      EditorLineName({n, cell, breakpoint && IsInstruction(line), line == NextLineNumber, reason != nullptr, why}));
+  const std::string warning = WarningOf(line).toStdString();
+  return QString::fromStdString(EditorLineName(
+      {n, cell, breakpoint && IsInstruction(line), line == NextLineNumber, reason != nullptr, why, warning}));
 }
 
 void TProgramEditor::DescribeCursorLine() {

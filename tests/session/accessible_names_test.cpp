@@ -40,10 +40,12 @@ TEST(AccessibleNames, TheLabelsTheButtonsAndTheEditorsLine) {
   EXPECT_EQ(KeyDescription("Shift+F10"), "Key: Shift+F10");
   EXPECT_EQ(KeyDescription(""), "No key");
 
-  EXPECT_EQ(EditorLineName({7, "", false, false, false, ""}), "Line 7");
-  EXPECT_EQ(EditorLineName({4, "001:L", true, true, false, ""}), "Line 4, cell 001:L, breakpoint, next instruction");
-  EXPECT_EQ(EditorLineName({1200, "3FF:R", false, false, true, "Unknown instruction"}),
+  EXPECT_EQ(EditorLineName({7, "", false, false, false, "", ""}), "Line 7");
+  EXPECT_EQ(EditorLineName({4, "001:L", true, true, false, "", ""}), "Line 4, cell 001:L, breakpoint, next instruction");
+  EXPECT_EQ(EditorLineName({1200, "3FF:R", false, false, true, "Unknown instruction", ""}),
             "Line 1200, cell 3FF:R, faulty: Unknown instruction");
+  EXPECT_EQ(EditorLineName({2, "000:R", false, false, false, "", "reads M($00F), a word no line places"}),
+            "Line 2, cell 000:R, address warning: reads M($00F), a word no line places");
 }
 
 }  // namespace

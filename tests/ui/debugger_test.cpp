@@ -469,6 +469,9 @@ TEST_F(DebuggerTest, AnAddressWarningIsMarkedInTheGutterWithItsReason) {
   EXPECT_EQ(ToolTipOver(2), reason);
   EXPECT_TRUE(marked(2));
   EXPECT_FALSE(marked(1));
+  // A screen reader hears it with the line, as the gutter shows it.
+  Editor().setTextCursor(QTextCursor(Editor().document()->findBlockByNumber(1)));
+  EXPECT_EQ(Editor().accessibleDescription(), "Line 2, cell 000:R, address warning: " + reason);
   // Beside a breakpoint on the same line, both show.
   ClickGutter(2);
   EXPECT_EQ(Program().Breakpoints(), std::vector<int>{2});
