@@ -326,6 +326,8 @@ describe('a data word entered by its value', () => {
     assert.equal(await page.evaluate(() => document.activeElement.id), 'ValueE');
     await page.fill('#ValueE', typed);
     await page.keyboard.press('Enter');
+    // Back in the editor at once, for the next key.
+    assert.ok(await page.evaluate(() => document.activeElement.matches('#TextRE .cm-content')));
   };
 
   pageTest("is written by the core as a data line under its value, in place of a data or empty line", async (page) => {
