@@ -161,6 +161,8 @@ describe('every hand', () => {
     await page.keyboard.press('Tab');
     assert.equal(await focused(page), 'ValueButton');
     await page.keyboard.press('Tab');
+    assert.equal(await focused(page), 'WordFormCB');
+    await page.keyboard.press('Tab');
     assert.equal(await focused(page), 'MemorySG');
     await page.keyboard.press('ArrowRight');
     assert.match(await page.textContent('#ReadingL'), /^Word \$100\nHex: 00 00 00 00 00\n/);
