@@ -17,6 +17,12 @@ constexpr std::string_view ReadAfterRewrite =
 constexpr std::string_view IntegerProduct =
     "This machine multiplies integers, so a product below 2^40 stands in MQ with its sign in AC, "
     "where the IAS multiplied fractions and kept the leading part of the product in AC.";
+constexpr std::string_view OwnHalt =
+    "HALT is this machine's own instruction: the IAS had none that ends the program. Here PC is "
+    "set to $400, past the last word, and the program ends.";
+constexpr std::string_view NextWordAtEnd =
+    "This machine moves PC to the next word once the right instruction is done, where the IAS "
+    "added 1 to PC as it fetched the right instruction, before executing it.";
 constexpr std::string_view IntegerQuotient =
     "This machine divides integers, so MQ gets the quotient truncated toward zero and AC the "
     "remainder, where the IAS divided fractions.";
@@ -275,6 +281,7 @@ void Execute(TBuilder& b, const TStepFacts& f) {
       break;
     case Opcode::Halt:
       pc("PC ← $400 (the program ends)", 0);
+      b.Cycle.Notes.push_back(OwnHalt);
       break;
   }
 }
@@ -399,6 +406,7 @@ TCycle StepCycle(const TIAS& machine, std::size_t step) {
         b.R.RightHalf = f.RightAfter;
         b.Add(record.RightHalf ? "PC ← PC + 1 (left half)" : "PC ← PC (right half)", TRegister::PC,
               Bit(TRegister::PC));
+        if (record.RightHalf) cycle.Notes.push_back(NextWordAtEnd);
       }
       if (!record.RightHalf && RightBits(*instruction.Before[own + 1]) != RightBits(f.Word))
         cycle.Notes.push_back(RewroteOwnRightHalf);

@@ -21,8 +21,10 @@
 // note: it reads a right instruction from memory when it executes it, so a
 // left instruction that rewrites the right half of its own word changes the
 // instruction executed next, where the IAS would have gone on with the old
-// one from IBR; and it takes words as integers, not fractions, which changes
-// what MUL and DIV leave in AC and MQ.
+// one from IBR; it takes words as integers, not fractions, which changes
+// what MUL and DIV leave in AC and MQ; it moves PC to the next word at the
+// end of the right instruction, where the IAS did so in its fetch; and HALT
+// is its own instruction, which the IAS did not have.
 #pragma once
 
 #include <array>

@@ -4,6 +4,7 @@
 
 #include "machine/cell_text.h"
 #include "machine/history_index.h"
+#include "machine/readings.h"
 #include "machine/word.h"
 
 namespace kestrin {
@@ -70,6 +71,15 @@ std::vector<std::uint16_t> TShownMemory::Differing(const TView& view) {
   }
   for (const std::uint16_t a : words) (*Given)[a] = picture.Memory[a];
   return words;
+}
+
+std::string WordText(const TWord& word, TWordForm form) {
+  switch (form) {
+    case TWordForm::Decimal: return DecimalText(word);
+    case TWordForm::Instructions: return InstructionsText(word);
+    case TWordForm::Hex: break;
+  }
+  return ToHexText(word);
 }
 
 std::string RowHeading(int row) { return ByteToHex(static_cast<std::uint8_t>(row)); }

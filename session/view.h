@@ -67,6 +67,13 @@ struct TMachinePicture {
 };
 TMachinePicture PictureOf(const TIAS& machine);
 
+// The forms a memory grid can show its words in (the window's is always
+// Hex): "00 00 00 00 0C", the signed decimal "12", or the two
+// instructions, "LOAD M($005) | ADD M($006)".
+enum class TWordForm : std::uint8_t { Hex, Decimal, Instructions };
+// The word's text in that form.
+std::string WordText(const TWord& word, TWordForm form);
+
 // A word's address as a picture's changed words give it: three hexadecimal
 // digits ("01F"), written at at; gives the end.
 char* WriteAddress(std::size_t address, char* at);

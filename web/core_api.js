@@ -12,6 +12,8 @@ const decoder = new TextDecoder('utf-8', { ignoreBOM: true });
 // Texts of ASCII alone read the same in either; browsers decode
 // Latin-1 in about two thirds of the time.
 const asciiDecoder = new TextDecoder('latin1');
+// The forms of memory's words, in the core's order (TWordForm).
+const WordForms = ['hex', 'decimal', 'instructions'];
 
 // The reply of length bytes, as text, as JSON, as bytes of its own.
 const replyText = (length) => {
@@ -196,6 +198,9 @@ class Session {
   textEdited(text) { return this.picture(this.call('textEdited', put(text))); }
   view() { return this.picture(this.call('view')); }
   redrawn(withCycle = true) { return this.picture(this.call('redrawn', 0, withCycle)); }
+  // The whole picture with memory's words in form ('hex', 'decimal' or
+  // 'instructions'), as every picture after it gives them.
+  wordForm(form) { return this.picture(this.call('wordForm', 0, WordForms.indexOf(form))); }
   // A part of a watched run: Run's reply once it stops, null before.
   runPart(breakpoints, steps, first) {
     return this.command(this.call('runPart', putNumbers(breakpoints), steps, first));

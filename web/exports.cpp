@@ -108,7 +108,13 @@ class TWebSession {
   // The whole picture as it stands, every word in it, as the page draws it
   // when it opens.
   std::size_t View() {
-    Given = TGiven{};
+    Given = TGiven{.Form = Given.Form};
+    return Picture(Session.View());
+  }
+  // The whole picture with the words in form (0 Hex, 1 Decimal, 2
+  // Instructions), as every picture after it gives them.
+  std::size_t WordForm(unsigned form) {
+    Given = TGiven{.Form = form <= 2 ? static_cast<TWordForm>(form) : TWordForm::Hex};
     return Picture(Session.View());
   }
   // The picture as it stands, with the words that differ from the last
@@ -177,6 +183,7 @@ class TWebSession {
       case TWebCommand::Reading: return Reading(a, b);
       case TWebCommand::Checks: return Checks(size);
       case TWebCommand::LastWrite: return LastWrite(a, size, b);
+      case TWebCommand::WordForm: return WordForm(a);
     }
     return NoReply();
   }

@@ -99,11 +99,23 @@ void MachineFields(V& v, const TMachinePicture& machine, TGiven& given, const TV
   v.Text("cell", machine.Cell);
   // The words whose text differs from the last picture's, each as its
   // address in three hexadecimal digits and its 14 characters, in address
-  // order: plain ASCII, written in place.
+  // order: plain ASCII, written in place. In another form than Hex each
+  // text is as long as it reads and ends in "\n".
   v.Ascii("words", [&](auto room) {
     const std::vector<std::uint16_t> words = given.Shown.Differing(view);
-    char* at = room(words.size() * (3 + TMachinePicture::WordLength));
-    for (const std::uint16_t a : words) at = machine.WriteWord(a, WriteAddress(a, at));
+    if (given.Form == TWordForm::Hex) {
+      char* at = room(words.size() * (3 + TMachinePicture::WordLength));
+      for (const std::uint16_t a : words) at = machine.WriteWord(a, WriteAddress(a, at));
+      return;
+    }
+    std::string texts;
+    for (const std::uint16_t a : words) {
+      char address[3];
+      WriteAddress(a, address);
+      texts.append(address, 3);
+      (texts += WordText(machine.Memory[a], given.Form)) += '\n';
+    }
+    std::copy(texts.begin(), texts.end(), room(texts.size()));
   });
 }
 

@@ -84,6 +84,8 @@ struct TModes {
 // and the modes only when they differ.
 struct TGiven {
   TShownMemory Shown;
+  // The form its memory grid shows the words in.
+  TWordForm Form = TWordForm::Hex;
   std::optional<TModes> Modes;
 };
 
@@ -142,7 +144,7 @@ std::string WireReader();
   X(Information, information) X(OtherCommand, otherCommand) X(TextEdited, textEdited) X(View, view) \
   X(Redrawn, redrawn) X(RunPart, runPart) X(GoBackToStep, goBackToStep) X(GoToTypedStep, goToTypedStep) \
   X(GoBackToWrite, goBackToWrite) X(RunBack, runBack) X(Cycle, cycle) X(Reading, reading) X(Checks, checks) \
-  X(LastWrite, lastWrite)
+  X(LastWrite, lastWrite) X(WordForm, wordForm)
 
 enum class TWebCommand : unsigned {
 #define KESTRIN_COMMAND_ENUM(Name, name) Name,

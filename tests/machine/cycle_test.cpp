@@ -53,6 +53,21 @@ std::string Everything(const TCycle& cycle) {
   return text;
 }
 
+// What each note of a cycle is about, by the words that only it has:
+// "IBR" (a half rewritten after IBR took it), "integers" (MUL, DIV), "next
+// word" (when PC moves on) and "HALT".
+std::vector<std::string> NoteTopics(const TCycle& cycle) {
+  std::vector<std::string> topics;
+  for (std::string_view note : cycle.Notes) {
+    std::string topic = "?";
+    for (const char* words : {"IBR", "integers", "next word", "HALT"})
+      if (note.find(words) != std::string_view::npos) topic = words;
+    topics.push_back(topic);
+  }
+  return topics;
+}
+using Topics = std::vector<std::string>;
+
 TCycle LastCycle(const TIAS& machine) { return StepCycle(machine, machine.History.Count - 1); }
 
 // Steps n times from the state given, each without error.
@@ -104,7 +119,8 @@ TEST(CycleTest, FetchOfEachHalfTheWayTheIASTakesIt) {
     // Before the fetch, only what this machine keeps, and IBR, hold values.
     EXPECT_EQ(RegisterText(cycle.Before, TRegister::IR), "");
     EXPECT_EQ(RegisterText(cycle.Before, TRegister::MBR), "");
-    EXPECT_TRUE(cycle.Notes.empty());
+    // A right half ends with PC moved to the next word, later than the IAS.
+    EXPECT_EQ(NoteTopics(cycle), c.StepsBefore ? Topics{"next word"} : Topics{});
   }
 }
 
@@ -221,9 +237,13 @@ TEST_P(CycleExecuteTest, TransfersWithTheValuesThisMachineUsed) {
   EXPECT_EQ(last.RightHalf, machine.RightHalf);
   EXPECT_EQ(last.IR, Code(c.Op));
   EXPECT_EQ(last.MAR, X);
-  // Only MUL and DIV take words otherwise than the IAS.
-  const bool integerNote = c.Op == Opcode::Multiply || c.Op == Opcode::Divide;
-  EXPECT_EQ(cycle.Notes.size(), integerNote ? 1u : 0u);
+  // Only MUL and DIV take words otherwise than the IAS; HALT is not the
+  // IAS's; a right half that does not jump moves PC on at its end.
+  Topics topics;
+  if (c.Op == Opcode::Multiply || c.Op == Opcode::Divide) topics.push_back("integers");
+  if (c.Op == Opcode::Halt) topics.push_back("HALT");
+  if (right && !c.Jumps) topics.push_back("next word");
+  EXPECT_EQ(NoteTopics(cycle), topics);
 }
 
 std::string ExecuteCaseName(const ::testing::TestParamInfo<std::tuple<std::size_t, bool>>& info) {
@@ -358,12 +378,8 @@ TEST(CycleTest, LeftInstructionRewritingItsOwnRightHalf) {
     // IBR still holds what the left half's fetch put there.
     EXPECT_EQ(RegisterText(right.Before, TRegister::IBR),
               RegisterText(left.Transfers[4].After, TRegister::IBR));
-    ASSERT_EQ(left.Notes.size(), c.Rewrites ? 1u : 0u);
-    ASSERT_EQ(right.Notes.size(), c.Rewrites ? 1u : 0u);
-    if (c.Rewrites) {
-      EXPECT_NE(left.Notes[0].find("IBR"), std::string_view::npos) << left.Notes[0];
-      EXPECT_NE(right.Notes[0].find("IBR"), std::string_view::npos) << right.Notes[0];
-    }
+    EXPECT_EQ(NoteTopics(left), c.Rewrites ? Topics{"IBR"} : Topics{});
+    EXPECT_EQ(NoteTopics(right), c.Rewrites ? (Topics{"IBR", "next word"}) : Topics{"next word"});
   }
 }
 

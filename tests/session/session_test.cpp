@@ -174,6 +174,27 @@ TEST(Session, OnlyCommandsThatChangeTheMachineRedrawIt) {
   }
 }
 
+// A word as a grid shows it in each form: the instructions name an opcode
+// that is no instruction by its number.
+TEST(WordText, EachForm) {
+  const struct {
+    std::int64_t Value;
+    const char* Hex;
+    const char* Decimal;
+    const char* Instructions;
+  } cases[] = {
+      {0x0100A0500B, "01 00 A0 50 0B", "4305473547", "LOAD M($00A) | ADD M($00B)"},
+      {-12, "80 00 00 00 0C", "-12", "opcode $80 address $000 | opcode $00 address $00C"},
+      {0, "00 00 00 00 00", "0", "opcode $00 address $000 | opcode $00 address $000"},
+  };
+  for (const auto& c : cases) {
+    const TWord word = FromInt64(c.Value);
+    EXPECT_EQ(WordText(word, TWordForm::Hex), c.Hex);
+    EXPECT_EQ(WordText(word, TWordForm::Decimal), c.Decimal);
+    EXPECT_EQ(WordText(word, TWordForm::Instructions), c.Instructions);
+  }
+}
+
 // Words compared a block at a time: those at the blocks' edges as well.
 TEST(ShownMemory, FindsEveryDifferingWordAndEveryChangedOne) {
   for (const std::vector<std::uint16_t>& words :

@@ -161,6 +161,8 @@ describe('every hand', () => {
     await page.keyboard.press('Tab');
     assert.equal(await focused(page), 'ValueButton');
     await page.keyboard.press('Tab');
+    assert.equal(await focused(page), 'WordFormCB');
+    await page.keyboard.press('Tab');
     assert.equal(await focused(page), 'MemorySG');
     await page.keyboard.press('ArrowRight');
     assert.match(await page.textContent('#ReadingL'), /^Word \$100\nHex: 00 00 00 00 00\n/);
@@ -176,6 +178,36 @@ describe('every hand', () => {
     await page.tap(memoryCell(2));
     assert.match(await page.textContent('#ReadingL'), /^Word \$002\nHex: FF 00 00 00 00\n(.*\n){4}Placed by line 4 \(left\)$/);
   }, { viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true });
+
+  // Every button that shows, its box, and what shows inside a tool bar button.
+  const shownButtons = (page, selector = 'button') => page.evaluate((all) => [...document.querySelectorAll(all)]
+    .filter((b) => b.checkVisibility())
+    .map((b) => ({ id: b.id || b.textContent, width: b.getBoundingClientRect().width, height: b.getBoundingClientRect().height,
+      name: b.querySelector('.name')?.checkVisibility() ? b.querySelector('.name').textContent : null })), selector);
+
+  pageTest("a touch phone's tool bar shows each button's name in the button, and every button is a finger's size", async (page) => {
+    const core = await nodeCore();
+    const items = core.toolBar().filter((item) => item.hint);
+    const shown = await shownButtons(page);
+    for (const item of items) {
+      assert.equal(shown.find((b) => b.id === item.id).name, item.hint, item.id);
+      // The name read is the name shown, and pressing it runs the command.
+      assert.equal(await page.getByRole('button', { name: item.hint, exact: true }).getAttribute('id'), item.id);
+    }
+    for (const button of shown)
+      assert.ok(button.width >= 44 && button.height >= 44, `${button.id} is ${button.width} by ${button.height}`);
+    await typeProgram(page, AddTwo);
+    await page.getByRole('button', { name: 'Check text of program' }).tap();
+    assert.equal((await takeMessage(page)).text, 'The text of program is correct');
+    await page.getByRole('button', { name: 'Load text of program to memory' }).tap();
+    await page.getByRole('button', { name: 'Make next step' }).tap();
+    assert.equal((await shownState(page)).ac, '00 00 00 00 19');
+  }, { viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true });
+
+  pageTest('with a mouse the tool bar is its pictures alone, the names in the tooltips', async (page) => {
+    for (const button of await shownButtons(page, '#TopTB > button'))
+      assert.deepEqual([button.name, button.width, button.height], [null, button.id === 'InterfaceButton' ? 40 : 32, 32], button.id);
+  });
 });
 
 describe('the keys', () => {

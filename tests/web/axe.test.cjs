@@ -88,6 +88,10 @@ for (const [name, options] of Settings) {
       await page.click(`#InterfaceMenu #${scheme}`);
       await check(`execution in the ${scheme} scheme`);
     }
+    for (const form of ['decimal', 'instructions', 'hex']) {
+      await page.selectOption('#WordFormCB', form);
+      await check(`the words in ${form}`);
+    }
 
     await page.click('#ResetButton');
     await typeProgram(page, Exercise);

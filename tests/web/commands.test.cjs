@@ -509,15 +509,16 @@ describe('the keys', () => {
     await page.waitForFunction(() => !document.querySelector('#MessageBox').open);
     // Tab from the editor leaves it (no tab characters) and reaches, after
     // the page's list of instructions and its value entry beside the editor,
-    // the grids and the tool bar, in the window's order.
+    // the grids (the memory's after its form of the words) and the tool
+    // bar, in the window's order.
     await page.click('#TextRE .cm-content');
     const reached = [];
-    for (let i = 0; i < 8; ++i) {
+    for (let i = 0; i < 9; ++i) {
       await page.keyboard.press('Tab');
       reached.push(await page.evaluate(() => document.activeElement.id));
     }
     assert.deepEqual(reached,
-      ['InstructionsButton', 'ValueButton', 'MemorySG', 'RegistersSG', 'NewButton', 'OpenButton', 'SaveButton',
+      ['InstructionsButton', 'ValueButton', 'WordFormCB', 'MemorySG', 'RegistersSG', 'NewButton', 'OpenButton', 'SaveButton',
         'CheckButton']);
   });
 

@@ -116,16 +116,88 @@ describe('the cycle panel', () => {
     assert.deepEqual((await panel(page)).list, []);
   });
 
-  pageTest('says where this machine is not the IAS', async (page) => {
-    const multiply = 'LOAD MQ,M($001)\nMUL M($001)\n$00 00 00 00 03\n';
+  pageTest('says where this machine is not the IAS, in the core\'s words', async (page) => {
+    // MUL in a right half, which then moves PC on; HALT, this machine's own.
+    const multiply = 'LOAD MQ,M($002)\nMUL M($002)\nHALT\n$00 00 00 00 03\n';
     await typeProgram(page, multiply);
     await command(page, 'LoadButton');
     await command(page, 'StepButton');
     assert.equal((await panel(page)).notes, '');
+    for (const [steps, topics] of [[2, [/multiplies integers/, /moves PC to the next word/]], [3, [/^HALT is this machine's own/]]]) {
+      if (steps === 3) await command(page, 'StepButton', { message: true });
+      else await command(page, 'StepButton');
+      const { cycle } = await coreSession(multiply, ['load', ...Array(steps).fill('step')]);
+      assert.equal(cycle.notes.length, topics.length);
+      cycle.notes.forEach((note, i) => assert.match(note, topics[i]));
+      assert.deepEqual(await page.$$eval('#CycleNotes p', (ps) => ps.map((p) => p.textContent)), cycle.notes);
+    }
+  });
+
+  pageTest('tells a screen reader each phase it moves to, and not the step itself', async (page) => {
+    await typeProgram(page, AddTwo);
+    await command(page, 'LoadButton');
     await command(page, 'StepButton');
-    const { cycle } = await coreSession(multiply, ['load', 'step', 'step']);
-    assert.equal(cycle.notes.length, 1);
-    assert.equal((await panel(page)).notes, cycle.notes[0]);
+    const said = () => page.evaluate(() => {
+      const region = document.getElementById('CycleSaid');
+      return [region.getAttribute('aria-live'), region.textContent];
+    });
+    assert.deepEqual(await said(), ['polite', '']);
+    const { cycle } = await coreSession(AddTwo, ['load', 'step']);
+    const count = cycle.transfers.length;
+    await page.keyboard.press('Shift+F2');
+    const last = cycle.transfers[count - 2];
+    assert.deepEqual(await said(), ['polite', `${last.phase}, transfer ${count - 1} of ${count}: ${last.line}`]);
+    await page.click('#CyclePrevious');
+    const before = cycle.transfers[count - 3];
+    assert.deepEqual(await said(), ['polite', `${before.phase}, transfer ${count - 2} of ${count}: ${before.line}`]);
+    await command(page, 'StepButton');
+    assert.deepEqual(await said(), ['polite', '']);
+  });
+
+  test('shows each register\'s value at 12 pixels or more, inside its box, the picture as wide as its column', async () => {
+    const Screens = [
+      { viewport: { width: 320, height: 256 } },
+      { viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true },
+      { viewport: { width: 683, height: 768 } },
+      { viewport: { width: 1366, height: 768 } },
+      { viewport: { width: 1920, height: 1080 } },
+      { viewport: { width: 2732, height: 1536 } },
+    ];
+    for (const options of Screens) {
+      const page = await openPage(sharedBrowser(), { options });
+      await typeProgram(page, AddTwo);
+      await command(page, 'LoadButton');
+      await command(page, 'StepButton');
+      const shown = await page.evaluate(() => {
+        const picture = document.getElementById('CycleSVG');
+        const scale = picture.getBoundingClientRect().width / picture.viewBox.baseVal.width;
+        const values = [...picture.querySelectorAll('.box')].map((box) => {
+          const value = box.querySelector('.value');
+          const rect = box.querySelector('rect');
+          const text = value.getBBox();
+          return {
+            name: box.dataset.register, text: value.textContent, size: parseFloat(getComputedStyle(value).fontSize) * scale,
+            inside: text.width === 0 || (text.x >= rect.x.baseVal.value && text.x + text.width <= rect.x.baseVal.value + rect.width.baseVal.value),
+          };
+        });
+        const figure = document.getElementById('CycleFigure');
+        return {
+          values, width: picture.getBoundingClientRect().width, column: figure.clientWidth,
+          page: document.documentElement.scrollWidth, focusable: figure.tabIndex === 0,
+        };
+      });
+      const screen = `${options.viewport.width} by ${options.viewport.height}`;
+      for (const value of shown.values) {
+        assert.ok(value.size >= 12, `${screen}: ${value.name} at ${value.size} pixels`);
+        assert.ok(value.inside, `${screen}: ${value.name}'s ${value.text} outside its box`);
+      }
+      assert.equal(shown.values.find((v) => v.name === 'AC').text, '00 00 00 00 19');
+      // A column narrower than the picture scrolls it, not the page.
+      if (shown.column >= 360) assert.ok(Math.abs(shown.width - shown.column) < 1, `${screen}: ${shown.width} in ${shown.column}`);
+      assert.equal(shown.focusable, shown.column < 360, screen);
+      assert.equal(shown.page, options.viewport.width, screen);
+      await closePage(page);
+    }
   });
 
   pageTest('shows the failing step while its error box is up', async (page) => {

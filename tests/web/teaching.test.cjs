@@ -9,7 +9,7 @@
 'use strict';
 const assert = require('node:assert/strict');
 const { describe } = require('node:test');
-const { typeProgram, editorText, nodeCore, pageTests, command } = require('./page.cjs');
+const { typeProgram, editorText, nodeCore, pageTests, command, shownState, takeMessage } = require('./page.cjs');
 
 const { pageTest } = pageTests();
 
@@ -326,6 +326,8 @@ describe('a data word entered by its value', () => {
     assert.equal(await page.evaluate(() => document.activeElement.id), 'ValueE');
     await page.fill('#ValueE', typed);
     await page.keyboard.press('Enter');
+    // Back in the editor at once, for the next key.
+    assert.ok(await page.evaluate(() => document.activeElement.matches('#TextRE .cm-content')));
   };
 
   pageTest("is written by the core as a data line under its value, in place of a data or empty line", async (page) => {
@@ -368,5 +370,56 @@ describe('the chosen cell', () => {
       'Fraction: -0.375\nInstructions: opcode $B0 address $000 | opcode $00 address $000\n' +
       'Bits (sign, left opcode and address, right opcode and address): 1 0110000 000000000000 | 00000000 000000000000\n' +
       'Placed by line 3');
+  });
+});
+
+describe('the memory as numbers or as instructions', () => {
+  const Sample = '08_array_sum.txt';
+  const word = (page, address) => page.textContent(`#MemorySG tbody tr >> nth=${address % 256} >> td >> nth=${Math.floor(address / 256)}`);
+  // The core's reading of a word in the session after the same commands.
+  const readingOf = (s, address, label) => s.reading(address, false).split('\n\r')
+    .find((line) => line.startsWith(`${label}: `)).slice(label.length + 2);
+
+  pageTest('shows each word in decimal or as its instructions, a word a run rewrote as its new ones, the choice kept', async (page) => {
+    await command(page, 'OpenButton');
+    await page.click(`#SamplesList [role="option"]:text-is("${Sample}")`);
+    await page.waitForFunction(() => !document.querySelector('#FileOD').open);
+    const text = await editorText(page);
+    await page.selectOption('#WordFormCB', 'instructions');
+    await command(page, 'LoadButton');
+    const core = await nodeCore();
+    const s = new core.Session(() => text);
+    s.load(text);
+    assert.equal(await word(page, 0), 'LOAD M($00A) | ADD M($006)');
+    assert.equal(await word(page, 3), readingOf(s, 3, 'Instructions'));
+    // Seven steps: STOR M($000,8:19) has moved the LOAD on to the next element.
+    for (let i = 0; i < 7; ++i) {
+      await command(page, 'StepButton');
+      s.step();
+    }
+    assert.equal(await word(page, 0), 'LOAD M($00B) | ADD M($006)');
+    assert.equal(await word(page, 0), readingOf(s, 0, 'Instructions'));
+    // The registers stay in hexadecimal, as in the window.
+    assert.equal((await shownState(page)).ac, s.view().machine.ac);
+    assert.equal((await command(page, 'RunButton', { message: true })).text, 'Program was successfully executed');
+    assert.equal(await word(page, 0), 'LOAD M($00F) | ADD M($006)');
+    s.run([]);
+    await page.selectOption('#WordFormCB', 'decimal');
+    assert.equal(await word(page, 6), '350');
+    assert.equal(await word(page, 0xB), '-5');
+    assert.equal(await word(page, 0), readingOf(s, 0, 'Decimal'));
+    await command(page, 'UndoButton');
+    s.undo();
+    assert.equal(await word(page, 8), readingOf(s, 8, 'Decimal'));
+    // Kept with the work: the next visit shows decimal at once.
+    await page.evaluate(() => dispatchEvent(new Event('pagehide')));
+    await page.reload();
+    await page.waitForSelector('body[data-ready="true"]');
+    assert.equal(await page.inputValue('#WordFormCB'), 'decimal');
+    await command(page, 'LoadButton');
+    assert.equal(await word(page, 0xA), '17');
+    await page.selectOption('#WordFormCB', 'hex');
+    assert.equal(await word(page, 0xA), '00 00 00 00 11');
+    s.delete();
   });
 });

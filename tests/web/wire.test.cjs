@@ -80,6 +80,11 @@ test('a command crosses into the core once, and its panels show what the core te
     else session[name]();
     assert.deepEqual(await shown(), asked(), id);
   }
+  // With the words shown as instructions a step still crosses once, the
+  // word it changed written in that form.
+  await page.selectOption('#WordFormCB', 'instructions');
+  for (const id of ['StepButton', 'StepButton', 'UndoButton'])
+    assert.equal(await crossingsOf(page, id), 1, id);
   session.delete();
   // The page's own core and its reader agree too.
   const fingerprints = await page.evaluate(async () => {

@@ -11,18 +11,20 @@ import { NextPhaseKeys, PreviousPhaseKeys, ariaKeys, hintWithKeys } from './keys
 const Svg = 'http://www.w3.org/2000/svg';
 
 // Where each box stands: x, y, width (all 34 high); the registers in the
-// order of the core's register texts come from names.
+// order of the core's register texts come from names. A word's box holds
+// its 14 characters at 12 units, so that they are 12 pixels or more once
+// the picture is as wide as its viewBox (page.css).
 const Boxes = {
-  'M(MAR)': [8, 4, 384, 26],
-  MBR: [52, 54, 88], AC: [8, 138, 88], MQ: [102, 138, 88],
-  MAR: [216, 54, 80], PC: [304, 54, 80], IBR: [216, 138, 80], IR: [304, 138, 80],
+  'M(MAR)': [4, 4, 352, 26],
+  MBR: [62, 54, 108], AC: [4, 138, 108], MQ: [118, 138, 108],
+  MAR: [244, 54, 52], PC: [302, 54, 52], IBR: [244, 138, 52], IR: [302, 138, 52],
 };
 // The paths between two boxes, as SVG path data.
 const Wires = {
-  'M(MAR)-MBR': 'M96 30V54', 'MAR-M(MAR)': 'M256 54V30',
-  'AC-MBR': 'M70 88V138', 'MBR-MQ': 'M122 88V138', 'AC-MQ': 'M96 155H102',
-  'MAR-MBR': 'M140 64H216', 'IBR-MBR': 'M140 78H200V150H216', 'IR-MBR': 'M140 82H196V184H344V172',
-  'IBR-IR': 'M296 155H304', 'IBR-MAR': 'M256 138V88', 'MAR-PC': 'M296 71H304',
+  'M(MAR)-MBR': 'M100 30V54', 'MAR-M(MAR)': 'M270 54V30',
+  'AC-MBR': 'M80 88V138', 'MBR-MQ': 'M150 88V138', 'AC-MQ': 'M112 155H118',
+  'MAR-MBR': 'M170 64H244', 'IBR-MBR': 'M170 78H236V150H244', 'IR-MBR': 'M170 82H232V184H328V172',
+  'IBR-IR': 'M296 155H302', 'IBR-MAR': 'M270 138V88', 'MAR-PC': 'M296 71H302',
 };
 // A word that goes from AC to memory goes through MBR; MAR, read for MBR,
 // addresses memory.
@@ -69,12 +71,19 @@ function fill(parent, tag, texts) {
 export function createCyclePanel(container, registerNames) {
   const names = registerNames.split('\t');
   const heading = html('p', { id: 'CycleStep' }, container);
-  const picture = svg('svg', { id: 'CycleSVG', viewBox: '0 0 400 210', role: 'img',
-    'aria-label': 'The registers of the IAS computer and the paths between them' }, container);
-  svg('rect', { class: 'unit', x: 4, y: 42, width: 190, height: 164 }, picture);
-  svg('rect', { class: 'unit', x: 206, y: 42, width: 190, height: 164 }, picture);
-  svg('text', { class: 'caption', x: 99, y: 202 }, picture).textContent = 'Arithmetic-logic unit';
-  svg('text', { class: 'caption', x: 301, y: 202 }, picture).textContent = 'Program control unit';
+  // On a column narrower than the picture's viewBox it scrolls sideways,
+  // and then takes the focus, for the arrow keys.
+  const figure = html('div', { id: 'CycleFigure' }, container);
+  new ResizeObserver(() => {
+    if (figure.scrollWidth > figure.clientWidth) figure.tabIndex = 0;
+    else figure.removeAttribute('tabindex');
+  }).observe(figure);
+  const picture = svg('svg', { id: 'CycleSVG', viewBox: '0 0 360 210', role: 'img',
+    'aria-label': 'The registers of the IAS computer and the paths between them' }, figure);
+  svg('rect', { class: 'unit', x: 2, y: 42, width: 226, height: 164 }, picture);
+  svg('rect', { class: 'unit', x: 240, y: 42, width: 118, height: 164 }, picture);
+  svg('text', { class: 'caption', x: 115, y: 202 }, picture).textContent = 'Arithmetic-logic unit';
+  svg('text', { class: 'caption', x: 299, y: 202 }, picture).textContent = 'Program control unit';
   const wires = {};
   for (const [id, d] of Object.entries(Wires)) wires[id] = svg('path', { class: 'wire', d }, picture);
   const boxes = {};
@@ -84,7 +93,7 @@ export function createCyclePanel(container, registerNames) {
     svg('rect', { x, y, width, height, rx: 3 }, group);
     const memory = name === 'M(MAR)';
     svg('text', { class: 'name', x: x + 4, y: y + (memory ? 17 : 12) }, group).textContent = memory ? 'Main memory' : name;
-    values[name] = svg('text', { class: 'value', x: x + width - 3, y: y + (memory ? 17 : 29) }, group);
+    values[name] = svg('text', { class: 'value', x: x + width - 3, y: y + (memory ? 18 : 29) }, group);
     boxes[name] = group;
   }
 
@@ -96,6 +105,10 @@ export function createCyclePanel(container, registerNames) {
   previous.setAttribute('aria-keyshortcuts', ariaKeys(PreviousPhaseKeys));
   next.setAttribute('aria-keyshortcuts', ariaKeys(NextPhaseKeys));
   const where = html('span', { id: 'CyclePhase' }, controls);
+  // A move through the phases is told to screen readers, the transfer lit
+  // with its value; a step's own cycle is not, the step being told already.
+  const said = html('p', { id: 'CycleSaid', className: 'spoken' }, container);
+  said.setAttribute('aria-live', 'polite');
   const list = html('ol', { id: 'CycleList' }, container);
   list.setAttribute('aria-label', 'Register transfers of the step');
   const notes = html('div', { id: 'CycleNotes' }, container);
@@ -131,6 +144,9 @@ export function createCyclePanel(container, registerNames) {
 
   previous.addEventListener('click', () => panel.move(-1));
   next.addEventListener('click', () => panel.move(1));
+  function tell() {
+    writeText(said, at === 0 ? where.textContent : `${where.textContent}: ${cycle.transfers[at - 1].line}`);
+  }
 
   const panel = {
     element: container,
@@ -147,13 +163,18 @@ export function createCyclePanel(container, registerNames) {
         `${cycle.instruction} at ${cycle.cell}` + (cycle.error ? `: ${cycle.error}` : ''));
       items = fill(list, 'li', cycle ? cycle.transfers.map((t) => `${t.phase}: ${t.line}`) : []);
       fill(notes, 'p', cycle ? cycle.notes : []);
+      writeText(said, '');
       panel.at(items.length);
     },
     at(position) {
       at = Math.max(0, Math.min(position, items.length));
       light();
     },
-    move(by) { panel.at(at + by); },
+    move(by) {
+      const was = at;
+      panel.at(at + by);
+      if (cycle && at !== was) tell();
+    },
     get count() { return items.length; },
   };
   panel.show('');

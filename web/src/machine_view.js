@@ -11,6 +11,8 @@
 import { writeText } from './dom.js';
 import { shownText } from './dialogs.js';
 
+// The forms the memory grid shows the words in (the core's TWordForm).
+export const WordForms = ['hex', 'decimal', 'instructions'];
 const Rows = 256;
 const Columns = 4;
 const WordLength = 14;  // "00 00 00 00 00"
@@ -77,8 +79,15 @@ export function createMachineView(registersGrid, memoryGrid, label, reading) {
 
   let framed = -1;
   let bold = new Set();  // the words shown bold
+  let form = 'hex';  // the form of the words (session.wordForm)
   const view = {
     element: memoryGrid,
+    // The form the pictures from now on give the memory's words in: 'hex',
+    // 'decimal' or 'instructions'.
+    set form(name) {
+      form = name;
+      memoryGrid.dataset.form = name;
+    },
     update({ picture }) {
       if (!picture) return;
       if (picture.machine) view.show(picture.machine);
@@ -86,13 +95,22 @@ export function createMachineView(registersGrid, memoryGrid, label, reading) {
     },
     // The registers, the label and the words a picture's machine gives: the
     // words whose text differs from the picture drawn before it, each as
-    // its address (three hexadecimal digits) and its text.
+    // its address (three hexadecimal digits) and its text: in hexadecimal
+    // 14 characters, in another form ended by a line break.
     show(machine) {
       writeText(registerCells[0], machine.ac);
       writeText(registerCells[1], machine.mq);
       const words = machine.words;
-      for (let at = 0; at < words.length; at += 3 + WordLength)
-        writeText(cells[addressAt(words, at)], words.substr(at + 3, WordLength));
+      if (form === 'hex') {
+        for (let at = 0; at < words.length; at += 3 + WordLength)
+          writeText(cells[addressAt(words, at)], words.substr(at + 3, WordLength));
+      } else {
+        for (let at = 0; at < words.length;) {
+          const end = words.indexOf('\n', at);
+          writeText(cells[addressAt(words, at)], words.slice(at + 3, end));
+          at = end + 1;
+        }
+      }
       writeText(label, machine.cell);
     },
     // The frame of the next instruction's word (-1 for none), and bold for

@@ -163,6 +163,15 @@ async function start() {
     showColours);
   const view = createMachineView(byId('RegistersSG'), byId('MemorySG'), byId('CurrentL'),
     (word) => session.reading(word));
+  // The memory's words as numbers or as instructions, the whole grid
+  // redrawn in that form and the choice kept with the work.
+  function chooseWords(form) {
+    byId('WordFormCB').value = form;
+    view.form = form;
+    draw(session.wordForm(form));
+    work.keepWords(form);
+  }
+  byId('WordFormCB').addEventListener('change', (event) => run(() => chooseWords(event.target.value)));
   const lastStep = createLastStep(byId('StepGB'), byId('StepL'), byId('ChangedL'), shownText);
   // The cycle panel and the watched run (cycle_panel.js, watched_run.js).
   const cyclePanel = createCyclePanel(byId('CycleView'), core.cycleRegisterNames());
@@ -214,7 +223,7 @@ async function start() {
   takeKeys(keys);
   // The work kept, links, the key list (work.js).
   const work = startWork({
-    core, editor, toolBar, keys, schemes: schemeNames, chooseScheme, run, ownCommand, showMessage,
+    core, editor, toolBar, keys, schemes: schemeNames, chooseScheme, chooseWords, run, ownCommand, showMessage,
   });
 
   draw(session.view());

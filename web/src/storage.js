@@ -10,7 +10,8 @@ import { onEditorUpdate } from './aids.js';
 const Key = 'kestrin.work';
 const Delay = 400;  // milliseconds after the last change
 
-// The work kept by an earlier visit: { text, breakpoints, scheme }, or null
+// The work kept by an earlier visit: { text, breakpoints, scheme, words (the
+// form of the memory's words) }, or null
 // when there is none (or the browser keeps nothing).
 export function keptWork() {
   try {
@@ -20,18 +21,21 @@ export function keptWork() {
       text: work.text,
       breakpoints: Array.isArray(work.breakpoints) ? work.breakpoints.filter(Number.isInteger) : [],
       scheme: typeof work.scheme === 'string' ? work.scheme : '',
+      words: typeof work.words === 'string' ? work.words : 'hex',
     };
   } catch {
     return null;
   }
 }
 
-// Keeps the editor's work from now on, with the scheme given by scheme(name).
+// Keeps the editor's work from now on, with the scheme given by scheme(name)
+// and the form of the memory's words by words(form).
 // onFailure(reason) is told once when the browser refuses to keep it (no
 // storage, or full); onHeld() when another tab's work came in and this tab
 // holds.
 export function keepWork(editor, scheme, onFailure, onHeld) {
   let kept = localStorageText();
+  let words = 'hex';
   let timer = 0;
   let failed = false;
   let held = false;
@@ -39,7 +43,7 @@ export function keepWork(editor, scheme, onFailure, onHeld) {
     clearTimeout(timer);
     timer = 0;
     if (held) return;
-    const text = JSON.stringify({ text: editor.text(), breakpoints: editor.breakpoints(), scheme });
+    const text = JSON.stringify({ text: editor.text(), breakpoints: editor.breakpoints(), scheme, words });
     if (text === kept) return;
     try {
       localStorage.setItem(Key, text);
@@ -71,6 +75,10 @@ export function keepWork(editor, scheme, onFailure, onHeld) {
   return {
     scheme(name) {
       scheme = name;
+      later();
+    },
+    words(form) {
+      words = form;
       later();
     },
     flush: write,

@@ -30,6 +30,12 @@ export function createToolBar(bar, items, schemes, pictures, onCommand, onScheme
     button.innerHTML = pictures[item.picture];
     // The pictures are decoration: the label says what the button does.
     button.firstElementChild.setAttribute('aria-hidden', 'true');
+    // The name under the picture, shown where no pointer hovers to show
+    // the tooltip (page.css); the same words as the label.
+    const name = document.createElement('span');
+    name.className = 'name';
+    name.textContent = item.hint;
+    button.append(name);
     if (item.command) button.addEventListener('click', () => onCommand(item.command));
     bar.append(button);
     buttons[item.id] = button;

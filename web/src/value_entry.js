@@ -25,7 +25,7 @@ export function createValueEntry(valueLines, editor) {
       input.focus();
       return;
     }
-    dialog.close();
+    close();
     const { view } = editor;
     if (view.state.readOnly) return;
     const line = view.state.doc.lineAt(view.state.selection.main.head);
@@ -44,7 +44,14 @@ export function createValueEntry(valueLines, editor) {
     write();
   });
   byId('ValueDOK').addEventListener('click', write);
-  byId('ValueDCancel').addEventListener('click', () => dialog.close());
+  // The editor takes the focus back at once, so that a key pressed right
+  // after goes to it, not to the Value button the dialog would give it to;
+  // Escape closes the dialog by itself.
+  const close = () => {
+    dialog.close();
+    editor.view.focus();
+  };
+  byId('ValueDCancel').addEventListener('click', close);
   dialog.addEventListener('close', () => editor.view.focus());
 
   function open() {

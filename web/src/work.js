@@ -7,6 +7,7 @@ import { fillKeyList } from './keys.js';
 import { MaxLinkLength, forgetLink, holdsProgram, linkOf, programOfLink, shareLink } from './share.js';
 import { keepWork, keptWork } from './storage.js';
 import { onEditorUpdate } from './aids.js';
+import { WordForms } from './machine_view.js';
 
 const byId = (id) => document.getElementById(id);
 
@@ -15,7 +16,7 @@ const byId = (id) => document.getElementById(id);
 // entries (keys.js); run(command) runs a function as a command, one at a
 // time; ownCommand() tells the session of a command of the page's own;
 // showMessage(kind, text) shows a message box.
-export function startWork({ core, editor, toolBar, keys: keymap, schemes, chooseScheme, run, ownCommand, showMessage }) {
+export function startWork({ core, editor, toolBar, keys: keymap, schemes, chooseScheme, chooseWords, run, ownCommand, showMessage }) {
   // A note about the text holds until the text is edited.
   let noteOfText = false;
   const note = (text, { ofText = true } = {}) => {
@@ -107,6 +108,8 @@ export function startWork({ core, editor, toolBar, keys: keymap, schemes, choose
   return {
     // The scheme chosen, to be kept.
     keepScheme: (name) => keeper.scheme(name),
+    // The form of the memory's words chosen, to be kept.
+    keepWords: (form) => keeper.words(form),
     // When the page opens: the kept work, then the program of a link over it.
     async open() {
       const address = location.href;
@@ -116,6 +119,7 @@ export function startWork({ core, editor, toolBar, keys: keymap, schemes, choose
       const refused = kept && kept.text !== '' ? core.textError(programText(kept.text)) : '';
       if (refused) hold(`Your text from the last visit is not in the editor: ${refused.replace(/\.$/, '')}. It stays kept as it was.`);
       if (kept && schemes.includes(kept.scheme)) chooseScheme(kept.scheme);
+      if (kept && WordForms.includes(kept.words) && kept.words !== 'hex') chooseWords(kept.words);
       if (kept && kept.text !== '' && !refused) {
         editor.setText(kept.text, kept.breakpoints);
         note("Your text from the last visit is back; the editor's undo (Ctrl+Z) takes it away.");
