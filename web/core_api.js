@@ -306,7 +306,9 @@ Object.assign(Session.prototype, {
   // The marks of the text: [{ line, from, to, text, mendable }], from and
   // to within the line; opened: the text New or Open (or the work kept)
   // just put in the editor, which the addresses follow from now on.
-  addressMarks(text, opened = false) { return reply(_kestrin_address_marks(this.at, put(text), opened)); },
+  addressMarks(text, opened = false) {
+    return this.answer(_kestrin_address_marks(this.at, put(text), opened)).addressMarks.marks;
+  },
   // The edits that mend every stale address: [{ line, from, to, text }];
   // none in execution mode or when an address cannot follow.
   addressMend(text) { return reply(_kestrin_address_mend(this.at, put(text))).edits; },

@@ -188,13 +188,15 @@ class TWebSession {
     return NoReply();
   }
 
-  // The marks of the stale addresses of the text (size bytes), and their
-  // mend; opened: the text New or Open (or the work kept) just put in the
-  // editor, which becomes what the addresses follow.
-  std::vector<TAddressMark> AddressMarks(std::size_t size, bool opened) {
+  // The marks of the stale addresses of the text (size bytes), as the
+  // stream's AddressMarks, and their mend; opened: the text New or Open (or
+  // the work kept) just put in the editor, which becomes what the addresses
+  // follow.
+  std::size_t AddressMarks(std::size_t size, bool opened) {
     const std::vector<std::string> lines = Lines(Buffers.Text(size));
     if (opened) Session.TextOpened(lines);
-    return Session.AddressMarks(lines);
+    const std::vector<TAddressMark> marks = Session.AddressMarks(lines);
+    return WriteReply(Buffers.Reply, Given, TPageReply{.AddressMarks = &marks});
   }
   std::vector<TAddressEdit> AddressMend(std::size_t size) { return Session.AddressMend(Lines(Buffers.Text(size))); }
 
@@ -510,26 +512,6 @@ TText LineReasonsReply(const std::vector<TLineReason>& items) {
   return out;
 }
 
-// The marks of the text's stale addresses and of those no mend can follow:
-// [{ line, from, to, text, mendable }], from and to within the line (the
-// marked lines are ASCII: bytes are the editor's positions).
-TText AddressMarksReply(const std::vector<TAddressMark>& marks) {
-  TText out;
-  out += '[';
-  for (const TAddressMark& mark : marks) {
-    out += '{';
-    AppendNumber(out, "line", static_cast<long long>(mark.Line));
-    AppendNumber(out, "from", static_cast<long long>(mark.Column));
-    AppendNumber(out, "to", static_cast<long long>(mark.Column + mark.Length));
-    AppendField(out, "text", mark.Text);
-    AppendFlag(out, "mendable", mark.Mendable);
-    Close(out, '}');
-    out += ',';
-  }
-  Close(out, ']');
-  return out;
-}
-
 // The mend's edits, [{ line, from, to, text }], the key that asks for it
 // ("Ctrl+Shift+A") and what it does, as { key, what, edits }; the session
 // gives no edits in execution mode or when an address cannot follow.
@@ -725,8 +707,9 @@ EMSCRIPTEN_KEEPALIVE std::size_t kestrin_text_warnings(std::size_t size) {
 EMSCRIPTEN_KEEPALIVE std::size_t kestrin_instructions() { return Buffers.Answer(kestrin::InstructionsReply()); }
 // The marks of the stale addresses of the text in the input (opened: see
 // TWebSession::AddressMarks).
-EMSCRIPTEN_KEEPALIVE std::size_t kestrin_address_marks(TWebSession* s, std::size_t size, bool opened) {
-  return Buffers.Answer(kestrin::AddressMarksReply(s->AddressMarks(size, opened)));
+EMSCRIPTEN_KEEPALIVE const char* kestrin_address_marks(TWebSession* s, std::size_t size, bool opened) {
+  s->AddressMarks(size, opened);
+  return Buffers.Reply.data();
 }
 // The mend of the text in the input; without a session, the key alone.
 EMSCRIPTEN_KEEPALIVE std::size_t kestrin_address_mend(TWebSession* s, std::size_t size) {
