@@ -44,7 +44,7 @@ async function setText(page, text) {
     if (box.open) box.close();
   });
   if (await page.isEnabled('#ResetButton')) await page.click('#ResetButton');
-  await page.click('#TextRE .cm-content');
+  await page.click('#TextRE .ed-content');
   await page.keyboard.press('Control+A');
   await paste(page, text);
 }
@@ -56,7 +56,7 @@ async function paste(page, text) {
   await page.evaluate((pasted) => {
     const data = new DataTransfer();
     data.setData('text/plain', pasted);
-    document.querySelector('#TextRE .cm-content').dispatchEvent(
+    document.querySelector('#TextRE .ed-content').dispatchEvent(
       new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
   }, text);
   // The cursor ends after the pasted text, on its last line or the empty

@@ -7,7 +7,7 @@
 //                       --unpacker kestrin_unpacker.wasm --samples DIR --icons DIR
 //                       --xz PROGRAM --out FILE
 //
-// esbuild and the editor come from the folders in NODE_PATH. The page must
+// esbuild comes from the folders in NODE_PATH. The page must
 // stay within its size, whole and gzip-compressed; a page over it fails the
 // build and is not written.
 'use strict';
@@ -17,7 +17,7 @@ const { execFileSync } = require('child_process');
 const vm = require('vm');
 const esbuild = require('esbuild');
 
-const budget = { bytes: 400000, gzipped: 176000 };
+const budget = { bytes: 400000, gzipped: 150000 };
 
 function options(argv) {
   const given = {};
@@ -43,22 +43,10 @@ async function main() {
   const src = path.join(__dirname, 'src');
   const nodePaths = (process.env.NODE_PATH || '').split(path.delimiter).filter(Boolean);
 
-  // The Lezer parser's tree types come in with CodeMirror's commands; the
-  // page parses no language, and their module only defines things, so what
-  // nothing uses may go.
-  const lezerUnused = {
-    name: 'lezer-without-side-effects',
-    setup(build) {
-      build.onResolve({ filter: /^@lezer\// }, (args) => ({
-        path: require.resolve(args.path, { paths: [args.resolveDir, ...nodePaths] }),
-        sideEffects: false,
-      }));
-    },
-  };
   const script = (await esbuild.build({
     entryPoints: [path.join(src, 'main.js')],
     bundle: true, minify: true, format: 'iife', target: 'es2020',
-    legalComments: 'none', write: false, nodePaths, plugins: [lezerUnused],
+    legalComments: 'none', write: false, nodePaths,
   })).outputFiles[0].text;
   const style = esbuild.buildSync({
     entryPoints: [path.join(src, 'page.css')], bundle: true, minify: true, write: false,

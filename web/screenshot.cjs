@@ -27,9 +27,9 @@ async function main() {
       const tab = await context.newPage();
       await tab.goto(pathToFileURL(page).href);
       await tab.waitForSelector('body[data-ready="true"]');
-      await tab.click('#TextRE .cm-content');
+      await tab.click('#TextRE .ed-content');
       await tab.keyboard.insertText(Program);
-      await tab.locator('#TextRE .cm-gutterLine').nth(4).click();  // HALT
+      await tab.locator('#TextRE .ed-gutterLine').nth(4).click();  // HALT
       await tab.click('#LoadButton');
       for (let i = 0; i < 2; ++i) await tab.click('#StepButton');
       await tab.click('#MemorySG tbody tr >> nth=4 >> td >> nth=0');  // word $004

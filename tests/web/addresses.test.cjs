@@ -12,13 +12,13 @@ const program = ['LOAD M($002)', 'ADD M($003)', 'STOR M($00F)', 'HALT', '$000000
 const inserted = [...program.slice(0, 4), '$0000000009', ...program.slice(4)];
 const mended = ['LOAD M($003)', 'ADD M($004)', ...inserted.slice(2)];
 
-const marks = (page) => page.$$eval('#TextRE .cm-staleAddress', (spans) =>
+const marks = (page) => page.$$eval('#TextRE .ed-staleAddress', (spans) =>
   spans.map((span) => ({ text: span.textContent, title: span.title })));
 const buttonShown = (page) => page.$eval('#MendAddressesButton', (b) => !b.hidden && !b.disabled);
 
 // Types a line below line n of the editor.
 async function typeBelow(page, n, text) {
-  await page.click('#TextRE .cm-content');
+  await page.click('#TextRE .ed-content');
   await page.keyboard.press('Control+Home');
   for (let i = 1; i < n; ++i) await page.keyboard.press('ArrowDown');
   await page.keyboard.press('End');
@@ -37,7 +37,7 @@ pageTest('the button and the key mend the stale addresses, one Ctrl+Z undoes eac
     { text: '$003', title: 'M($003) named line 7 ($0000000005), which now goes to $004' },
   ]);
   // No faulty mark: a stale address is no fault.
-  assert.equal(await page.locator('#TextRE .cm-faulty').count(), 0);
+  assert.equal(await page.locator('#TextRE .ed-faulty').count(), 0);
   assert.equal(await buttonShown(page), true);
 
   await page.click('#MendAddressesButton');

@@ -97,7 +97,7 @@ describe('the faulty lines', () => {
     const listed = () => page.$$eval('#FaultsL button', (buttons) => buttons.map((b) => b.textContent));
     assert.deepEqual(await listed(), faults.map((f) => `Line ${f.line}: ${f.reason}`));
     await page.click('#FaultsL li:nth-child(2) button');
-    assert.equal(await page.evaluate(() => document.activeElement.classList.contains('cm-content')), true);
+    assert.equal(await page.evaluate(() => document.activeElement.classList.contains('ed-content')), true);
     assert.equal(await page.textContent('#LineL'), `Line 3, cell 001, faulty: ${faults[1].reason}`);
     await page.keyboard.type('4');
     assert.deepEqual(await listed(), [`Line 2: ${faults[0].reason}`]);
@@ -135,10 +135,10 @@ describe('the faulty lines', () => {
 
   pageTest("the line under the editor tells the cursor's line, its cell, breakpoint and the next instruction", async (page) => {
     await typeProgram(page, AddTwo);
-    await page.locator('#TextRE .cm-gutterLine').nth(1).click();
+    await page.locator('#TextRE .ed-gutterLine').nth(1).click();
     await command(page, 'LoadButton');
     await command(page, 'StepButton');
-    await page.locator('#TextRE .cm-line').nth(1).click();
+    await page.locator('#TextRE .ed-line').nth(1).click();
     assert.equal(await page.textContent('#LineL'), 'Line 2, cell 000:R, breakpoint, next instruction');
     await page.keyboard.press('ArrowDown');
     assert.equal(await page.textContent('#LineL'), 'Line 3, cell 001:L');
@@ -213,17 +213,17 @@ describe('every hand', () => {
 describe('the keys', () => {
   pageTest('F5 and Ctrl+B set the breakpoint of the editor\'s line from anywhere, and F5 never reloads', async (page) => {
     await typeProgram(page, AddTwo);
-    await page.locator('#TextRE .cm-line').nth(1).click();
+    await page.locator('#TextRE .ed-line').nth(1).click();
     await page.evaluate(() => { window.stillHere = true; });
-    const breakpoints = () => page.$$eval('#TextRE .cm-gutterLine',
-      (lines) => lines.filter((l) => l.querySelector('.cm-breakpoint')).map((l) => Number(l.querySelector('.cm-lineNumber').textContent)));
+    const breakpoints = () => page.$$eval('#TextRE .ed-gutterLine',
+      (lines) => lines.filter((l) => l.querySelector('.ed-breakpoint')).map((l) => Number(l.querySelector('.ed-lineNumber').textContent)));
     await page.click(memoryCell(3));
     await page.keyboard.press('F5');
     assert.deepEqual(await breakpoints(), [2]);
     await page.focus('#RunButton');
     await page.keyboard.press('Control+B');
     assert.deepEqual(await breakpoints(), []);
-    await page.focus('#TextRE .cm-content');
+    await page.focus('#TextRE .ed-content');
     await page.keyboard.press('F5');
     assert.deepEqual(await breakpoints(), [2]);
     assert.equal(await page.evaluate(() => window.stillHere), true);
@@ -232,11 +232,11 @@ describe('the keys', () => {
   pageTest('of every kind do nothing under an open dialog and reach nothing behind it, and act once it is closed', async (page) => {
     await typeProgram(page, AddTwo);
     await page.keyboard.press('F8');
-    await page.locator('#TextRE .cm-line').nth(1).click();
+    await page.locator('#TextRE .ed-line').nth(1).click();
     await page.evaluate(() => { window.stillHere = true; });
     const state = () => page.evaluate(() => ({
       cell: document.getElementById('CurrentL').textContent,
-      breakpoints: document.querySelectorAll('#TextRE .cm-breakpoint').length,
+      breakpoints: document.querySelectorAll('#TextRE .ed-breakpoint').length,
       phase: document.getElementById('CyclePhase').textContent,
       watch: document.getElementById('WatchButton').textContent,
       written: document.getElementById('WrittenD').open,

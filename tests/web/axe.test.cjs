@@ -39,13 +39,13 @@ for (const [name, options] of Settings) {
     const found = [];
     const check = async (state) => found.push(...await violations(page, state));
     await check('an empty editor');
-    await page.click('#TextRE .cm-content');
+    await page.click('#TextRE .ed-content');
     await page.keyboard.type('LO');
     await page.locator('#CompletionL:not([hidden])').waitFor();
     await check('the instructions that fit what is typed');
 
     await typeProgram(page, Faulty);
-    await page.locator('#TextRE .cm-faulty').first().waitFor();
+    await page.locator('#TextRE .ed-faulty').first().waitFor();
     await check('faulty lines marked as typed');
     await page.click('#CheckButton');
     await page.locator('#MessageBox[open]').waitFor();

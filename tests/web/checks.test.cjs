@@ -111,7 +111,7 @@ describe('the checks', () => {
     assert.equal(await page.getAttribute('#ChecksL li:nth-child(1) span', 'class'), 'failed');
     assert.equal(await page.getAttribute('#ChecksSummaryL', 'role'), 'status');
     await page.click('#ChecksL li:nth-child(1) button');
-    assert.equal(await page.evaluate(() => document.activeElement.classList.contains('cm-content')), true);
+    assert.equal(await page.evaluate(() => document.activeElement.classList.contains('ed-content')), true);
     assert.match(await page.textContent('#LineL'), /^Line 15\b/);
 
     // Undo keeps the verdicts of the run that ended; a reload starts afresh,
@@ -244,7 +244,7 @@ describe('cases', () => {
       ['#MemorySG', '#RegistersSG'].map((id) => document.querySelector(id).textContent).join('|'));
     const before = await machine();
     // An edit that makes the wrong case pass runs the cases again.
-    await page.click('#TextRE .cm-content');
+    await page.click('#TextRE .ed-content');
     await page.keyboard.press('Control+End');
     await page.keyboard.insertText('; case more\n; expect M($004) = 12\n');
     await page.waitForFunction(() => document.querySelector('#ChecksSummaryL').textContent.includes('of 4 cases'));

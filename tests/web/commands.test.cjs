@@ -169,7 +169,7 @@ describe('Load, Step, Undo and Run', () => {
     assert.deepEqual([state.ac, state.cell], ['00 00 00 00 19', '000:R']);
     assert.deepEqual(await enabledButtons(page), Executing);
     // Read-only: typing changes nothing.
-    await page.click('#TextRE .cm-content');
+    await page.click('#TextRE .ed-content');
     await page.keyboard.type('X');
     assert.equal(await editorText(page), AddTwo);
 
@@ -246,17 +246,17 @@ describe('the debugging aids', () => {
   // What the editor shows: each line's gutter (number and cell), and which
   // lines hold a breakpoint, are highlighted as next, or marked faulty.
   const editorAids = (page) => page.evaluate(() => {
-    const gutter = [...document.querySelectorAll('#TextRE .cm-gutterLine')];
-    const lines = [...document.querySelectorAll('#TextRE .cm-line')];
+    const gutter = [...document.querySelectorAll('#TextRE .ed-gutterLine')];
+    const lines = [...document.querySelectorAll('#TextRE .ed-line')];
     return {
-      gutter: gutter.map((g) => [g.querySelector('.cm-lineNumber').textContent, g.querySelector('.cm-cell').textContent]),
-      breakpoints: gutter.filter((g) => g.querySelector('.cm-breakpoint')).map((g) => Number(g.querySelector('.cm-lineNumber').textContent)),
-      next: lines.filter((l) => l.classList.contains('cm-nextLine')).map((l) => l.textContent),
-      faulty: lines.filter((l) => l.classList.contains('cm-faulty')).map((l) => [l.textContent, l.title]),
-      faultyNumbers: gutter.filter((g) => g.querySelector('.cm-faultyNumber')).map((g) => Number(g.querySelector('.cm-lineNumber').textContent)),
+      gutter: gutter.map((g) => [g.querySelector('.ed-lineNumber').textContent, g.querySelector('.ed-cell').textContent]),
+      breakpoints: gutter.filter((g) => g.querySelector('.ed-breakpoint')).map((g) => Number(g.querySelector('.ed-lineNumber').textContent)),
+      next: lines.filter((l) => l.classList.contains('ed-nextLine')).map((l) => l.textContent),
+      faulty: lines.filter((l) => l.classList.contains('ed-faulty')).map((l) => [l.textContent, l.title]),
+      faultyNumbers: gutter.filter((g) => g.querySelector('.ed-faultyNumber')).map((g) => Number(g.querySelector('.ed-lineNumber').textContent)),
     };
   });
-  const gutterLine = (page, line) => page.locator('#TextRE .cm-gutterLine').nth(line - 1);
+  const gutterLine = (page, line) => page.locator('#TextRE .ed-gutterLine').nth(line - 1);
   const memoryMarks = (page) => page.evaluate(() => {
     const rows = [...document.querySelectorAll('#MemorySG tbody tr')];
     const words = (cls) => {
@@ -327,7 +327,7 @@ describe('the debugging aids', () => {
     let aids = await editorAids(page);
     assert.deepEqual(aids.faulty, [['FOO', faults[0].reason], ['$12', faults[1].reason]]);
     assert.deepEqual(aids.faultyNumbers, [2, 3]);
-    await page.locator('#TextRE .cm-line').nth(1).click();
+    await page.locator('#TextRE .ed-line').nth(1).click();
     await page.keyboard.press('End');
     await page.keyboard.type('X');
     aids = await editorAids(page);
@@ -420,10 +420,10 @@ describe('the debugging aids', () => {
       { title: 'Information', text: 'Program was successfully executed' });
 
     await command(page, 'ResetButton');
-    await page.locator('#TextRE .cm-line').nth(2).click();
+    await page.locator('#TextRE .ed-line').nth(2).click();
     await page.keyboard.press('F5');
     assert.deepEqual((await editorAids(page)).breakpoints, []);
-    await page.locator('#TextRE .cm-line').nth(0).click();
+    await page.locator('#TextRE .ed-line').nth(0).click();
     await page.keyboard.press('F5');
     assert.deepEqual((await editorAids(page)).breakpoints, [1]);
     // A line typed above it moves it on with its text.
@@ -434,7 +434,7 @@ describe('the debugging aids', () => {
   pageTest('a breakpoint goes with its line, and with the instruction that it stood on', async (page) => {
     const text = '; start\nLOAD M($007)\nADD M($008)\nSUB M($008)\nLSH\nRSH\nHALT\n';
     const atStartOf = async (line) => {
-      await page.locator('#TextRE .cm-line').nth(line - 1).click();
+      await page.locator('#TextRE .ed-line').nth(line - 1).click();
       await page.keyboard.press('Home');
     };
     const press = async (...keys) => { for (const key of keys) await page.keyboard.press(key); };
@@ -511,7 +511,7 @@ describe('the keys', () => {
     // the page's list of instructions and its value entry beside the editor,
     // the grids (the memory's after its form of the words) and the tool
     // bar, in the window's order.
-    await page.click('#TextRE .cm-content');
+    await page.click('#TextRE .ed-content');
     const reached = [];
     for (let i = 0; i < 9; ++i) {
       await page.keyboard.press('Tab');
@@ -551,8 +551,8 @@ describe('the keys', () => {
 describe('the colour schemes', () => {
   // Each coloured part: its name, where it is, which of its colours.
   const Parts = [
-    ['editorBackground', '#TextRE .cm-editor', 'backgroundColor'],
-    ['editorText', '#TextRE .cm-content', 'color'],
+    ['editorBackground', '#TextRE .ed-editor', 'backgroundColor'],
+    ['editorText', '#TextRE .ed-editor', 'color'],
     ['cellBackground', '#MemorySG td', 'backgroundColor'],
     ['registerBackground', '#RegistersSG td', 'backgroundColor'],
     ['headingBackground', '#MemorySG tbody th', 'backgroundColor'],
@@ -561,9 +561,9 @@ describe('the colour schemes', () => {
     ['registerText', '#RegistersSG td', 'color'],
     ['labelText', '#CurrentL', 'color'],
     ['labelBackground', '#CurrentGB', 'backgroundColor'],
-    ['gutterBackground', '#TextRE .cm-gutters', 'backgroundColor'],
-    ['gutterText', '#TextRE .cm-gutterLine', 'color'],
-    ['nextLine', '#TextRE .cm-nextLine', 'backgroundColor'],
+    ['gutterBackground', '#TextRE .ed-gutters', 'backgroundColor'],
+    ['gutterText', '#TextRE .ed-gutterLine', 'color'],
+    ['nextLine', '#TextRE .ed-nextLine', 'backgroundColor'],
   ];
   const colours = (page) => page.evaluate((parts) => Object.fromEntries(parts.map(([name, selector, colour]) =>
     [name, getComputedStyle(document.querySelector(selector))[colour]])), Parts);

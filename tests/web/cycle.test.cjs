@@ -236,7 +236,7 @@ describe('the watched run', () => {
 
   pageTest('stops at a breakpoint, not on the one it starts on, and at a run-time error', async (page) => {
     await typeProgram(page, Countdown);
-    await page.locator('#TextRE .cm-gutterLine').nth(2).click();  // STOR M($004)
+    await page.locator('#TextRE .ed-gutterLine').nth(2).click();  // STOR M($004)
     await command(page, 'LoadButton');
     const stop = { title: 'Information', text: 'Execution stopped at the breakpoint on the line 3, before the cell $001:L.' };
     await watch(page, 4);  // 30 steps a second

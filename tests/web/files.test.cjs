@@ -98,7 +98,7 @@ describe('Open', () => {
       // The file is read once the dialog has closed. An empty last line
       // shows as the line after the last line break.
       const shown = (lines.at(-1) === '' ? [...lines, ''] : lines).join('\n');
-      await page.waitForFunction((text) => [...document.querySelectorAll('#TextRE .cm-line')]
+      await page.waitForFunction((text) => [...document.querySelectorAll('#TextRE .ed-line')]
         .map((line) => line.textContent).join('\n') === text, shown, { timeout: 5000 }).catch(() => {});
       assert.equal(await editorText(page), shown, JSON.stringify(bytes.toString('latin1')));
     }
@@ -110,7 +110,7 @@ describe('Open', () => {
     const page = await openPage(browser);
     await typeProgram(page, 'LOAD M($001)\nHALT');
     await openSample(page, '01_first_program.txt');
-    await page.waitForFunction(() => document.querySelectorAll('#TextRE .cm-line').length > 2);
+    await page.waitForFunction(() => document.querySelectorAll('#TextRE .ed-line').length > 2);
     await page.keyboard.press('Control+Z');
     assert.equal(await editorText(page), 'LOAD M($001)\nHALT');
     await command(page, 'NewButton');
@@ -247,7 +247,7 @@ describe('Save', () => {
     });
     assert.equal(await page.evaluate(() => window.savedFiles.length), 0);
     // the editor kept the text: one character less is saved whole
-    await page.click('#TextRE .cm-content');
+    await page.click('#TextRE .ed-content');
     await page.keyboard.press('Control+End');
     await page.keyboard.press('Backspace');
     assert.ok(Buffer.from((await saveWithPicker(page)).bytes).equals(savedBytes(['HALT', 'x'.repeat(4000)])));

@@ -45,7 +45,7 @@ const focusedText = (page) => page.evaluate(() => document.activeElement.id || d
 
 async function loadAndRun(page, text, { breakpointLine } = {}) {
   await typeProgram(page, text);
-  if (breakpointLine) await page.locator('#TextRE .cm-gutterLine').nth(breakpointLine - 1).click();
+  if (breakpointLine) await page.locator('#TextRE .ed-gutterLine').nth(breakpointLine - 1).click();
   await command(page, 'LoadButton');
   return command(page, 'RunButton', { message: true });
 }
@@ -163,7 +163,7 @@ describe('going back', () => {
       await page.click('#RunBackButton');
       s.runBack([38]);
       assert.deepEqual(await shownState(page), coreState(s));
-      assert.equal(await page.textContent('#TextRE .cm-nextLine'), 'STOR M($006)');
+      assert.equal(await page.textContent('#TextRE .ed-nextLine'), 'STOR M($006)');
     }
     s.delete();
   });
@@ -242,7 +242,7 @@ describe('the keys', () => {
     await typeProgram(page, AddTwo);
     await page.keyboard.press('Alt+C');
     assert.equal(await page.isVisible('#WrittenD'), false);
-    assert.equal(await page.evaluate(() => document.activeElement.classList.contains('cm-content')), true);
+    assert.equal(await page.evaluate(() => document.activeElement.classList.contains('ed-content')), true);
   });
 });
 

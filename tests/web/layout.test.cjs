@@ -107,11 +107,11 @@ describe('every screen', () => {
       await onScreen({ viewport }, async (page) => {
         await typeProgram(page, `;${'x'.repeat(59)}\nHALT\n`);
         const sizes = await page.evaluate(() => {
-          const lines = document.querySelectorAll('#TextRE .cm-line');
+          const lines = document.querySelectorAll('#TextRE .ed-line');
           const px = (selector) => parseFloat(getComputedStyle(document.querySelector(selector)).fontSize);
           return {
             rows: lines[0].getBoundingClientRect().height / lines[1].getBoundingClientRect().height,
-            text: px('#TextRE .cm-content'), gutter: px('#TextRE .cm-lineNumber'), cells: px('#MemorySG td'),
+            text: px('#TextRE .ed-content'), gutter: px('#TextRE .ed-lineNumber'), cells: px('#MemorySG td'),
             captions: px('#TextGB legend'),
           };
         });
@@ -132,7 +132,7 @@ describe('colours', () => {
     window: getComputedStyle(document.getElementById('Main_Form')).backgroundColor,
     text: getComputedStyle(document.getElementById('PageTitle')).color,
     dialog: getComputedStyle(document.getElementById('MessageBox')).backgroundColor,
-    editor: getComputedStyle(document.querySelector('#TextRE .cm-editor')).backgroundColor,
+    editor: getComputedStyle(document.querySelector('#TextRE .ed-editor')).backgroundColor,
     cells: getComputedStyle(document.querySelector('#MemorySG td')).color,
   }));
 
@@ -152,7 +152,7 @@ describe('colours', () => {
     onScreen({ forcedColors: 'active' }, async (page) => {
       await typeProgram(page, AddTwo);
       await command(page, 'LoadButton');
-      const frames = await page.evaluate(() => ['#TextRE .cm-nextLine', '#MemorySG td.next'].map((selector) => {
+      const frames = await page.evaluate(() => ['#TextRE .ed-nextLine', '#MemorySG td.next'].map((selector) => {
         const style = getComputedStyle(document.querySelector(selector));
         return [style.outlineStyle, parseFloat(style.outlineWidth) >= 2];
       }));

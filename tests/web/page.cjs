@@ -41,17 +41,15 @@ async function closePage(page) {
 
 // Replaces the editor's text as a user would: select all, then type.
 async function typeProgram(page, text) {
-  await page.click('#TextRE .cm-content');
+  await page.click('#TextRE .ed-content');
   await page.keyboard.press('Control+A');
   await page.keyboard.press('Delete');
   await page.keyboard.insertText(text);
 }
 
-// The editor's text, without the placeholder an empty editor shows.
+// The editor's text, as its lines show it.
 const editorText = (page) => page.evaluate(() =>
-  [...document.querySelectorAll('#TextRE .cm-line')].map((line) =>
-    [...line.childNodes].filter((node) => !node.classList?.contains('cm-placeholder'))
-      .map((node) => node.textContent).join('')).join('\n'));
+  [...document.querySelectorAll('#TextRE .ed-line')].map((line) => line.textContent).join('\n'));
 
 // The open message box: its title and text; OK closes it.
 async function takeMessage(page) {

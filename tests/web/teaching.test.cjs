@@ -35,13 +35,13 @@ function contrast(a, b) {
 // token kind drawn (the first of each), and the faulty line's colour.
 const drawn = (page) => page.evaluate((kinds) => {
   const style = (element) => getComputedStyle(element).color;
-  const editor = document.querySelector('#TextRE .cm-editor');
+  const editor = document.querySelector('#TextRE .ed-editor');
   const tokens = {};
   for (const kind of kinds) {
-    const token = document.querySelector(`#TextRE .cm-token-${kind}`);
+    const token = document.querySelector(`#TextRE .ed-token-${kind}`);
     tokens[kind] = token && { text: token.textContent, colour: style(token) };
   }
-  const faulty = document.querySelector('#TextRE .cm-faulty');
+  const faulty = document.querySelector('#TextRE .ed-faulty');
   return {
     background: getComputedStyle(editor).backgroundColor, text: style(editor), tokens,
     faulty: faulty && { text: faulty.textContent, colour: style(faulty), reason: faulty.title },
@@ -53,12 +53,12 @@ const chooseScheme = async (page, name) => {
   await page.click(`#InterfaceMenu #${name}`);
 };
 const faultyLines = (page) => page.evaluate(() =>
-  [...document.querySelectorAll('#TextRE .cm-faulty')].map((line) => [line.textContent, line.title]));
+  [...document.querySelectorAll('#TextRE .ed-faulty')].map((line) => [line.textContent, line.title]));
 
 describe('the colours of the text', () => {
   pageTest('give each token kind its own readable colour on every scheme, and none the fault red', async (page) => {
     await typeProgram(page, EveryKind);
-    await page.locator('#TextRE .cm-faulty').first().waitFor();
+    await page.locator('#TextRE .ed-faulty').first().waitFor();
     for (const scheme of ['Classic', 'Simple', 'Hardcore']) {
       await chooseScheme(page, scheme);
       const { background, text, tokens, faulty } = await drawn(page);
@@ -75,7 +75,7 @@ describe('the colours of the text', () => {
 
   pageTest("switched off give the scheme's own colours exactly, and come back", async (page) => {
     await typeProgram(page, EveryKind);
-    await page.locator('#TextRE .cm-faulty').first().waitFor();
+    await page.locator('#TextRE .ed-faulty').first().waitFor();
     for (const scheme of ['Simple', 'Hardcore', 'Classic']) {
       await chooseScheme(page, scheme);
       await page.click('#InterfaceButton');
@@ -104,7 +104,7 @@ describe('the faulty lines', () => {
   pageTest('are marked with their reasons once typing pauses, no box opened, and unmarked once mended', async (page) => {
     const text = 'LOAD M($005)\nLOD M($005)\n$12\nHALT\n';
     await typeProgram(page, text);
-    await page.waitForFunction(() => document.querySelectorAll('#TextRE .cm-faulty').length === 2);
+    await page.waitForFunction(() => document.querySelectorAll('#TextRE .ed-faulty').length === 2);
     const core = await nodeCore();
     assert.deepEqual(await faultyLines(page),
       core.textFaults(text).map(({ line, reason }) => [text.split('\n')[line - 1], reason]));
@@ -112,33 +112,33 @@ describe('the faulty lines', () => {
     assert.equal(await page.isVisible('#FaultsGB'), true);
 
     // Line 2 mended: its mark goes as it is edited, and stays gone.
-    await page.click('#TextRE .cm-line >> nth=1');
+    await page.click('#TextRE .ed-line >> nth=1');
     await page.keyboard.press('Home');
     await page.keyboard.press('Shift+End');
     await page.keyboard.insertText('ADD M($005)');
     assert.deepEqual((await faultyLines(page)).map(([line]) => line), ['$12']);
     await page.waitForTimeout(1200);
     assert.deepEqual((await faultyLines(page)).map(([line]) => line), ['$12']);
-    await page.click('#TextRE .cm-line >> nth=2');
+    await page.click('#TextRE .ed-line >> nth=2');
     await page.keyboard.press('End');
     await page.keyboard.insertText('34567890');
-    await page.waitForFunction(() => document.querySelectorAll('#TextRE .cm-faulty').length === 0);
+    await page.waitForFunction(() => document.querySelectorAll('#TextRE .ed-faulty').length === 0);
     assert.equal(await page.isVisible('#FaultsGB'), false);
   });
 });
 
 describe('the address warnings', () => {
   const marks = (page) => page.evaluate(() => ({
-    gutter: [...document.querySelectorAll('#TextRE .cm-warningMark')].map((mark) => [
-      Number(mark.closest('.cm-gutterLine').querySelector('.cm-lineNumber').textContent), mark.title,
+    gutter: [...document.querySelectorAll('#TextRE .ed-warningMark')].map((mark) => [
+      Number(mark.closest('.ed-gutterLine').querySelector('.ed-lineNumber').textContent), mark.title,
       getComputedStyle(mark).backgroundColor]),
-    lines: [...document.querySelectorAll('#TextRE .cm-addressWarning')].map((line) => [line.textContent, line.title]),
+    lines: [...document.querySelectorAll('#TextRE .ed-addressWarning')].map((line) => [line.textContent, line.title]),
   }));
 
   pageTest('are marked in the gutter with their reasons once typing pauses, beside Check, and go once mended', async (page) => {
     const text = 'LOAD M($002)\nADD M($00F)\nSTOR M($003)\nHALT\n$0000000005\n';
     await typeProgram(page, text);
-    await page.locator('#TextRE .cm-warningMark').first().waitFor();
+    await page.locator('#TextRE .ed-warningMark').first().waitFor();
     const core = await nodeCore();
     const [warning] = core.textWarnings(text);
     assert.equal(warning.line, 2);
@@ -158,7 +158,7 @@ describe('the address warnings', () => {
     assert.equal((await marks(page)).gutter.length, 1);
 
     // The line mended: its mark goes as it is edited, and stays gone.
-    await page.click('#TextRE .cm-line >> nth=1');
+    await page.click('#TextRE .ed-line >> nth=1');
     await page.keyboard.press('End');
     await page.keyboard.press('ArrowLeft');
     await page.keyboard.press('Backspace');
@@ -173,16 +173,17 @@ describe('the address warnings', () => {
 
 describe('an empty editor', () => {
   pageTest('names the first three things to do, with the commands to use, until a line is typed', async (page) => {
-    const placeholder = page.locator('#TextRE .cm-placeholder');
-    const steps = await placeholder.textContent();
+    const steps = await page.getAttribute('#TextRE .ed-content', 'placeholder');
+    const shown = () => page.$eval('#TextRE .ed-content', (area) => area.matches(':placeholder-shown'));
+    assert.equal(await shown(), true);
     assert.match(steps, /1\. Open a sample: "Open text of program" \(Ctrl\+O\), then Samples/);
     assert.match(steps, /2\. Type a line, such as LOAD M\(\$005\)/);
     assert.match(steps, /3\. Check the text: "Check text of program" \(F7/);
-    await page.click('#TextRE .cm-content');
+    await page.click('#TextRE .ed-content');
     await page.keyboard.type('H');
-    assert.equal(await placeholder.count(), 0);
+    assert.equal(await shown(), false);
     await page.keyboard.press('Backspace');
-    assert.equal(await placeholder.count(), 1);
+    assert.equal(await shown(), true);
   });
 });
 
@@ -235,7 +236,7 @@ describe('the completion of an instruction', () => {
   const offered = (page) => page.evaluate(() => {
     const list = document.querySelector('#CompletionL');
     if (!list || list.hidden) return null;
-    const content = document.querySelector('#TextRE .cm-content');
+    const content = document.querySelector('#TextRE .ed-content');
     return {
       forms: [...list.querySelectorAll('[role="option"]')].map((option) => option.textContent),
       chosen: list.querySelector('[aria-selected="true"]').textContent,
@@ -246,7 +247,7 @@ describe('the completion of an instruction', () => {
   pageTest("offers the forms that fit what is typed, each with its effect from the core's table", async (page) => {
     const table = (await nodeCore()).instructions();
     const entry = (row) => `${row.written} ${row.transfer} ${row.does}`;
-    await page.click('#TextRE .cm-content');
+    await page.click('#TextRE .ed-content');
     await page.keyboard.type('  lo');
     const loads = table.filter((row) => row.written.startsWith('LOAD'));
     assert.equal(loads.length, 6);
@@ -314,7 +315,7 @@ describe('the completion of an instruction', () => {
     await typeProgram(page, 'LSH\nHALT\n');
     await page.click('#LoadButton');
     await page.click('#StepButton');
-    await page.click('#TextRE .cm-content');
+    await page.click('#TextRE .ed-content');
     await page.keyboard.type('LO');
     assert.equal(await offered(page), null);
   });
@@ -327,7 +328,7 @@ describe('a data word entered by its value', () => {
     await page.fill('#ValueE', typed);
     await page.keyboard.press('Enter');
     // Back in the editor at once, for the next key.
-    assert.ok(await page.evaluate(() => document.activeElement.matches('#TextRE .cm-content')));
+    assert.ok(await page.evaluate(() => document.activeElement.matches('#TextRE .ed-content')));
   };
 
   pageTest("is written by the core as a data line under its value, in place of a data or empty line", async (page) => {
@@ -337,7 +338,7 @@ describe('a data word entered by its value', () => {
     assert.equal(await page.evaluate(() => document.querySelector('#ValueD').open), false);
     assert.equal(await editorText(page), 'LOAD M($003)\nHALT\n; -12\n$800000000C');
     // On an instruction line, after it; a fraction, and instructions.
-    await page.click('#TextRE .cm-line >> nth=0');
+    await page.click('#TextRE .ed-line >> nth=0');
     await enter(page, '\u22120.375');
     await page.keyboard.press('End');
     await page.keyboard.press('Enter');

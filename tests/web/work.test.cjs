@@ -23,8 +23,8 @@ let browser;
 before(async () => { browser = await launch(); });
 after(async () => { await browser.close(); });
 
-const breakpoints = (page) => page.$$eval('#TextRE .cm-gutterLine',
-  (lines) => lines.filter((l) => l.querySelector('.cm-breakpoint')).map((l) => Number(l.querySelector('.cm-lineNumber').textContent)));
+const breakpoints = (page) => page.$$eval('#TextRE .ed-gutterLine',
+  (lines) => lines.filter((l) => l.querySelector('.ed-breakpoint')).map((l) => Number(l.querySelector('.ed-lineNumber').textContent)));
 const undo = (page) => page.keyboard.press('Control+Z');
 const reload = async (page) => {
   await page.reload();
@@ -47,7 +47,7 @@ describe('the work kept', () => {
     const page = await openPage(browser);
     assert.equal(await page.textContent('#NoteL'), '');
     await typeProgram(page, AddTwo);
-    await page.locator('#TextRE .cm-gutterLine').nth(2).click();
+    await page.locator('#TextRE .ed-gutterLine').nth(2).click();
     await page.click('#InterfaceButton');
     await page.click('#InterfaceMenu #Hardcore');
     await reload(page);
@@ -57,7 +57,7 @@ describe('the work kept', () => {
     assert.match(await page.textContent('#NoteL'), /^Your text from the last visit is back/);
     // Nothing was loaded or run.
     assert.equal((await shownState(page)).memory[0], '00 00 00 00 00');
-    await page.click('#TextRE .cm-content');
+    await page.click('#TextRE .ed-content');
     await undo(page);
     assert.equal(await editorText(page), '');
     assert.equal(await page.textContent('#NoteL'), '', 'the note goes with the first edit');
@@ -94,7 +94,7 @@ describe('the work kept', () => {
     await page.click('#OpenButton');
     await page.click('#SamplesList [role="option"]:nth-child(2)');
     assert.notEqual(await editorText(page), AddTwo);
-    await page.click('#TextRE .cm-content');
+    await page.click('#TextRE .ed-content');
     await undo(page);
     assert.equal(await editorText(page), AddTwo);
     await closePage(page);
@@ -146,7 +146,7 @@ describe('a shared link', () => {
       await page.click('#LinkButton');
       await page.waitForFunction(() => location.hash.startsWith('#program='));
       assert.equal(await page.evaluate(() => location.href), link);
-      await page.click('#TextRE .cm-content');
+      await page.click('#TextRE .ed-content');
       await undo(page);
       assert.equal(await editorText(page), 'JUMP M($000)');
       await closePage(page);
@@ -266,9 +266,9 @@ describe('beyond the limits', () => {
     const paste = (which) => page.evaluate((name) => {
       const data = new DataTransfer();
       data.setData('text/plain', window.cut[name]);
-      document.querySelector('#TextRE .cm-content').dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true }));
+      document.querySelector('#TextRE .ed-content').dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true }));
     }, which);
-    await page.click('#TextRE .cm-content');
+    await page.click('#TextRE .ed-content');
     await paste('under');
     await page.click('#LinkButton');
     await page.waitForFunction(() => /^The link to this program/.test(document.getElementById('NoteL').textContent));
@@ -276,7 +276,7 @@ describe('beyond the limits', () => {
     assert.ok(Number(shared) <= Bound && Number(shared) > Bound - 8, shared);
     assert.equal(await page.evaluate(() => location.href.length), Number(shared));
     await page.evaluate(() => history.replaceState(null, '', location.href.replace(/#.*$/, '')));
-    await page.click('#TextRE .cm-content');
+    await page.click('#TextRE .ed-content');
     await page.keyboard.press('Control+A');
     await paste('over');
     await page.click('#LinkButton');

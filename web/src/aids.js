@@ -5,21 +5,8 @@
 // line; and a line under the editor that tells what the gutter and the
 // highlights tell of the cursor's line. Every text comes from the core (a
 // word's reading) or from the editor's marks; nothing is worked out here.
-import { EditorView } from '@codemirror/view';
 import { fillList, writeText } from './dom.js';
 import { shownText } from './dialogs.js';
-
-// The listeners of the editor's updates, which the editor is made with
-// (createEditor's extensions), so that none reconfigures it later.
-const listeners = [];
-export const editorUpdates = EditorView.updateListener.of((update) => {
-  for (const listener of listeners) listener(update);
-});
-
-// Runs listener(update) after every change of the editor's state.
-export function onEditorUpdate(listener) {
-  listeners.push(listener);
-}
 
 // Once typing pauses (for pause milliseconds), the faulty lines are marked
 // with their reasons as Check marks them: faults() is the core's reading of
@@ -27,11 +14,11 @@ export function onEditorUpdate(listener) {
 // back at the next pause if the line is still faulty.
 export function markFaultsWhenTypingPauses(editor, faults, pause = 600) {
   let timer = 0;
-  onEditorUpdate((update) => {
+  editor.onUpdate((update) => {
     if (!update.docChanged) return;
     clearTimeout(timer);
     timer = setTimeout(() => {
-      if (!editor.view.state.readOnly) editor.setFaults(faults());
+      if (!editor.readOnly()) editor.setFaults(faults());
     }, pause);
   });
 }
@@ -40,7 +27,7 @@ export function markFaultsWhenTypingPauses(editor, faults, pause = 600) {
 // gutter once typing pauses, gone from a line as it is edited.
 export function markWarningsWhenTypingPauses(editor, warnings, pause = 600) {
   let timer = 0;
-  onEditorUpdate((update) => {
+  editor.onUpdate((update) => {
     if (!update.docChanged) return;
     clearTimeout(timer);
     timer = setTimeout(() => editor.setWarnings(warnings()), pause);
@@ -49,11 +36,10 @@ export function markWarningsWhenTypingPauses(editor, warnings, pause = 600) {
 
 // Moves the editor's cursor to the start of line n (from 1) and gives it the focus.
 export function goToLine(editor, n) {
-  const { view } = editor;
-  if (n < 1 || n > view.state.doc.lines) return;
-  const from = view.state.doc.line(n).from;
-  view.dispatch({ selection: { anchor: from }, effects: EditorView.scrollIntoView(from, { y: 'center' }) });
-  view.focus();
+  const doc = editor.doc();
+  if (n < 1 || n > doc.lines) return;
+  editor.focus();
+  editor.select(doc.line(n).from, doc.line(n).from, { center: true });
 }
 
 // The grid's cells as rows of columns, with the grid roles that let a screen
@@ -219,8 +205,8 @@ export function createFaultList(editor, box, list, marked = () => editor.faults(
       return item;
     });
   };
-  onEditorUpdate((update) => {
-    if (update.docChanged || update.transactions.some((tr) => tr.effects.length)) draw();
+  editor.onUpdate((update) => {
+    if (update.docChanged || update.marksChanged) draw();
   });
   draw();
 }
@@ -229,8 +215,8 @@ export function createFaultList(editor, box, list, marked = () => editor.faults(
 // holds a breakpoint, placed the next instruction, is faulty or has an
 // address warning, and why.
 export function createLineStatus(editor, status) {
-  const draw = (state) => {
-    const n = state.doc.lineAt(state.selection.main.head).number;
+  const draw = () => {
+    const n = editor.doc().lineAt(editor.selection().head).number;
     const aids = editor.lineAids(n);
     const parts = [`Line ${n}`];
     if (aids.cell) parts.push(`cell ${aids.cell}`);
@@ -241,6 +227,8 @@ export function createLineStatus(editor, status) {
     const text = parts.join(', ');
     writeText(status, text);
   };
-  onEditorUpdate((update) => draw(update.state));
-  draw(editor.view.state);
+  editor.onUpdate((update) => {
+    if (!update.focusChanged) draw();
+  });
+  draw();
 }

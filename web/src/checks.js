@@ -2,7 +2,7 @@
 // on the last run that came to an end since the load, read and judged by the
 // core as kestrin-run reads and judges them; choosing one takes the editor's
 // cursor to its line. The box is hidden while the text has none.
-import { goToLine, onEditorUpdate } from './aids.js';
+import { goToLine } from './aids.js';
 import { fillList } from './dom.js';
 
 // A text with cases ("; case" lines) shows each case instead: its verdict
@@ -82,7 +82,7 @@ export function createChecks(editor, box, summary, list, checks, cases, watch) {
     watch(wanted());
   };
   // As the text is edited, once the typing pauses.
-  onEditorUpdate((update) => {
+  editor.onUpdate((update) => {
     if (!update.docChanged) return;
     watch(wanted());
     clearTimeout(timer);

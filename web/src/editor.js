@@ -1,27 +1,21 @@
-// The program editor: CodeMirror with undo, word wrap and the scheme's
-// colours, read-only while the machine is in execution mode, and the
-// debugging aids of the desktop's editor: a gutter that shows for every line
-// its number and the cell Load places it in, and a dot for a breakpoint; the
-// next instruction's line highlighted; faulty lines underlined, their reasons
-// as tooltips; lines with an address warning marked in the gutter, their
-// reasons as the tooltips of the mark and the line. Where a line goes and why it is faulty are the core's; the
-// editor only draws what it is given per line.
+// The program editor: a text area that the browser edits, reads to a screen
+// reader and types into on every keyboard, over a drawing of the same lines
+// that the text area leaves to show through: the scheme's colours and the
+// text's colours, and the debugging aids of the desktop's editor, a gutter
+// that shows for every line its number and the cell Load places it in, and a
+// dot for a breakpoint; the next instruction's line highlighted; faulty lines
+// underlined, their reasons as tooltips; lines with an address warning
+// marked in the gutter, their reasons as the tooltips of the mark and the
+// line. Where a line goes and why it is faulty are the core's; the editor
+// only draws what it is given per line. Its undo is its own, so that an edit
+// is undone with the breakpoints it brought (New, Open) and the
+// page's own edits (a mend, a form put in) are one step each; read-only
+// while the machine is in execution mode.
 //
 // The program's lines are the editor's lines, except that a final empty line
 // (the one after a last line break) is no line of its own, as on the
 // desktop; so an empty editor has no lines. The core takes them as one text,
 // every line followed by "\n".
-import {
-  EditorSelection, EditorState, RangeSet, StateEffect, StateField, findClusterBreak,
-} from '@codemirror/state';
-import { Decoration, EditorView, GutterMarker, drawSelection, gutter, keymap } from '@codemirror/view';
-import {
-  cursorCharLeft, cursorCharRight, cursorDocEnd, cursorDocStart, cursorGroupLeft, cursorGroupRight,
-  cursorLineBoundaryBackward, cursorLineBoundaryForward, cursorLineDown, cursorLineUp, cursorPageDown,
-  cursorPageUp, history, historyKeymap, insertNewline, invertedEffects, isolateHistory, selectAll, selectCharLeft, selectCharRight, selectDocEnd,
-  selectDocStart, selectGroupLeft, selectGroupRight, selectLineBoundaryBackward,
-  selectLineBoundaryForward, selectLineDown, selectLineUp, selectPageDown, selectPageUp,
-} from '@codemirror/commands';
 
 // The editor's text for the core: every line followed by "\n".
 export function programText(text) {
@@ -34,305 +28,471 @@ export function editorText(lines) {
   return lines === '\n' || lines.endsWith('\n\n') ? lines : lines.replace(/\n$/, '');
 }
 
-// Deletes the selection, or the character (the whole cluster a user sees as
-// one) before or after the cursor; at a line's end the line break.
-// CodeMirror's own deleting commands would bring its language support into
-// the page, for the indentation units of a language the page does not have.
-const deleteCharacter = (forward) => (view) => {
-  const { state } = view;
-  if (state.readOnly) return false;
-  const edit = state.changeByRange((range) => {
-    let { from, to } = range;
-    if (from === to) {
-      const line = state.doc.lineAt(from);
-      const at = from - line.from;
-      if (forward) to = at < line.length ? line.from + findClusterBreak(line.text, at, true) : Math.min(from + 1, state.doc.length);
-      else from = at > 0 ? line.from + findClusterBreak(line.text, at, false) : Math.max(from - 1, 0);
+// A text as lines: line(n) (from 1) and lineAt(position) give
+// { number, from, to, text, length }, from and to the positions of its first
+// character and of its end (its line break).
+export class Doc {
+  constructor(text) {
+    this.text = text;
+    this.starts = [0];
+    for (let at = text.indexOf('\n'); at >= 0; at = text.indexOf('\n', at + 1)) this.starts.push(at + 1);
+  }
+  get lines() { return this.starts.length; }
+  get length() { return this.text.length; }
+  line(n) {
+    const from = this.starts[n - 1];
+    const to = n < this.starts.length ? this.starts[n] - 1 : this.text.length;
+    return { number: n, from, to, text: this.text.slice(from, to), length: to - from };
+  }
+  lineAt(position) {
+    let low = 0;
+    let high = this.starts.length - 1;
+    while (low < high) {
+      const middle = (low + high + 1) >> 1;
+      if (this.starts[middle] <= position) low = middle;
+      else high = middle - 1;
     }
-    return { changes: { from, to }, range: EditorSelection.cursor(from) };
-  });
-  if (!edit.changes.empty)
-    view.dispatch(state.update(edit, { scrollIntoView: true, userEvent: forward ? 'delete.forward' : 'delete.backward' }));
-  return true;
-};
-
-// The keys of a plain text editor. Not CodeMirror's default keymap: its
-// commands that know a language's syntax would bring a parser into the page
-// for a language it does not have, and Enter starts a line without indenting
-// it, as on the desktop. Deleting a word (Ctrl+Backspace) is the browser's.
-const editingKeymap = [
-  { key: 'ArrowLeft', run: cursorCharLeft, shift: selectCharLeft, preventDefault: true },
-  { key: 'Mod-ArrowLeft', mac: 'Alt-ArrowLeft', run: cursorGroupLeft, shift: selectGroupLeft, preventDefault: true },
-  { key: 'ArrowRight', run: cursorCharRight, shift: selectCharRight, preventDefault: true },
-  { key: 'Mod-ArrowRight', mac: 'Alt-ArrowRight', run: cursorGroupRight, shift: selectGroupRight, preventDefault: true },
-  { key: 'ArrowUp', run: cursorLineUp, shift: selectLineUp, preventDefault: true },
-  { key: 'ArrowDown', run: cursorLineDown, shift: selectLineDown, preventDefault: true },
-  { key: 'PageUp', run: cursorPageUp, shift: selectPageUp },
-  { key: 'PageDown', run: cursorPageDown, shift: selectPageDown },
-  { key: 'Home', run: cursorLineBoundaryBackward, shift: selectLineBoundaryBackward, preventDefault: true },
-  { key: 'Mod-Home', mac: 'Cmd-ArrowUp', run: cursorDocStart, shift: selectDocStart },
-  { key: 'End', run: cursorLineBoundaryForward, shift: selectLineBoundaryForward, preventDefault: true },
-  { key: 'Mod-End', mac: 'Cmd-ArrowDown', run: cursorDocEnd, shift: selectDocEnd },
-  { key: 'Enter', run: insertNewline, shift: insertNewline },
-  { key: 'Mod-a', run: selectAll },
-  { key: 'Backspace', run: deleteCharacter(false), shift: deleteCharacter(false), preventDefault: true },
-  { key: 'Delete', run: deleteCharacter(true), preventDefault: true },
-];
+    return this.line(low + 1);
+  }
+}
 
 // The characters that the desktop's editor takes for the end of a line (a
 // paragraph separator, U+FDD0 and U+FDD1) end one here too, wherever they
 // come from (pasted, dropped), so both editors hold a text as the same lines
 // and every text Save writes opens again.
-const lineEnds = /[\u2029\uFDD0\uFDD1]/g;
-const endLinesAsTheDesktopDoes = EditorState.transactionFilter.of((tr) => {
-  if (!tr.docChanged) return tr;
-  const changes = [];
-  tr.changes.iterChangedRanges((fromA, toA, fromB, toB) => {
-    for (const found of tr.newDoc.sliceString(fromB, toB).matchAll(lineEnds))
-      changes.push({ from: fromB + found.index, to: fromB + found.index + 1, insert: '\n' });
-  });
-  return changes.length === 0 ? tr : [tr, { changes, sequential: true }];
-});
+const lineEnd = /[\u2029\uFDD0\uFDD1]/;
+const lineEnds = new RegExp(lineEnd.source, 'g');
 
-// What the gutter shows beside each line, worked out by places(text) (the
-// core) whenever the text changes: the cell ("000:L", "001" or "") and
-// whether the line may hold a breakpoint.
-function placesField(places) {
-  const of = (doc) => places(programText(doc.toString()));
-  return StateField.define({
-    create: (state) => of(state.doc),
-    update: (value, tr) => (tr.docChanged ? of(tr.newDoc) : value),
-  });
+// Typing and deleting that follow each other this closely are one step of
+// the undo.
+const GroupDelay = 500;
+
+// What one edit did to the lines, as the core moves breakpoints by it: the
+// lines (from 1) where it starts and ends and whether at their starts, the
+// line breaks it put in and whether its text ends a line.
+function lineEdit(doc, { from, to, insert }) {
+  const first = doc.lineAt(from);
+  const last = doc.lineAt(to);
+  const breaks = insert.split('\n');
+  return {
+    fromLine: first.number, fromLineStart: from === first.from,
+    toLine: last.number, toLineStart: to === last.from,
+    insertedBreaks: breaks.length - 1, insertedEndsLine: breaks[breaks.length - 1].length === 0,
+  };
 }
 
-// A faulty mark belongs to its line and moves with it as the text is
-// edited; it covers its line and goes when the line is edited.
-class LineMark extends GutterMarker {
-  constructor(reason) {
-    super();
-    this.reason = reason;
-  }
+// Line marks ({ line, reason }) after an edit: a mark on a line the edit
+// touched goes, those below it move with their lines.
+function marksAfter(marks, doc, change) {
+  const edit = lineEdit(doc, change);
+  const moved = edit.insertedBreaks - (edit.toLine - edit.fromLine);
+  return marks.filter((m) => m.line < edit.fromLine || m.line > edit.toLine)
+    .map((m) => (m.line > edit.toLine ? { ...m, line: m.line + moved } : m));
 }
-// Text inserted at the start of the line goes in front of the mark.
-LineMark.prototype.startSide = LineMark.prototype.endSide = 1;
 
-// The lines (from 1) that hold a breakpoint, in order. An edit moves them as
-// afterEdit (the core) says: each goes with its line, and goes when its line
-// is deleted; one whose line can hold none after the edit (places, the
-// core's) goes for good.
-const toggleBreakpoint = StateEffect.define();  // the line
-const clearBreakpoints = StateEffect.define();
-// The breakpoints of a whole new text (its lines), which its undo and redo
-// bring back with the text before and after it.
-const restoreBreakpoints = StateEffect.define();
-const breakpointsUndone = (field) => invertedEffects.of((tr) =>
-  (tr.effects.some((effect) => effect.is(restoreBreakpoints))
-    ? [restoreBreakpoints.of(tr.startState.field(field))] : []));
-function breakpointsField(places, afterEdit) {
-  return StateField.define({
-    create: () => [],
-    update(lines, tr) {
-      if (tr.docChanged && lines.length > 0) {
-        const doc = tr.startState.doc;
-        const edits = [];
-        tr.changes.iterChanges((fromA, toA, fromB, toB, inserted) => {
-          const from = doc.lineAt(fromA);
-          const to = doc.lineAt(toA);
-          edits.push({
-            fromLine: from.number, fromLineStart: fromA === from.from,
-            toLine: to.number, toLineStart: toA === to.from,
-            insertedBreaks: inserted.lines - 1, insertedEndsLine: inserted.line(inserted.lines).length === 0,
-          });
-        });
-        // The last edit first, so that the lines before it are still those
-        // the earlier edits name.
-        for (const edit of edits.reverse()) lines = afterEdit(lines, edit);
-        if (lines.length > 0) {
-          const { breakable } = places(programText(tr.newDoc.toString()));
-          lines = lines.filter((n) => breakable[n - 1] === '1');
-        }
-      }
-      for (const effect of tr.effects) {
-        if (effect.is(clearBreakpoints)) lines = [];
-        if (effect.is(restoreBreakpoints)) {
-          lines = effect.value;
-          if (lines.length > 0) {
-            const { breakable } = places(programText(tr.newDoc.toString()));
-            lines = lines.filter((n) => breakable[n - 1] === '1');
-          }
-        }
-        if (effect.is(toggleBreakpoint)) {
-          lines = lines.includes(effect.value) ? lines.filter((n) => n !== effect.value)
-            : [...lines, effect.value].sort((a, b) => a - b);
-        }
-      }
-      return lines;
-    },
-  });
+// Several reasons of one line are one mark.
+function oneMarkALine(marks, lines) {
+  const reasons = new Map();
+  for (const { line, reason } of marks)
+    if (line >= 1 && line <= lines) reasons.set(line, reasons.has(line) ? `${reasons.get(line)}\n${reason}` : reason);
+  return [...reasons].sort((a, b) => a[0] - b[0]).map(([line, reason]) => ({ line, reason }));
 }
-const setFaults = StateEffect.define();  // [{ line, reason }]
-const setWarnings = StateEffect.define();  // [{ line, reason }]
-// The marks that set gives, each on its line with its reason as the line's
-// tooltip and its class; several reasons of one line are one mark.
-function lineMarksField(set, lineClass) {
-  return StateField.define({
-    create: () => RangeSet.empty,
-    update(marks, tr) {
-      if (tr.docChanged) {
-        const edited = [];
-        tr.changes.iterChangedRanges((fromA, toA, fromB, toB) => edited.push([fromB, toB]));
-        const doc = tr.newDoc;
-        marks = marks.map(tr.changes).update({
-          filter: (from) => {
-            const line = doc.lineAt(from);
-            return !edited.some(([a, b]) => a <= line.to && b >= line.from);
-          },
-        });
-      }
-      for (const effect of tr.effects) {
-        if (!effect.is(set)) continue;
-        const doc = tr.newDoc;
-        const reasons = new Map();
-        for (const { line, reason } of effect.value)
-          if (line >= 1 && line <= doc.lines) reasons.set(line, reasons.has(line) ? `${reasons.get(line)}\n${reason}` : reason);
-        marks = RangeSet.of([...reasons].map(([line, reason]) => new LineMark(reason).range(doc.line(line).from)), true);
-      }
-      return marks;
-    },
-    provide: (field) => EditorView.decorations.compute(['doc', field], (state) => {
-      const lines = [];
-      state.field(field).between(0, state.doc.length, (from, to, mark) => {
-        lines.push(Decoration.line({ class: lineClass, attributes: { title: mark.reason } }).range(from));
-      });
-      return Decoration.set(lines, true);
-    }),
-  });
-}
-const faultsField = lineMarksField(setFaults, 'cm-faulty');
-// The addresses almost surely slips (the core's warnings), marked in amber.
-const warningsField = lineMarksField(setWarnings, 'cm-addressWarning');
-// Whether the editor is read-only: a field rather than a reconfiguration,
-// which would rebuild the editor's whole configuration at every Load and Run.
-const makeReadOnly = StateEffect.define();
-const readOnlyField = StateField.define({
-  create: () => false,
-  update: (value, tr) => tr.effects.reduce((v, e) => (e.is(makeReadOnly) ? e.value : v), value),
-  provide: (field) => EditorState.readOnly.from(field),
-});
-const setNextLine = StateEffect.define();  // from 1; 0 for none
-const nextLineField = StateField.define({
-  create: () => 0,
-  update: (value, tr) => tr.effects.reduce((v, e) => (e.is(setNextLine) ? e.value : v), value),
-  provide: (field) => EditorView.decorations.compute(['doc', field], (state) => {
-    const n = state.field(field);
-    if (n < 1 || n > state.doc.lines) return Decoration.none;
-    return Decoration.set([Decoration.line({ class: 'cm-nextLine' }).range(state.doc.line(n).from)]);
-  }),
-});
 
-const lineOfBlock = (state, block) => state.doc.lineAt(block.from).number;
-// Whether a mark of the field stands at the start of the line at from.
-const marked = (field) => (state, from) => {
-  let held = false;
-  state.field(field).between(from, from, () => { held = true; });
-  return held;
+const element = (tag, className, text) => {
+  const made = document.createElement(tag);
+  if (className) made.className = className;
+  if (text !== undefined) made.textContent = text;
+  return made;
 };
-const isFaulty = marked(faultsField);
-// The reason of the mark of the field on the line at from, or ''.
-const reasonAt = (field) => (state, from) => {
-  let reason = '';
-  state.field(field).between(from, from, (a, b, mark) => { reason = mark.reason; });
-  return reason;
-};
-const warningAt = reasonAt(warningsField);
 
-// One marker a line: the dot, the number (at least three digits wide, in the
-// fault colour on a faulty line), a blank and the cell; on a line with an
-// address warning the dot's place holds an amber triangle (round the dot of
-// a breakpoint), its reasons as its tooltip.
-class GutterLine extends GutterMarker {
-  constructor(number, cell, breakpoint, faulty, width, warning = '') {
-    super();
-    Object.assign(this, { number, cell, breakpoint, faulty, width, warning });
+// The nodes of text[from, to) with the marks among tokens ([from, to, kind,
+// ...], sorted) as spans of the classes ed-token-<kind>.
+function tokenNodes(text, from, to, tokens) {
+  const nodes = [];
+  let at = from;
+  for (let i = 0; i + 2 < tokens.length; i += 3) {
+    const start = Math.max(tokens[i], at);
+    const end = Math.min(tokens[i + 1], to);
+    if (end <= start) continue;
+    if (start > at) nodes.push(text.slice(at, start));
+    nodes.push(element('span', `ed-token-${tokens[i + 2]}`, text.slice(start, end)));
+    at = end;
   }
-  eq(other) {
-    return ['number', 'cell', 'breakpoint', 'faulty', 'width', 'warning'].every((k) => this[k] === other[k]);
+  if (at < to) nodes.push(text.slice(at, to));
+  return nodes;
+}
+
+// places(text) and breakpointsAfterEdit(lines, edit) are the core's: what
+// the gutter shows beside each line ({ cells, breakable }), worked out
+// whenever the text changes, and where an edit moves the breakpoints.
+export function createEditor(parent, places, breakpointsAfterEdit) {
+  const root = element('div', 'ed-editor');
+  const scroller = element('div', 'ed-scroller');
+  const sizer = element('div', 'ed-sizer');
+  const rows = element('div', 'ed-rows');
+  rows.setAttribute('aria-hidden', 'true');
+  const area = element('textarea', 'ed-content');
+  area.setAttribute('aria-label', 'Text of program');
+  for (const [name, value] of [['spellcheck', 'false'], ['autocomplete', 'off'], ['autocapitalize', 'off'],
+    ['autocorrect', 'off'], ['wrap', 'soft']]) area.setAttribute(name, value);
+  // The gutter's column, coloured from top to bottom.
+  const gutters = element('div', 'ed-gutters');
+  sizer.append(gutters, rows, area);
+  scroller.append(sizer);
+  root.append(scroller);
+  parent.append(root);
+
+  let doc = new Doc('');
+  let placed = places('');
+  let breakpoints = [];
+  let faults = [];
+  let warnings = [];
+  let nextLine = 0;
+  // What each row shows now, so that a row is drawn again only when it differs.
+  let drawn = [];  // [{ row, gutter, line, gutterKey, lineKey }]
+  let numberWidth = 0;
+  // Marks within lines: tokens(lines) gives each line's tokens (the text's
+  // colours), marks(lines) each line's marks ({ from, to, className, title }),
+  // lines being [{ number, text }].
+  let tokensOf = () => [];
+  let marksOf = () => [];
+
+  const listeners = [];
+  const tell = (update) => {
+    for (const listener of listeners) listener({ editor, ...update });
+  };
+
+  // The undo's steps: { changes, before, after, selectionBefore, selectionAfter,
+  // breakpointsBefore, breakpointsAfter, full, kind, time }.
+  const done = [];
+  const undone = [];
+
+  function selection() {
+    const backward = area.selectionDirection === 'backward';
+    const from = area.selectionStart;
+    const to = area.selectionEnd;
+    return { from, to, anchor: backward ? to : from, head: backward ? from : to, empty: from === to };
   }
-  toDOM() {
-    const line = document.createElement('span');
-    // The spacer only sizes the gutter; it is no line.
-    line.className = this.number === 0 ? 'cm-gutterSpacerLine' : 'cm-gutterLine';
-    const dot = document.createElement('span');
-    dot.className = this.breakpoint ? 'cm-breakpoint' : 'cm-noBreakpoint';
-    if (this.warning) {
-      dot.classList.add('cm-warningMark');
-      dot.title = this.warning;
+  let selected = selection();
+
+  // The rows: each a gutter line (the dot, the number, at least three digits
+  // wide, in the fault colour on a faulty line, and the cell) beside the
+  // line's text.
+  function drawGutter(at, n, { faultOf, warningOf, breakpointAt }) {
+    const cell = placed.cells[n - 1] || '';
+    const breakpoint = breakpointAt.has(n);
+    const fault = faultOf.has(n);
+    const warning = warningOf.get(n) || '';
+    const key = `${n}|${cell}|${breakpoint}|${fault}|${warning}|${numberWidth}`;
+    if (at.gutterKey === key) return;
+    at.gutterKey = key;
+    const dot = element('span', breakpoint ? 'ed-breakpoint' : 'ed-noBreakpoint');
+    if (warning) {
+      dot.classList.add('ed-warningMark');
+      dot.title = warning;
     }
-    const number = document.createElement('span');
-    number.className = this.faulty ? 'cm-lineNumber cm-faultyNumber' : 'cm-lineNumber';
-    number.style.width = `${this.width}ch`;
-    number.textContent = this.number === 0 ? '999' : String(this.number);
-    const cell = document.createElement('span');
-    cell.className = 'cm-cell';
-    cell.textContent = this.cell;
-    line.append(dot, number, cell);
-    return line;
+    const number = element('span', fault ? 'ed-lineNumber ed-faultyNumber' : 'ed-lineNumber', String(n));
+    number.style.width = `${numberWidth}ch`;
+    at.gutter.replaceChildren(dot, number, element('span', 'ed-cell', cell));
   }
-}
+  function drawLine(at, n, text, tokens, marks, { faultOf, warningOf }) {
+    const fault = faultOf.get(n);
+    const warning = warningOf.get(n);
+    const classes = ['ed-line'];
+    if (fault !== undefined) classes.push('ed-faulty');
+    if (warning !== undefined) classes.push('ed-addressWarning');
+    if (n === nextLine) classes.push('ed-nextLine');
+    const className = classes.join(' ');
+    const title = fault ?? warning ?? '';
+    if (at.line.className !== className) at.line.className = className;
+    if (title) {
+      if (at.line.title !== title) at.line.title = title;
+    } else if (at.line.hasAttribute('title')) at.line.removeAttribute('title');
+    const key = marks.length === 0 ? text : `${text}\u0000${JSON.stringify(marks)}`;
+    if (at.lineKey === key && at.tokens === tokens) return;
+    at.lineKey = key;
+    at.tokens = tokens;
+    const nodes = [];
+    let from = 0;
+    for (const mark of marks) {
+      if (mark.from < from || mark.to > text.length || mark.from >= mark.to) continue;
+      nodes.push(...tokenNodes(text, from, mark.from, tokens));
+      const span = element('span', mark.className);
+      if (mark.title) span.title = mark.title;
+      span.append(...tokenNodes(text, mark.from, mark.to, tokens));
+      nodes.push(span);
+      from = mark.to;
+    }
+    nodes.push(...tokenNodes(text, from, text.length, tokens));
+    at.line.replaceChildren(...nodes);
+  }
+  // Draws every row that differs from what it shows; the rows from first
+  // (from 0) on are new, the ones there before them from first on having
+  // gone (an edit's lines).
+  function draw(first = drawn.length, gone = 0) {
+    numberWidth = Math.max(3, String(doc.lines).length);
+    const fresh = doc.lines - (drawn.length - gone);
+    const made = [];
+    for (let i = 0; i < fresh; ++i) {
+      // A row lays its two parts out in the editor's grid (page.css).
+      const row = element('div', 'ed-row');
+      const gutter = element('span', 'ed-gutterLine');
+      row.append(gutter, element('div', 'ed-line'));
+      made.push({ row, gutter, line: row.lastChild });
+    }
+    const removed = drawn.splice(first, gone, ...made);
+    for (const at of removed) at.row.remove();
+    const before = drawn[first + made.length]?.row ?? null;
+    if (made.length) rows.insertBefore(made.reduce((f, at) => (f.append(at.row), f), new DocumentFragment()), before);
 
-// Sets or clears the breakpoint of the line at from; false on a line that
-// may hold none.
-const toggleAt = (places) => (view, from) => {
-  const state = view.state;
-  const n = state.doc.lineAt(from).number;
-  if (state.field(places).breakable[n - 1] !== '1') return false;
-  view.dispatch({ effects: toggleBreakpoint.of(n) });
-  return true;
-};
+    const lines = drawn.map((_, i) => ({ number: i + 1, text: doc.line(i + 1).text }));
+    const tokens = tokensOf(lines);
+    const marks = marksOf(lines);
+    const known = {
+      faultOf: new Map(faults.map((m) => [m.line, m.reason])),
+      warningOf: new Map(warnings.map((m) => [m.line, m.reason])),
+      breakpointAt: new Set(breakpoints),
+    };
+    drawn.forEach((at, i) => {
+      drawGutter(at, i + 1, known);
+      drawLine(at, i + 1, lines[i].text, tokens[i] || [], marks[i] || [], known);
+    });
+  }
 
-// The gutter; F5 is the page's own key (keys.js), taken wherever the focus is.
-function programGutter(places, breakpoints) {
-  return [
-    gutter({
-      class: 'cm-programGutter',
-      lineMarker(view, block) {
-        const state = view.state;
-        const n = lineOfBlock(state, block);
-        const { cells } = state.field(places);
-        const width = Math.max(3, String(state.doc.lines).length);
-        return new GutterLine(n, cells[n - 1] || '', state.field(breakpoints).includes(n),
-          isFaulty(state, block.from), width, warningAt(state, block.from));
-      },
-      lineMarkerChange: (update) => update.docChanged || update.transactions.some((tr) => tr.effects.length > 0),
-      initialSpacer: () => new GutterLine(0, '000:L', false, false, 3),
-      domEventHandlers: {
-        mousedown: (view, block) => toggleAt(places)(view, block.from),
-      },
-    }),
-  ];
-}
+  // Takes the text area's text in as the editor's: the change it made
+  // (one, from the selection before it), or the changes given.
+  // before: the selection before them.
+  function takeIn(changes, { before, kind = 'input', full = false, select, restore, group = false } = {}) {
+    const startDoc = doc;
+    const newText = area.value;
+    doc = new Doc(newText);
+    // Where the breakpoints and the marks go: the last change first, so that
+    // the lines before it are still those the earlier ones name.
+    let moved = breakpoints;
+    for (const change of [...changes].reverse()) {
+      if (moved.length > 0) moved = breakpointsAfterEdit(moved, lineEdit(startDoc, change));
+      faults = marksAfter(faults, startDoc, change);
+      warnings = marksAfter(warnings, startDoc, change);
+    }
+    placed = places(programText(newText));
+    if (restore) moved = restore;
+    const breakpointsBefore = breakpoints;
+    breakpoints = moved.filter((n) => placed.breakable[n - 1] === '1');
+    if (select) area.setSelectionRange(Math.min(select.from, select.to), Math.max(select.from, select.to),
+      select.head < select.anchor ? 'backward' : 'forward');
+    const selectionBefore = before;
+    selected = selection();
 
-// places(text) and breakpointsAfterEdit(lines, edit) are the core's; more:
-// further extensions (the page's listeners of its updates).
-export function createEditor(parent, places, breakpointsAfterEdit, more = []) {
-  const placed = placesField(places);
-  const breakpointLines = breakpointsField(places, breakpointsAfterEdit);
-  const extensions = [
-    endLinesAsTheDesktopDoes,
-    placed, breakpointLines, faultsField, warningsField, nextLineField, readOnlyField,
-    programGutter(placed, breakpointLines),
-    history(), breakpointsUndone(breakpointLines),
-    drawSelection(),
-    keymap.of([...editingKeymap, ...historyKeymap]),
-    EditorView.lineWrapping,
-    EditorView.contentAttributes.of({ 'aria-label': 'Text of program' }),
-    more,
-  ];
-  const view = new EditorView({ parent, state: EditorState.create({ doc: '', extensions }) });
+    // The rows of the lines the changes touched are drawn anew.
+    const firstLine = Math.min(...changes.map((c) => startDoc.lineAt(c.from).number));
+    const lastLine = Math.max(...changes.map((c) => startDoc.lineAt(c.to).number));
+    draw(firstLine - 1, lastLine - firstLine + 1);
+    area.scrollTop = 0;
+
+    if (group !== null) remember({ changes, startDoc, selectionBefore, breakpointsBefore, full, kind, group });
+    tell({ docChanged: true, selectionChanged: true, userEvent: kind, full, startDoc, doc });
+  }
+
+  // A step of the undo for the edit; typing or deleting on from the last
+  // step, soon after it, joins it.
+  function remember({ changes, startDoc, selectionBefore, breakpointsBefore, full, kind, group }) {
+    undone.length = 0;
+    const now = Date.now();
+    const last = done[done.length - 1];
+    // Typing on where the last step left the cursor.
+    if (group && last && !last.full && last.kind === kind && now - last.time < GroupDelay && last.after === startDoc
+        && last.selectionAfter.from === selectionBefore.from && last.selectionAfter.to === selectionBefore.to) {
+      last.after = doc;
+      last.selectionAfter = selected;
+      last.breakpointsAfter = breakpoints;
+      last.time = now;
+      return;
+    }
+    done.push({
+      before: startDoc, after: doc, selectionBefore, selectionAfter: selected,
+      breakpointsBefore, breakpointsAfter: breakpoints, full, kind, time: now,
+    });
+    if (done.length > 500) done.shift();
+  }
+
+  // The one change that turns text a into text b, found from the ends in.
+  function difference(a, b, startBound = a.length) {
+    let start = 0;
+    const most = Math.min(a.length, b.length, startBound);
+    while (start < most && a.charCodeAt(start) === b.charCodeAt(start)) ++start;
+    let end = 0;
+    while (end < a.length - start && end < b.length - start
+      && a.charCodeAt(a.length - 1 - end) === b.charCodeAt(b.length - 1 - end)) ++end;
+    return { from: start, to: a.length - end, insert: b.slice(start, b.length - end) };
+  }
+
+  // Undo and redo: the text of the step's other side, its selection, and for
+  // a whole new text (New, Open) its breakpoints.
+  function travel(from, to, back) {
+    if (area.readOnly || from.length === 0) return false;
+    const step = from.pop();
+    const target = back ? step.before : step.after;
+    const change = difference(doc.text, target.text);
+    const before = selection();
+    area.value = target.text;
+    takeIn([change], {
+      before, kind: back ? 'undo' : 'redo', group: null,
+      select: back ? step.selectionBefore : step.selectionAfter,
+      restore: step.full ? (back ? step.breakpointsBefore : step.breakpointsAfter) : undefined,
+    });
+    to.push(step);
+    reveal();
+    return true;
+  }
+  const undo = () => travel(done, undone, true);
+  const redo = () => travel(undone, done, false);
+
+  // The browser's edits: the kind of each (typing, deleting backward) as
+  // it announces it, the selection before it, and the change it made.
+  let coming = { kind: 'input', selection: selected };
+  area.addEventListener('beforeinput', (event) => {
+    const kinds = { insertText: 'input.type', deleteContentBackward: 'delete.backward',
+      deleteContentForward: 'delete.forward', insertFromPaste: 'input.paste', insertFromDrop: 'input.drop' };
+    if (event.inputType === 'historyUndo' || event.inputType === 'historyRedo') {
+      event.preventDefault();
+      if (event.inputType === 'historyUndo') undo(); else redo();
+      return;
+    }
+    coming = { kind: kinds[event.inputType] || 'input', selection: selection() };
+  });
+  area.addEventListener('input', () => {
+    if (lineEnd.test(area.value)) {
+      const at = area.selectionStart;
+      area.value = area.value.replace(lineEnds, '\n');
+      area.setSelectionRange(at, at);
+    }
+    const change = difference(doc.text, area.value, coming.selection.from);
+    if (change.from === change.to && change.insert === '') return;
+    const grouped = (coming.kind === 'input.type' && !/\n/.test(change.insert) && change.from === change.to)
+      || (coming.kind === 'delete.backward' && change.insert === '');
+    takeIn([change], { before: coming.selection, kind: coming.kind, group: grouped });
+    coming = { kind: 'input', selection: selected };
+  });
+  area.addEventListener('keydown', (event) => {
+    const mod = event.ctrlKey || event.metaKey;
+    if (!mod || event.altKey) return;
+    const key = event.key.toLowerCase();
+    if (key === 'z' || key === 'y') {
+      event.preventDefault();
+      if (key === 'z' && !event.shiftKey) undo(); else redo();
+    }
+  });
+  // The scroller shows the cursor wherever the keys take it.
+  area.addEventListener('keyup', () => reveal());
+  area.addEventListener('scroll', () => { area.scrollTop = 0; });
+  document.addEventListener('selectionchange', () => {
+    if (document.activeElement !== area) return;
+    const now = selection();
+    if (now.from === selected.from && now.to === selected.to && now.head === selected.head) return;
+    selected = now;
+    tell({ selectionChanged: true });
+  });
+  area.addEventListener('focus', () => tell({ focusChanged: true }));
+  area.addEventListener('blur', () => tell({ focusChanged: true, blurred: true }));
+
+  // The gutter: pressing a line's dot or number sets or clears its breakpoint.
+  rows.addEventListener('mousedown', (event) => {
+    const gutter = event.target.closest('.ed-gutterLine');
+    if (!gutter) return;
+    event.preventDefault();
+    toggleLine(drawn.findIndex((at) => at.gutter === gutter) + 1);
+  });
+  // The text area covers the lines: the tooltip of what lies under the
+  // pointer (a stale address, a faulty line) is the text area's.
+  area.addEventListener('mousemove', (event) => {
+    const under = document.elementsFromPoint(event.clientX, event.clientY)
+      .find((found) => found !== area && found.title && rows.contains(found));
+    const title = under ? under.title : '';
+    if (area.title !== title) area.title = title;
+  });
+
+  function toggleLine(n) {
+    if (placed.breakable[n - 1] !== '1') return false;
+    breakpoints = breakpoints.includes(n) ? breakpoints.filter((b) => b !== n) : [...breakpoints, n].sort((a, b) => a - b);
+    draw();
+    tell({ marksChanged: true });
+    return true;
+  }
+
+  // Where position lies in the page ({ left, top, bottom }), from the
+  // line drawn under the text area.
+  function coordsAt(position) {
+    const line = doc.lineAt(position);
+    const at = drawn[line.number - 1];
+    if (!at) return null;
+    let offset = position - line.from;
+    const walker = document.createTreeWalker(at.line, NodeFilter.SHOW_TEXT);
+    const range = document.createRange();
+    for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+      if (offset <= node.length) {
+        range.setStart(node, offset);
+        range.setEnd(node, offset);
+        const rect = range.getClientRects()[0] || range.getBoundingClientRect();
+        return { left: rect.left, top: rect.top, bottom: rect.bottom };
+      }
+      offset -= node.length;
+    }
+    const rect = at.line.getBoundingClientRect();
+    return { left: rect.left, top: rect.top, bottom: rect.bottom };
+  }
+
+  // Scrolls line n (from 1) into the scroller's view: where the scroller
+  // would put it (center) or, when it is out of view, a third down.
+  function scrollToLine(n, { center = false } = {}) {
+    const at = drawn[n - 1];
+    if (!at) return;
+    const top = at.line.offsetTop;
+    const height = at.line.offsetHeight;
+    const { scrollTop, clientHeight } = scroller;
+    if (!center && top >= scrollTop && top + height <= scrollTop + clientHeight) return;
+    scroller.scrollTop = Math.max(0, top - (center ? (clientHeight - height) / 2 : clientHeight / 3));
+  }
+  // Keeps the cursor's line in view.
+  function reveal() {
+    const at = drawn[doc.lineAt(area.selectionEnd).number - 1];
+    if (!at) return;
+    const top = at.line.offsetTop;
+    const bottom = top + at.line.offsetHeight;
+    if (top < scroller.scrollTop) scroller.scrollTop = top;
+    else if (bottom > scroller.scrollTop + scroller.clientHeight) scroller.scrollTop = bottom - scroller.clientHeight;
+  }
+
+  // The editor's own edits (a new text, a mend, a form put in): changes
+  // [{ from, to, insert }] in the text as it is, sorted, one step of the
+  // undo; select, the selection after them ({ anchor, head }).
+  function change(changes, { select, kind = 'input', full = false, breakpointsAfter } = {}) {
+    if (changes.length === 0) return;
+    const before = selection();
+    let text = '';
+    let at = 0;
+    for (const c of changes) {
+      text += doc.text.slice(at, c.from) + c.insert;
+      at = c.to;
+    }
+    area.value = text + doc.text.slice(at);
+    let cursor = select;
+    if (!cursor) {
+      const last = changes[changes.length - 1];
+      const end = area.value.length - (doc.text.length - last.to);
+      cursor = { anchor: end, head: end };
+    }
+    takeIn(changes, {
+      before, kind, full, restore: breakpointsAfter,
+      select: { from: cursor.anchor, to: cursor.head, anchor: cursor.anchor, head: cursor.head },
+    });
+    reveal();
+  }
 
   const editor = {
-    view,
     element: parent,
+    textArea: area,
+    // The box the editor's own pop-ups stand in.
+    box: root,
     // A panel of the page (main.js): each picture gives the next line, the
     // faulty lines when it has them, and whether the text is read-only.
     update({ picture }) {
@@ -341,84 +501,101 @@ export function createEditor(parent, places, breakpointsAfterEdit, more = []) {
       if (picture.faults) editor.setFaults(picture.faults);
       editor.setReadOnly(picture.readOnly);
     },
-    text: () => view.state.doc.toString(),
+    text: () => doc.text,
+    doc: () => doc,
+    selection,
+    readOnly: () => area.readOnly,
+    focus: () => area.focus({ preventScroll: true }),
+    focused: () => document.activeElement === area,
+    // Runs listener(update) after every change: of the text (docChanged,
+    // with userEvent, the kind of edit, and full for a whole new text), of
+    // the selection (selectionChanged), of the marks or breakpoints
+    // (marksChanged) or of the focus (focusChanged, blurred).
+    onUpdate: (listener) => listeners.push(listener),
+    change,
+    // Puts the cursor (or the selection) at anchor..head and shows it.
+    select(anchor, head = anchor, { center = false } = {}) {
+      area.setSelectionRange(Math.min(anchor, head), Math.max(anchor, head), head < anchor ? 'backward' : 'forward');
+      selected = selection();
+      scrollToLine(doc.lineAt(head).number, { center });
+      tell({ selectionChanged: true });
+    },
+    coordsAt,
+    // The sources of the marks within lines (see above), and a redraw once
+    // what they give has changed.
+    setTokens(source) { tokensOf = source; draw(); },
+    setMarks(source) { marksOf = source; draw(); },
+    redrawMarks() { draw(); tell({ marksChanged: true }); },
+    setPlaceholder(text) { area.placeholder = text; },
     // A new text, as New and Open give it, with breakpoints on the given
     // lines (from 1) that may hold one: one edit, which the editor's undo
     // takes back, breakpoints and all, and its redo brings again.
-    setText(text, breakpoints = []) {
-      const lines = [...new Set(breakpoints)].filter(Number.isInteger).sort((a, b) => a - b);
-      view.dispatch({
-        changes: { from: 0, to: view.state.doc.length, insert: text },
-        effects: restoreBreakpoints.of(lines),
-        annotations: isolateHistory.of('full'),
-      });
+    setText(text, lines = []) {
+      const wanted = [...new Set(lines)].filter(Number.isInteger).sort((a, b) => a - b);
+      const old = doc.text;
+      const before = selection();
+      area.value = text;
+      takeIn([{ from: 0, to: old.length, insert: text }],
+        { before, kind: 'set', full: true, restore: wanted, select: { from: 0, to: 0, anchor: 0, head: 0 } });
+      scroller.scrollTop = 0;
     },
     setReadOnly(flag) {
-      if (flag !== view.state.readOnly) view.dispatch({ effects: makeReadOnly.of(flag) });
+      if (flag === area.readOnly) return;
+      area.readOnly = flag;
+      tell({ readOnlyChanged: true });
     },
     // Highlights line n (from 1) and scrolls it into view; 0 for none.
     // Only the editor scrolls: the page stays where the student put it (a
     // watched run on a phone would otherwise pull it to the editor at each
     // step).
     setNextLine(n) {
-      if (view.state.field(nextLineField) === n) return;
-      view.dispatch({ effects: setNextLine.of(n) });
-      if (n < 1 || n > view.state.doc.lines) return;
-      const from = view.state.doc.line(n).from;
-      view.requestMeasure({
-        read: () => {
-          const block = view.lineBlockAt(from);
-          const top = block.top + view.documentPadding.top;
-          const { scrollTop, clientHeight } = view.scrollDOM;
-          if (top >= scrollTop && top + block.height <= scrollTop + clientHeight) return null;
-          return Math.max(0, top - clientHeight / 3);
-        },
-        write: (to) => { if (to !== null) view.scrollDOM.scrollTop = to; },
-      });
+      if (nextLine === n) return;
+      const old = drawn[nextLine - 1];
+      nextLine = n;
+      if (old) old.line.classList.remove('ed-nextLine');
+      drawn[n - 1]?.line.classList.add('ed-nextLine');
+      tell({ marksChanged: true });
+      scrollToLine(n);
     },
     // Replaces the faulty marks: [{ line, reason }].
-    setFaults: (faults) => view.dispatch({ effects: setFaults.of(faults) }),
+    setFaults(marks) {
+      faults = oneMarkALine(marks, doc.lines);
+      draw();
+      tell({ marksChanged: true });
+    },
     // Replaces the address warnings' marks: [{ line, reason }].
-    setWarnings: (warnings) => view.dispatch({ effects: setWarnings.of(warnings) }),
+    setWarnings(marks) {
+      warnings = oneMarkALine(marks, doc.lines);
+      draw();
+      tell({ marksChanged: true });
+    },
     // The lines (from 1) that hold a breakpoint, in order.
-    breakpoints: () => [...view.state.field(breakpointLines)],
-    clearBreakpoints: () => view.dispatch({ effects: clearBreakpoints.of(null) }),
-
+    breakpoints: () => [...breakpoints],
+    clearBreakpoints() {
+      breakpoints = [];
+      draw();
+      tell({ marksChanged: true });
+    },
     // For the page's aids around the editor (aids.js, storage.js, keys.js).
     // Sets or clears the breakpoint on the cursor's line.
-    toggleBreakpoint: () => toggleAt(placed)(view, view.state.selection.main.head),
+    toggleBreakpoint: () => toggleLine(doc.lineAt(selection().head).number),
     // The faulty lines as marked now, which move with the text: [{ line, reason }].
-    faults() {
-      const found = [];
-      view.state.field(faultsField).between(0, view.state.doc.length, (from, to, mark) => {
-        found.push({ line: view.state.doc.lineAt(from).number, reason: mark.reason });
-      });
-      return found;
-    },
+    faults: () => faults.map((m) => ({ ...m })),
     // The address warnings as marked now: [{ line, reason }].
-    warnings() {
-      const found = [];
-      view.state.field(warningsField).between(0, view.state.doc.length, (from, to, mark) => {
-        found.push({ line: view.state.doc.lineAt(from).number, reason: mark.reason });
-      });
-      return found;
-    },
+    warnings: () => warnings.map((m) => ({ ...m })),
     // What the gutter and the highlights tell of line n (from 1): its cell,
     // whether it holds a breakpoint, its fault's and its address warnings'
     // reasons ('' for none) and whether it placed the next instruction.
-    lineAids(n) {
-      const { state } = view;
-      const from = state.doc.line(n).from;
-      let fault = '';
-      state.field(faultsField).between(from, from, (a, b, mark) => { fault = mark.reason; });
-      return {
-        cell: state.field(placed).cells[n - 1] || '',
-        breakpoint: state.field(breakpointLines).includes(n),
-        fault,
-        warning: warningAt(state, from),
-        next: state.field(nextLineField) === n,
-      };
-    },
+    lineAids: (n) => ({
+      cell: placed.cells[n - 1] || '',
+      breakpoint: breakpoints.includes(n),
+      fault: faults.find((m) => m.line === n)?.reason || '',
+      warning: warnings.find((m) => m.line === n)?.reason || '',
+      next: nextLine === n,
+    }),
+    undo,
+    redo,
   };
+  draw();
   return editor;
 }

@@ -73,7 +73,7 @@ export function createFileCommands({ core, editor, ownCommand }) {
     try {
       await command();
     } finally {
-      editor.view.focus();
+      editor.focus();
     }
   };
   return {

@@ -36,24 +36,22 @@ export function createInstructionList(instructions, editor) {
   }));
 
   function insert({ written }) {
-    const { view } = editor;
-    if (view.state.readOnly) return;
+    if (editor.readOnly()) return;
     const { text: form, address } = formWithAddress(written);
-    let { from, to } = view.state.selection.main;
-    const line = view.state.doc.lineAt(from);
+    const doc = editor.doc();
+    let { from, to } = editor.selection();
+    const line = doc.lineAt(from);
     let inserted = form;
     let start = from;
     if (line.text.trim() !== '' || to > line.to) {
       // The cursor's line holds text: the form goes on a new line after it.
-      from = to = view.state.doc.lineAt(to).to;
+      from = to = doc.lineAt(to).to;
       inserted = `\n${form}`;
       start = from + 1;
     }
-    view.dispatch({
-      changes: { from, to, insert: inserted },
-      selection: address < 0 ? { anchor: start + form.length }
+    editor.change([{ from, to, insert: inserted }], {
+      select: address < 0 ? { anchor: start + form.length, head: start + form.length }
         : { anchor: start + address.from, head: start + address.to },
-      scrollIntoView: true, userEvent: 'input',
     });
   }
 
@@ -74,7 +72,7 @@ export function createInstructionList(instructions, editor) {
       button.addEventListener('click', () => {
         dialog.close();
         insert(instruction);
-        editor.view.focus();
+        editor.focus();
       });
       item.append(button);
       return item;
@@ -83,7 +81,7 @@ export function createInstructionList(instructions, editor) {
   }
   search.addEventListener('input', draw);
   byId('InstructionsDCancel').addEventListener('click', () => dialog.close());
-  dialog.addEventListener('close', () => editor.view.focus());
+  dialog.addEventListener('close', () => editor.focus());
 
   function open() {
     search.value = '';

@@ -11,11 +11,9 @@ import { createFileCommands } from './files.js';
 import { createMachineView, createLastStep } from './machine_view.js';
 import { createToolBar } from './tool_bar.js';
 import { hintWithKeys, takeKeys } from './keys.js';
-import { placeholder } from '@codemirror/view';
 // The page's own aids and commands around the window.
 import {
-  createCellAids, createFaultList, createLineStatus, editorUpdates, markFaultsWhenTypingPauses,
-  markWarningsWhenTypingPauses,
+  createCellAids, createFaultList, createLineStatus, markFaultsWhenTypingPauses, markWarningsWhenTypingPauses,
 } from './aids.js';
 import { startWork } from './work.js';
 import { createCyclePanel } from './cycle_panel.js';
@@ -68,13 +66,14 @@ async function start() {
     if (edited) queueMicrotask(() => draw(edited, cycle));
     const places = core.linePlaces(text);
     return { cells: places.places.split('\n'), breakable: places.breakable };
-  }, (lines, edit) => core.breakpointsAfterEdit(lines, edit),
+  }, (lines, edit) => core.breakpointsAfterEdit(lines, edit));
   // The text's colours as the core reads each line, the first steps in an
   // empty editor, the instructions that fit what is typed, and the marks of
   // the addresses that follow their lines.
-  [editorUpdates, textColours(core.lineTokens), placeholder(firstSteps(toolBarItems)),
-    instructionCompletion(instructions), addresses.extension]);
-  addresses.attach(editor.view);
+  editor.setTokens(textColours(core.lineTokens));
+  editor.setPlaceholder(firstSteps(toolBarItems));
+  instructionCompletion(instructions, editor);
+  addresses.attach(editor);
   const text = () => programText(editor.text());
 
   // The panels, each { element, update(reply) }: element is where it
@@ -228,7 +227,7 @@ async function start() {
 
   draw(session.view());
   await work.open();
-  editor.view.focus();
+  editor.focus();
   document.body.dataset.ready = 'true';
   performance.mark('kestrin-ready');
 }
@@ -240,11 +239,8 @@ function firstSteps(items) {
     const item = items.find((found) => found.id === id);
     return hintWithKeys(item).replace(item.hint, `"${item.hint}"`);
   };
-  const steps = document.createElement('span');
-  steps.className = 'firstSteps';
-  steps.textContent = ['To begin:', `1. Open a sample: ${command('OpenButton')}, then Samples`,
+  return ['To begin:', `1. Open a sample: ${command('OpenButton')}, then Samples`,
     '2. Type a line, such as LOAD M($005)', `3. Check the text: ${command('CheckButton')}`].join('\n');
-  return steps;
 }
 
 // The colour schemes as CSS rules: .scheme-Classic and so on, each setting

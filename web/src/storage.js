@@ -5,8 +5,6 @@
 // work at a time: once another tab of the page writes its own, this one
 // holds (writes nothing over it) until the student chooses to keep this
 // tab's work. Saving to a file is a matter of its own (files.js).
-import { onEditorUpdate } from './aids.js';
-
 const Key = 'kestrin.work';
 const Delay = 400;  // milliseconds after the last change
 
@@ -57,8 +55,8 @@ export function keepWork(editor, scheme, onFailure, onHeld) {
     clearTimeout(timer);
     timer = setTimeout(write, Delay);
   };
-  onEditorUpdate((update) => {
-    if (update.docChanged || update.transactions.some((tr) => tr.effects.length)) later();
+  editor.onUpdate((update) => {
+    if (update.docChanged || update.marksChanged) later();
   });
   document.addEventListener('visibilitychange', () => {
     if (document.visibilityState === 'hidden') write();

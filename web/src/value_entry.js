@@ -26,17 +26,14 @@ export function createValueEntry(valueLines, editor) {
       return;
     }
     close();
-    const { view } = editor;
-    if (view.state.readOnly) return;
-    const line = view.state.doc.lineAt(view.state.selection.main.head);
+    if (editor.readOnly()) return;
+    const line = editor.doc().lineAt(editor.selection().head);
     const lines = `${written.comment}\n${written.data}`;
     const inPlace = /^\s*(\$.*)?$/.test(line.text);
     const from = inPlace ? line.from : line.to;
     const insert = inPlace ? lines : `\n${lines}`;
-    view.dispatch({
-      changes: { from, to: line.to, insert }, selection: { anchor: from + insert.length },
-      scrollIntoView: true, userEvent: 'input',
-    });
+    editor.change([{ from, to: line.to, insert }],
+      { select: { anchor: from + insert.length, head: from + insert.length } });
   }
   input.addEventListener('keydown', (event) => {
     if (event.key !== 'Enter') return;
@@ -49,10 +46,10 @@ export function createValueEntry(valueLines, editor) {
   // Escape closes the dialog by itself.
   const close = () => {
     dialog.close();
-    editor.view.focus();
+    editor.focus();
   };
   byId('ValueDCancel').addEventListener('click', close);
-  dialog.addEventListener('close', () => editor.view.focus());
+  dialog.addEventListener('close', () => editor.focus());
 
   function open() {
     input.value = '';

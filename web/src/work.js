@@ -6,7 +6,6 @@ import { editorText, programText } from './editor.js';
 import { fillKeyList } from './keys.js';
 import { MaxLinkLength, forgetLink, holdsProgram, linkOf, programOfLink, shareLink } from './share.js';
 import { keepWork, keptWork } from './storage.js';
-import { onEditorUpdate } from './aids.js';
 import { WordForms } from './machine_view.js';
 
 const byId = (id) => document.getElementById(id);
@@ -76,7 +75,7 @@ export function startWork({ core, editor, toolBar, keys: keymap, schemes, choose
     });
   });
   // Once the text changes, the address no longer holds it.
-  onEditorUpdate((update) => {
+  editor.onUpdate((update) => {
     if (!update.docChanged) return;
     if (holdsProgram(location.href)) forgetLink();
     if (noteOfText) note('', { ofText: false });
