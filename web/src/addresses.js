@@ -27,8 +27,12 @@ export function createAddressAids(session, button, mendKey) {
     button.disabled = !marks.every((m) => m.mendable) || marks.length === 0 || editor.readOnly();
   };
   // Each stale address a mark with its tooltip, in the editor's lines.
+  let shown = '[]';
   function show(found) {
     marks = found;
+    const text = JSON.stringify(found);
+    if (text === shown) return showButton();
+    shown = text;
     const ofLine = new Map();
     for (const mark of marks) {
       if (!ofLine.has(mark.line)) ofLine.set(mark.line, []);

@@ -151,6 +151,10 @@ export function createEditor(parent, places, breakpointsAfterEdit) {
   // What each row shows now, so that a row is drawn again only when it differs.
   let drawn = [];  // [{ row, gutter, line, gutterKey, lineKey }]
   let numberWidth = 0;
+  let measured = null;
+  const gutterWidth = new ResizeObserver(() => {
+    if (measured?.offsetWidth) sizer.style.setProperty('--gutter-width', `${measured.offsetWidth}px`);
+  });
   // Marks within lines: tokens(lines) gives each line's tokens (the text's
   // colours), marks(lines) each line's marks ({ from, to, className, title }),
   // lines being [{ number, text }].
@@ -204,10 +208,12 @@ export function createEditor(parent, places, breakpointsAfterEdit) {
     if (n === nextLine) classes.push('ed-nextLine');
     const className = classes.join(' ');
     const title = fault ?? warning ?? '';
-    if (at.line.className !== className) at.line.className = className;
-    if (title) {
-      if (at.line.title !== title) at.line.title = title;
-    } else if (at.line.hasAttribute('title')) at.line.removeAttribute('title');
+    if (at.className !== className) at.line.className = at.className = className;
+    if (at.title !== title) {
+      at.title = title;
+      if (title) at.line.title = title;
+      else at.line.removeAttribute('title');
+    }
     const key = marks.length === 0 ? text : `${text}\u0000${JSON.stringify(marks)}`;
     if (at.lineKey === key && at.tokens === tokens) return;
     at.lineKey = key;
@@ -234,14 +240,19 @@ export function createEditor(parent, places, breakpointsAfterEdit) {
     const fresh = doc.lines - (drawn.length - gone);
     const made = [];
     for (let i = 0; i < fresh; ++i) {
-      // A row lays its two parts out in the editor's grid (page.css).
       const row = element('div', 'ed-row');
       const gutter = element('span', 'ed-gutterLine');
       row.append(gutter, element('div', 'ed-line'));
-      made.push({ row, gutter, line: row.lastChild });
+      made.push({ row, gutter, line: row.lastChild, className: 'ed-line', title: '' });
     }
     const removed = drawn.splice(first, gone, ...made);
     for (const at of removed) at.row.remove();
+    // The text area stands beside the gutter, which is as wide on every row.
+    if (drawn[0].gutter !== measured) {
+      if (measured) gutterWidth.unobserve(measured);
+      measured = drawn[0].gutter;
+      gutterWidth.observe(measured);
+    }
     const before = drawn[first + made.length]?.row ?? null;
     if (made.length) rows.insertBefore(made.reduce((f, at) => (f.append(at.row), f), new DocumentFragment()), before);
 
@@ -287,7 +298,6 @@ export function createEditor(parent, places, breakpointsAfterEdit) {
     const firstLine = Math.min(...changes.map((c) => startDoc.lineAt(c.from).number));
     const lastLine = Math.max(...changes.map((c) => startDoc.lineAt(c.to).number));
     draw(firstLine - 1, lastLine - firstLine + 1);
-    area.scrollTop = 0;
 
     if (group !== null) remember({ changes, startDoc, selectionBefore, breakpointsBefore, full, kind, group });
     tell({ docChanged: true, selectionChanged: true, userEvent: kind, full, startDoc, doc });
@@ -373,6 +383,15 @@ export function createEditor(parent, places, breakpointsAfterEdit) {
     takeIn([change], { before: coming.selection, kind: coming.kind, group: grouped });
     coming = { kind: 'input', selection: selected };
   });
+  // A paste is the editor's own edit, its line breaks made "\n".
+  area.addEventListener('paste', (event) => {
+    const pasted = event.clipboardData?.getData('text/plain');
+    if (!pasted || area.readOnly) return;
+    event.preventDefault();
+    const { from, to } = selection();
+    const insert = pasted.replace(/\r\n?/g, '\n').replace(lineEnds, '\n');
+    change([{ from, to, insert }], { kind: 'input.paste' });
+  });
   area.addEventListener('keydown', (event) => {
     const mod = event.ctrlKey || event.metaKey;
     if (!mod || event.altKey) return;
@@ -384,7 +403,8 @@ export function createEditor(parent, places, breakpointsAfterEdit) {
   });
   // The scroller shows the cursor wherever the keys take it.
   area.addEventListener('keyup', () => reveal());
-  area.addEventListener('scroll', () => { area.scrollTop = 0; });
+  // The text area is as tall as its lines; scrolled, it would leave them.
+  area.addEventListener('scroll', () => { area.scrollTop = 0; area.scrollLeft = 0; });
   document.addEventListener('selectionchange', () => {
     if (document.activeElement !== area) return;
     const now = selection();
@@ -463,10 +483,11 @@ export function createEditor(parent, places, breakpointsAfterEdit) {
   }
 
   // The editor's own edits (a new text, a mend, a form put in): changes
-  // [{ from, to, insert }] in the text as it is, sorted, one step of the
-  // undo; select, the selection after them ({ anchor, head }).
-  function change(changes, { select, kind = 'input', full = false, breakpointsAfter } = {}) {
-    if (changes.length === 0) return;
+  // [{ from, to, insert }] in the text as it is, none overlapping another,
+  // one step of the undo; select, the selection after them ({ anchor, head }).
+  function change(edits, { select, kind = 'input', full = false, breakpointsAfter } = {}) {
+    if (edits.length === 0) return;
+    const changes = [...edits].sort((x, y) => x.from - y.from);
     const before = selection();
     let text = '';
     let at = 0;
@@ -524,7 +545,7 @@ export function createEditor(parent, places, breakpointsAfterEdit) {
     // The sources of the marks within lines (see above), and a redraw once
     // what they give has changed.
     setTokens(source) { tokensOf = source; draw(); },
-    setMarks(source) { marksOf = source; draw(); },
+    setMarks(source) { marksOf = source; draw(); tell({ marksChanged: true }); },
     redrawMarks() { draw(); tell({ marksChanged: true }); },
     setPlaceholder(text) { area.placeholder = text; },
     // A new text, as New and Open give it, with breakpoints on the given
