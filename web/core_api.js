@@ -262,6 +262,8 @@ Object.assign(Module, {
   // bytes (more: more than that, as a stream stopped there tells) is none
   // ('' when it may be one), before it is read.
   maxFileBytes: () => _kestrin_max_file_bytes(),
+  // The most lines and characters of a program text: { lines, characters }.
+  programLimits: () => ({ lines: _kestrin_max_program_lines(), characters: _kestrin_max_program_characters() }),
   fileSizeError: (size, more = false) => replyText(_kestrin_file_size_error(size, more)),
   // Why a text is no program text, as Open would refuse it; '' for none.
   textError: (text) => replyText(_kestrin_file_error(put(text))),

@@ -678,6 +678,9 @@ EMSCRIPTEN_KEEPALIVE std::size_t kestrin_opened_text(std::size_t size) {
 // before it is read: empty when it may be one (a size beyond 2^53 crosses
 // as the nearest double, still far beyond the limit).
 EMSCRIPTEN_KEEPALIVE std::size_t kestrin_max_file_bytes() { return kestrin::MaxProgramFileBytes; }
+// The most lines and characters a program text holds.
+EMSCRIPTEN_KEEPALIVE std::size_t kestrin_max_program_lines() { return kestrin::MaxProgramLines; }
+EMSCRIPTEN_KEEPALIVE std::size_t kestrin_max_program_characters() { return kestrin::MaxProgramCharacters; }
 EMSCRIPTEN_KEEPALIVE std::size_t kestrin_file_size_error(double size, bool more) {
   return Buffers.Answer(kestrin::FileSizeError(static_cast<std::uint64_t>(size), more));
 }

@@ -124,8 +124,12 @@ function tokenNodes(text, from, to, tokens) {
 
 // places(text) and breakpointsAfterEdit(lines, edit) are the core's: what
 // the gutter shows beside each line ({ cells, breakable }), worked out
-// whenever the text changes, and where an edit moves the breakpoints.
-export function createEditor(parent, places, breakpointsAfterEdit) {
+// whenever the text changes, and where an edit moves the breakpoints;
+// limits, the most lines and characters of a program text ({ lines,
+// characters }): a text beyond them, which is no program, is shown as plain
+// text, without the lines drawn under it, which would take the browser
+// seconds for every edit.
+export function createEditor(parent, places, breakpointsAfterEdit, limits = { lines: Infinity, characters: Infinity }) {
   const root = element('div', 'ed-editor');
   const scroller = element('div', 'ed-scroller');
   const sizer = element('div', 'ed-sizer');
@@ -235,7 +239,17 @@ export function createEditor(parent, places, breakpointsAfterEdit) {
   // Draws every row that differs from what it shows; the rows from first
   // (from 0) on are new, the ones there before them from first on having
   // gone (an edit's lines).
+  let plain = false;
   function draw(first = drawn.length, gone = 0) {
+    const beyond = doc.lines > limits.lines || doc.length > limits.characters;
+    if (beyond !== plain) {
+      plain = beyond;
+      root.classList.toggle('ed-plain', plain);
+      rows.replaceChildren();
+      drawn = [];
+      first = gone = 0;
+    }
+    if (plain) return;
     numberWidth = Math.max(3, String(doc.lines).length);
     const fresh = doc.lines - (drawn.length - gone);
     const made = [];
@@ -248,7 +262,7 @@ export function createEditor(parent, places, breakpointsAfterEdit) {
     const removed = drawn.splice(first, gone, ...made);
     for (const at of removed) at.row.remove();
     // The text area stands beside the gutter, which is as wide on every row.
-    if (drawn[0].gutter !== measured) {
+    if (drawn.length > 0 && drawn[0].gutter !== measured) {
       if (measured) gutterWidth.unobserve(measured);
       measured = drawn[0].gutter;
       gutterWidth.observe(measured);

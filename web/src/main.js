@@ -66,7 +66,7 @@ async function start() {
     if (edited) queueMicrotask(() => draw(edited, cycle));
     const places = core.linePlaces(text);
     return { cells: places.places.split('\n'), breakable: places.breakable };
-  }, (lines, edit) => core.breakpointsAfterEdit(lines, edit));
+  }, (lines, edit) => core.breakpointsAfterEdit(lines, edit), core.programLimits());
   // The text's colours as the core reads each line, the first steps in an
   // empty editor, the instructions that fit what is typed, and the marks of
   // the addresses that follow their lines.
