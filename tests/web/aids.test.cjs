@@ -7,7 +7,8 @@
 const assert = require('node:assert/strict');
 const { describe, test } = require('node:test');
 const {
-  typeProgram, takeMessage, command, shownState, nodeCore, pageTests } = require('./page.cjs');
+  typeProgram, takeMessage, command, shownState, nodeCore, pageTests, clickLine,
+} = require('./page.cjs');
 
 const AddTwo = 'LOAD M($002)\nADD M($003)\nSTOR M($004)\nHALT\n$00 00 00 00 19\n$00 00 00 00 11\n';
 const Faulty = 'LOAD M($001)\nFOO\n$12\nHALT\n';
@@ -138,7 +139,7 @@ describe('the faulty lines', () => {
     await page.locator('#TextRE .ed-gutterLine').nth(1).click();
     await command(page, 'LoadButton');
     await command(page, 'StepButton');
-    await page.locator('#TextRE .ed-line').nth(1).click();
+    await clickLine(page, 1);
     assert.equal(await page.textContent('#LineL'), 'Line 2, cell 000:R, breakpoint, next instruction');
     await page.keyboard.press('ArrowDown');
     assert.equal(await page.textContent('#LineL'), 'Line 3, cell 001:L');
@@ -213,7 +214,7 @@ describe('every hand', () => {
 describe('the keys', () => {
   pageTest('F5 and Ctrl+B set the breakpoint of the editor\'s line from anywhere, and F5 never reloads', async (page) => {
     await typeProgram(page, AddTwo);
-    await page.locator('#TextRE .ed-line').nth(1).click();
+    await clickLine(page, 1);
     await page.evaluate(() => { window.stillHere = true; });
     const breakpoints = () => page.$$eval('#TextRE .ed-gutterLine',
       (lines) => lines.filter((l) => l.querySelector('.ed-breakpoint')).map((l) => Number(l.querySelector('.ed-lineNumber').textContent)));
@@ -232,7 +233,7 @@ describe('the keys', () => {
   pageTest('of every kind do nothing under an open dialog and reach nothing behind it, and act once it is closed', async (page) => {
     await typeProgram(page, AddTwo);
     await page.keyboard.press('F8');
-    await page.locator('#TextRE .ed-line').nth(1).click();
+    await clickLine(page, 1);
     await page.evaluate(() => { window.stillHere = true; });
     const state = () => page.evaluate(() => ({
       cell: document.getElementById('CurrentL').textContent,

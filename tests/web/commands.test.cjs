@@ -9,7 +9,8 @@ const os = require('node:os');
 const path = require('node:path');
 const {
   typeProgram, editorText, takeMessage, command, shownState,
-  enabledButtons, runnerReport, nodeCore, pageUrl, pageTests } = require('./page.cjs');
+  enabledButtons, runnerReport, nodeCore, pageUrl, pageTests, clickLine,
+} = require('./page.cjs');
 
 const Zero = '00 00 00 00 00';
 const AddTwo = 'LOAD M($002)\nADD M($003)\nSTOR M($004)\nHALT\n$00 00 00 00 19\n$00 00 00 00 11\n';
@@ -327,7 +328,7 @@ describe('the debugging aids', () => {
     let aids = await editorAids(page);
     assert.deepEqual(aids.faulty, [['FOO', faults[0].reason], ['$12', faults[1].reason]]);
     assert.deepEqual(aids.faultyNumbers, [2, 3]);
-    await page.locator('#TextRE .ed-line').nth(1).click();
+    await clickLine(page, 1);
     await page.keyboard.press('End');
     await page.keyboard.type('X');
     aids = await editorAids(page);
@@ -420,10 +421,10 @@ describe('the debugging aids', () => {
       { title: 'Information', text: 'Program was successfully executed' });
 
     await command(page, 'ResetButton');
-    await page.locator('#TextRE .ed-line').nth(2).click();
+    await clickLine(page, 2);
     await page.keyboard.press('F5');
     assert.deepEqual((await editorAids(page)).breakpoints, []);
-    await page.locator('#TextRE .ed-line').nth(0).click();
+    await clickLine(page, 0);
     await page.keyboard.press('F5');
     assert.deepEqual((await editorAids(page)).breakpoints, [1]);
     // A line typed above it moves it on with its text.
@@ -434,7 +435,7 @@ describe('the debugging aids', () => {
   pageTest('a breakpoint goes with its line, and with the instruction that it stood on', async (page) => {
     const text = '; start\nLOAD M($007)\nADD M($008)\nSUB M($008)\nLSH\nRSH\nHALT\n';
     const atStartOf = async (line) => {
-      await page.locator('#TextRE .ed-line').nth(line - 1).click();
+      await clickLine(page, line - 1);
       await page.keyboard.press('Home');
     };
     const press = async (...keys) => { for (const key of keys) await page.keyboard.press(key); };

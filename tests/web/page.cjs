@@ -47,6 +47,10 @@ async function typeProgram(page, text) {
   await page.keyboard.insertText(text);
 }
 
+// Clicks line n (from 0) of the editor as a user does: on the text area
+// over the drawn line, at the line's middle.
+const clickLine = (page, n) => page.locator('#TextRE .ed-line').nth(n).click({ force: true });
+
 // The editor's text, as its lines show it.
 const editorText = (page) => page.evaluate(() =>
   [...document.querySelectorAll('#TextRE .ed-line')].map((line) => line.textContent).join('\n'));
@@ -135,6 +139,6 @@ function pageTests() {
 
 module.exports = {
   nodeCore, pageTests,
-  launch, openPage, closePage, typeProgram, editorText, takeMessage, command, shownState,
+  launch, openPage, closePage, typeProgram, clickLine, editorText, takeMessage, command, shownState,
   enabledButtons, runnerReport, pageUrl, wordsOf,
 };

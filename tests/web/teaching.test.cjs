@@ -9,7 +9,7 @@
 'use strict';
 const assert = require('node:assert/strict');
 const { describe } = require('node:test');
-const { typeProgram, editorText, nodeCore, pageTests, command, shownState, takeMessage } = require('./page.cjs');
+const { typeProgram, editorText, nodeCore, pageTests, command, shownState, takeMessage, clickLine } = require('./page.cjs');
 
 const { pageTest } = pageTests();
 
@@ -112,14 +112,14 @@ describe('the faulty lines', () => {
     assert.equal(await page.isVisible('#FaultsGB'), true);
 
     // Line 2 mended: its mark goes as it is edited, and stays gone.
-    await page.click('#TextRE .ed-line >> nth=1');
+    await clickLine(page, 1);
     await page.keyboard.press('Home');
     await page.keyboard.press('Shift+End');
     await page.keyboard.insertText('ADD M($005)');
     assert.deepEqual((await faultyLines(page)).map(([line]) => line), ['$12']);
     await page.waitForTimeout(1200);
     assert.deepEqual((await faultyLines(page)).map(([line]) => line), ['$12']);
-    await page.click('#TextRE .ed-line >> nth=2');
+    await clickLine(page, 2);
     await page.keyboard.press('End');
     await page.keyboard.insertText('34567890');
     await page.waitForFunction(() => document.querySelectorAll('#TextRE .ed-faulty').length === 0);
@@ -158,7 +158,7 @@ describe('the address warnings', () => {
     assert.equal((await marks(page)).gutter.length, 1);
 
     // The line mended: its mark goes as it is edited, and stays gone.
-    await page.click('#TextRE .ed-line >> nth=1');
+    await clickLine(page, 1);
     await page.keyboard.press('End');
     await page.keyboard.press('ArrowLeft');
     await page.keyboard.press('Backspace');
@@ -338,7 +338,7 @@ describe('a data word entered by its value', () => {
     assert.equal(await page.evaluate(() => document.querySelector('#ValueD').open), false);
     assert.equal(await editorText(page), 'LOAD M($003)\nHALT\n; -12\n$800000000C');
     // On an instruction line, after it; a fraction, and instructions.
-    await page.click('#TextRE .ed-line >> nth=0');
+    await clickLine(page, 0);
     await enter(page, '\u22120.375');
     await page.keyboard.press('End');
     await page.keyboard.press('Enter');

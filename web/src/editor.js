@@ -426,7 +426,12 @@ export function createEditor(parent, places, breakpointsAfterEdit, limits = { li
     selected = now;
     tell({ selectionChanged: true });
   });
-  area.addEventListener('focus', () => tell({ focusChanged: true }));
+  // The focus given back (a dialog closing) keeps the selection where it was.
+  area.addEventListener('focus', () => {
+    if (area.selectionStart !== selected.from || area.selectionEnd !== selected.to)
+      area.setSelectionRange(selected.from, selected.to, selected.head < selected.anchor ? 'backward' : 'forward');
+    tell({ focusChanged: true });
+  });
   area.addEventListener('blur', () => tell({ focusChanged: true, blurred: true }));
 
   // The gutter: pressing a line's dot or number sets or clears its breakpoint.
