@@ -9,22 +9,26 @@ export const shownText = (text) => text.replace(/\n\r/g, '\n');
 // Shows the dialog; close(value) closes it. The promise settles at once
 // when the dialog is closed through close, so that a key pressed right
 // after it finds the page ready, and otherwise (Escape) on its close event.
-// The page's selection (the editor's caret, say) is put aside while the
-// dialog is open and comes back with the focus: left in the inert page, it
-// would have the browser search the whole page for a place to show it at
-// each move of the focus.
+// The page's selection (a label's text, say) is put aside while the dialog
+// is open and comes back with the focus: left in the inert page, it would
+// have the browser search the whole page for a place to show it at each
+// move of the focus. A text box's own selection (the editor's caret) stays
+// in the box, which gives it back as it takes the focus again.
 function modal(dialog, focus, body) {
   const before = document.activeElement;
   const selection = getSelection();
-  const ranges = Array.from({ length: selection.rangeCount }, (_, i) => selection.getRangeAt(i));
-  selection.removeAllRanges();
+  const ownSelection = before instanceof HTMLTextAreaElement || before instanceof HTMLInputElement;
+  const ranges = ownSelection ? [] : Array.from({ length: selection.rangeCount }, (_, i) => selection.getRangeAt(i));
+  if (!ownSelection) selection.removeAllRanges();
   return new Promise((resolve) => {
     let done = false;
     const finish = () => {
       if (done) return;
       done = true;
-      selection.removeAllRanges();
-      for (const range of ranges) selection.addRange(range);
+      if (!ownSelection) {
+        selection.removeAllRanges();
+        for (const range of ranges) selection.addRange(range);
+      }
       if (before && before.isConnected) before.focus();
       resolve();
     };

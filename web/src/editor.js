@@ -147,6 +147,9 @@ export function createEditor(parent, places, breakpointsAfterEdit, limits = { li
   parent.append(root);
 
   let doc = new Doc('');
+  // Read-only, the text takes no edit, but the cursor moves as ever (which
+  // a read-only text area of the browser would not let it).
+  let readOnly = false;
   let placed = places('');
   let breakpoints = [];
   let faults = [];
@@ -353,7 +356,7 @@ export function createEditor(parent, places, breakpointsAfterEdit, limits = { li
   // Undo and redo: the text of the step's other side, its selection, and for
   // a whole new text (New, Open) its breakpoints.
   function travel(from, to, back) {
-    if (area.readOnly || from.length === 0) return false;
+    if (readOnly || from.length === 0) return false;
     const step = from.pop();
     const target = back ? step.before : step.after;
     const change = difference(doc.text, target.text);
@@ -375,6 +378,10 @@ export function createEditor(parent, places, breakpointsAfterEdit, limits = { li
   // it announces it, the selection before it, and the change it made.
   let coming = { kind: 'input', selection: selected };
   area.addEventListener('beforeinput', (event) => {
+    if (readOnly) {
+      event.preventDefault();
+      return;
+    }
     const kinds = { insertText: 'input.type', deleteContentBackward: 'delete.backward',
       deleteContentForward: 'delete.forward', insertFromPaste: 'input.paste', insertFromDrop: 'input.drop' };
     if (event.inputType === 'historyUndo' || event.inputType === 'historyRedo') {
@@ -385,6 +392,13 @@ export function createEditor(parent, places, breakpointsAfterEdit, limits = { li
     coming = { kind: kinds[event.inputType] || 'input', selection: selection() };
   });
   area.addEventListener('input', () => {
+    // An edit the browser would not hold back (a composition) is undone.
+    if (readOnly) {
+      const at = selection();
+      area.value = doc.text;
+      area.setSelectionRange(Math.min(at.from, doc.length), Math.min(at.from, doc.length));
+      return;
+    }
     if (lineEnd.test(area.value)) {
       const at = area.selectionStart;
       area.value = area.value.replace(lineEnds, '\n');
@@ -400,7 +414,7 @@ export function createEditor(parent, places, breakpointsAfterEdit, limits = { li
   // A paste is the editor's own edit, its line breaks made "\n".
   area.addEventListener('paste', (event) => {
     const pasted = event.clipboardData?.getData('text/plain');
-    if (!pasted || area.readOnly) return;
+    if (!pasted || readOnly) return;
     event.preventDefault();
     const { from, to } = selection();
     const insert = pasted.replace(/\r\n?/g, '\n').replace(lineEnds, '\n');
@@ -415,17 +429,23 @@ export function createEditor(parent, places, breakpointsAfterEdit, limits = { li
       if (key === 'z' && !event.shiftKey) undo(); else redo();
     }
   });
-  // The scroller shows the cursor wherever the keys take it.
-  area.addEventListener('keyup', () => reveal());
-  // The text area is as tall as its lines; scrolled, it would leave them.
-  area.addEventListener('scroll', () => { area.scrollTop = 0; area.scrollLeft = 0; });
-  document.addEventListener('selectionchange', () => {
-    if (document.activeElement !== area) return;
+  // The selection as it now stands, told when it moved: the browser tells
+  // of it late (selectionchange), so a key or the mouse let go tells too.
+  function selectionMoved() {
     const now = selection();
     if (now.from === selected.from && now.to === selected.to && now.head === selected.head) return;
     selected = now;
     tell({ selectionChanged: true });
+  }
+  document.addEventListener('selectionchange', selectionMoved);
+  area.addEventListener('mouseup', selectionMoved);
+  // The scroller shows the cursor wherever the keys take it.
+  area.addEventListener('keyup', () => {
+    selectionMoved();
+    reveal();
   });
+  // The text area is as tall as its lines; scrolled, it would leave them.
+  area.addEventListener('scroll', () => { area.scrollTop = 0; area.scrollLeft = 0; });
   // The focus given back (a dialog closing) keeps the selection where it was.
   area.addEventListener('focus', () => {
     if (area.selectionStart !== selected.from || area.selectionEnd !== selected.to)
@@ -544,7 +564,7 @@ export function createEditor(parent, places, breakpointsAfterEdit, limits = { li
     text: () => doc.text,
     doc: () => doc,
     selection,
-    readOnly: () => area.readOnly,
+    readOnly: () => readOnly,
     focus: () => area.focus({ preventScroll: true }),
     focused: () => document.activeElement === area,
     // Runs listener(update) after every change: of the text (docChanged,
@@ -580,8 +600,9 @@ export function createEditor(parent, places, breakpointsAfterEdit, limits = { li
       scroller.scrollTop = 0;
     },
     setReadOnly(flag) {
-      if (flag === area.readOnly) return;
-      area.readOnly = flag;
+      if (flag === readOnly) return;
+      readOnly = flag;
+      area.setAttribute('aria-readonly', String(flag));
       tell({ readOnlyChanged: true });
     },
     // Highlights line n (from 1) and scrolls it into view; 0 for none.
