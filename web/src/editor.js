@@ -445,7 +445,11 @@ export function createEditor(parent, places, breakpointsAfterEdit, limits = { li
     reveal();
   });
   // The text area is as tall as its lines; scrolled, it would leave them.
-  area.addEventListener('scroll', () => { area.scrollTop = 0; area.scrollLeft = 0; });
+  area.addEventListener('scroll', () => {
+    if (plain) return;  // a plain text the text area may scroll itself
+    area.scrollTop = 0;
+    area.scrollLeft = 0;
+  });
   // The focus given back (a dialog closing) keeps the selection where it was.
   area.addEventListener('focus', () => {
     if (area.selectionStart !== selected.from || area.selectionEnd !== selected.to)
