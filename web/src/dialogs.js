@@ -19,7 +19,11 @@ function modal(dialog, focus, body) {
   const selection = getSelection();
   const ownSelection = before instanceof HTMLTextAreaElement || before instanceof HTMLInputElement;
   const ranges = ownSelection ? [] : Array.from({ length: selection.rangeCount }, (_, i) => selection.getRangeAt(i));
-  if (!ownSelection) selection.removeAllRanges();
+  // A text box keeps its selection unfocused (the editor gives its own back
+  // as it takes the focus); left in it, the page's selection would have
+  // Chromium go through all its text at each move of the focus.
+  if (ownSelection) before.blur();
+  selection.removeAllRanges();
   return new Promise((resolve) => {
     let done = false;
     const finish = () => {

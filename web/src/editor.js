@@ -160,7 +160,8 @@ export function createEditor(parent, places, breakpointsAfterEdit, limits = { li
   let numberWidth = 0;
   let measured = null;
   const gutterWidth = new ResizeObserver(() => {
-    if (measured?.offsetWidth) sizer.style.setProperty('--gutter-width', `${measured.offsetWidth}px`);
+    const width = measured?.getBoundingClientRect().width;
+    if (width) sizer.style.setProperty('--gutter-width', `${width}px`);
   });
   // Marks within lines: tokens(lines) gives each line's tokens (the text's
   // colours), marks(lines) each line's marks ({ from, to, className, title }),
@@ -173,8 +174,9 @@ export function createEditor(parent, places, breakpointsAfterEdit, limits = { li
     for (const listener of listeners) listener({ editor, ...update });
   };
 
-  // The undo's steps: { changes, before, after, selectionBefore, selectionAfter,
-  // breakpointsBefore, breakpointsAfter, full, kind, time }.
+  // The undo's steps: { from, removed, inserted, selectionBefore,
+  // selectionAfter, breakpointsBefore, breakpointsAfter, full, kind, group
+  // (whether typing on may join it), time }.
   const done = [];
   const undone = [];
 
@@ -320,28 +322,49 @@ export function createEditor(parent, places, breakpointsAfterEdit, limits = { li
     tell({ docChanged: true, selectionChanged: true, userEvent: kind, full, startDoc, doc });
   }
 
-  // A step of the undo for the edit; typing or deleting on from the last
-  // step, soon after it, joins it.
+  // A step of the undo for the edit: what it replaced, where, by what
+  // (its text before and after there, so that a step costs what it changed,
+  // not the whole text); typing or deleting on from where the last step
+  // left the cursor, soon after it, joins it.
   function remember({ changes, startDoc, selectionBefore, breakpointsBefore, full, kind, group }) {
     undone.length = 0;
     const now = Date.now();
+    const one = changes.length === 1 ? changes[0] : difference(startDoc.text, doc.text);
+    const edit = { from: one.from, removed: startDoc.text.slice(one.from, one.to), inserted: one.insert };
     const last = done[done.length - 1];
-    // Typing on where the last step left the cursor.
-    if (group && last && !last.full && last.kind === kind && now - last.time < GroupDelay && last.after === startDoc
-        && last.selectionAfter.from === selectionBefore.from && last.selectionAfter.to === selectionBefore.to) {
-      last.after = doc;
+    if (group && last?.group && last.kind === kind && now - last.time < GroupDelay
+        && last.selectionAfter.from === selectionBefore.from && last.selectionAfter.to === selectionBefore.to
+        && joined(last, edit)) {
       last.selectionAfter = selected;
       last.breakpointsAfter = breakpoints;
       last.time = now;
       return;
     }
     done.push({
-      before: startDoc, after: doc, selectionBefore, selectionAfter: selected,
-      breakpointsBefore, breakpointsAfter: breakpoints, full, kind, time: now,
+      ...edit, selectionBefore, selectionAfter: selected,
+      breakpointsBefore, breakpointsAfter: breakpoints, full, kind, group, time: now,
     });
     if (done.length > 500) done.shift();
   }
-
+  // Joins the edit to the step before it when it types on at the step's
+  // end, or deletes backward from it: true if it did.
+  function joined(step, edit) {
+    const end = step.from + step.inserted.length;
+    if (edit.removed === '' && edit.from === end) {
+      step.inserted += edit.inserted;
+      return true;
+    }
+    if (edit.inserted !== '' || edit.from + edit.removed.length !== end) return false;
+    if (edit.from >= step.from) {
+      step.inserted = step.inserted.slice(0, edit.from - step.from);
+    } else {
+      // It took the step's text and, before it, some the step found.
+      step.removed = edit.removed.slice(0, step.from - edit.from) + step.removed;
+      step.inserted = '';
+      step.from = edit.from;
+    }
+    return true;
+  }
   // The one change that turns text a into text b, found from the ends in.
   function difference(a, b, startBound = a.length) {
     let start = 0;
@@ -353,15 +376,15 @@ export function createEditor(parent, places, breakpointsAfterEdit, limits = { li
     return { from: start, to: a.length - end, insert: b.slice(start, b.length - end) };
   }
 
-  // Undo and redo: the text of the step's other side, its selection, and for
-  // a whole new text (New, Open) its breakpoints.
+  // Undo and redo: the step's text put back (or again), its selection, and
+  // for a whole new text (New, Open) its breakpoints.
   function travel(from, to, back) {
     if (readOnly || from.length === 0) return false;
     const step = from.pop();
-    const target = back ? step.before : step.after;
-    const change = difference(doc.text, target.text);
+    const change = back ? { from: step.from, to: step.from + step.inserted.length, insert: step.removed }
+      : { from: step.from, to: step.from + step.removed.length, insert: step.inserted };
     const before = selection();
-    area.value = target.text;
+    area.value = doc.text.slice(0, change.from) + change.insert + doc.text.slice(change.to);
     takeIn([change], {
       before, kind: back ? 'undo' : 'redo', group: null,
       select: back ? step.selectionBefore : step.selectionAfter,

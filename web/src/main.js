@@ -74,6 +74,14 @@ async function start() {
   editor.setPlaceholder(firstSteps(toolBarItems));
   instructionCompletion(instructions, editor);
   addresses.attach(editor);
+  // While the editor has the focus and a long text, nothing of the page is
+  // skipped out of sight (page.css says why).
+  editor.onUpdate(({ docChanged, focusChanged, blurred }) => {
+    if (!docChanged && !focusChanged) return;
+    const long = editor.doc().lines > 2000 || editor.doc().length > 60000;
+    // (On the grid, not the page, which would restyle the whole text.)
+    byId('MemorySG').classList.toggle('allRows', long && (focusChanged ? !blurred : editor.focused()));
+  });
   const text = () => programText(editor.text());
 
   // The panels, each { element, update(reply) }: element is where it
