@@ -156,7 +156,7 @@ export function createEditor(parent, places, breakpointsAfterEdit, limits = { li
   let warnings = [];
   let nextLine = 0;
   // What each row shows now, so that a row is drawn again only when it differs.
-  let drawn = [];  // [{ row, gutter, line, gutterKey, lineKey }]
+  let drawn = [];  // [{ row, gutter, dot, number, place, line, gutterKey, lineKey, ... }]
   let numberWidth = 0;
   let measured = null;
   const gutterWidth = new ResizeObserver(() => {
@@ -199,14 +199,20 @@ export function createEditor(parent, places, breakpointsAfterEdit, limits = { li
     const key = `${n}|${cell}|${breakpoint}|${fault}|${warning}|${numberWidth}`;
     if (at.gutterKey === key) return;
     at.gutterKey = key;
-    const dot = element('span', breakpoint ? 'ed-breakpoint' : 'ed-noBreakpoint');
-    if (warning) {
-      dot.classList.add('ed-warningMark');
-      dot.title = warning;
+    // Only what differs is written, so that a mark put on many lines lays
+    // out only the marks.
+    const { dot, number, place } = at;
+    const dotClass = (breakpoint ? 'ed-breakpoint' : 'ed-noBreakpoint') + (warning ? ' ed-warningMark' : '');
+    if (dot.className !== dotClass) dot.className = dotClass;
+    if (dot.title !== warning) {
+      if (warning) dot.title = warning;
+      else dot.removeAttribute('title');
     }
-    const number = element('span', fault ? 'ed-lineNumber ed-faultyNumber' : 'ed-lineNumber', String(n));
-    number.style.width = `${numberWidth}ch`;
-    at.gutter.replaceChildren(dot, number, element('span', 'ed-cell', cell));
+    const numberClass = fault ? 'ed-lineNumber ed-faultyNumber' : 'ed-lineNumber';
+    if (number.className !== numberClass) number.className = numberClass;
+    if (number.textContent !== String(n)) number.textContent = String(n);
+    if (number.style.width !== `${numberWidth}ch`) number.style.width = `${numberWidth}ch`;
+    if (place.textContent !== cell) place.textContent = cell;
   }
   function drawLine(at, n, text, tokens, marks, { faultOf, warningOf }) {
     const fault = faultOf.get(n);
@@ -261,8 +267,12 @@ export function createEditor(parent, places, breakpointsAfterEdit, limits = { li
     for (let i = 0; i < fresh; ++i) {
       const row = element('div', 'ed-row');
       const gutter = element('span', 'ed-gutterLine');
+      const dot = element('span', 'ed-noBreakpoint');
+      const number = element('span', 'ed-lineNumber');
+      const place = element('span', 'ed-cell');
+      gutter.append(dot, number, place);
       row.append(gutter, element('div', 'ed-line'));
-      made.push({ row, gutter, line: row.lastChild, className: 'ed-line', title: '' });
+      made.push({ row, gutter, dot, number, place, line: row.lastChild, className: 'ed-line', title: '' });
     }
     const removed = drawn.splice(first, gone, ...made);
     for (const at of removed) at.row.remove();
