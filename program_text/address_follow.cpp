@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <limits>
 #include <string_view>
+#include <utility>
 
 #include "machine/cell_text.h"
 #include "machine/ias.h"
@@ -297,30 +298,26 @@ class TFollower {
   const TCorrespondence Match;
 
  private:
-  TFollowed BeyondMemory(std::size_t newLine) const {
+  static TFollowed Cannot(std::string reason) {
     TFollowed f;
     f.Kind = TFollowed::Cannot;
-    f.Reason = Join({"named ", LineNamed(newLine, New.Lines[newLine]),
-                     ", which no longer fits in memory"});
+    f.Reason = std::move(reason);
     return f;
+  }
+  TFollowed BeyondMemory(std::size_t newLine) const {
+    return Cannot(Join({"named ", LineNamed(newLine, New.Lines[newLine]), ", which no longer fits in memory"}));
   }
   TFollowed Scratch(std::uint16_t word) const {
-    TFollowed f;
     const std::size_t now = New.LineAt(word, false) != NoLine ? New.LineAt(word, false)
                                                                : New.LineAt(word, true);
-    if (now == NoLine) return f;
-    f.Kind = TFollowed::Cannot;
-    f.Reason = Join({"names a word that no line placed, and ", LineNamed(now, New.Lines[now]),
-                     " now goes there: the mend cannot move the scratch word for you"});
-    return f;
+    if (now == NoLine) return {};
+    return Cannot(Join({"names a word that no line placed, and ", LineNamed(now, New.Lines[now]),
+                        " now goes there: the mend cannot move the scratch word for you"}));
   }
   TFollowed Deleted(std::size_t oldLine) const {
-    TFollowed f;
-    f.Kind = TFollowed::Cannot;
-    f.Reason = Join({"named ", LineNamed(oldLine, Old.Lines[oldLine]),
-                     " of the text as it was, which is no longer there: the mend cannot tell "
-                     "where it should go"});
-    return f;
+    return Cannot(Join({"named ", LineNamed(oldLine, Old.Lines[oldLine]),
+                        " of the text as it was, which is no longer there: the mend cannot tell "
+                        "where it should go"}));
   }
 };
 

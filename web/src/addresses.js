@@ -5,7 +5,7 @@
 // address in one edit of the editor, which one undo takes back. Its
 // key is the core's; its button stands beside the marks while there are
 // stale addresses to mend.
-import { hintWithKeys } from './keys.js';
+import { showKeys } from './keys.js';
 import { programText } from './editor.js';
 
 // session: the core's (addressMarks, addressMend); button: the mend's
@@ -19,7 +19,7 @@ export function createAddressAids(session, button, mendKey) {
   let marks = [];
   const item = { hint: mendKey.what, key: mendKey.key };
   button.textContent = 'Mend addresses';
-  button.title = hintWithKeys(item);
+  showKeys(button, item);
   button.hidden = true;
 
   const showButton = () => {

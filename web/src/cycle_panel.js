@@ -6,7 +6,7 @@
 // which transfer is lit. The transfers are also an ordered list, the one
 // lit marked aria-current, for screen readers.
 import { writeText } from './dom.js';
-import { NextPhaseKeys, PreviousPhaseKeys, ariaKeys, hintWithKeys } from './keys.js';
+import { NextPhaseKeys, PreviousPhaseKeys, showKeys } from './keys.js';
 
 const Svg = 'http://www.w3.org/2000/svg';
 
@@ -98,12 +98,10 @@ export function createCyclePanel(container, registerNames) {
   }
 
   const controls = html('div', { id: 'CycleControls' }, container);
-  const previous = html('button', { id: 'CyclePrevious', type: 'button', textContent: 'Previous phase',
-    title: hintWithKeys({ ...PreviousPhaseKeys, hint: 'Previous phase' }) }, controls);
-  const next = html('button', { id: 'CycleNext', type: 'button', textContent: 'Next phase',
-    title: hintWithKeys({ ...NextPhaseKeys, hint: 'Next phase' }) }, controls);
-  previous.setAttribute('aria-keyshortcuts', ariaKeys(PreviousPhaseKeys));
-  next.setAttribute('aria-keyshortcuts', ariaKeys(NextPhaseKeys));
+  const previous = html('button', { id: 'CyclePrevious', type: 'button', textContent: 'Previous phase' }, controls);
+  const next = html('button', { id: 'CycleNext', type: 'button', textContent: 'Next phase' }, controls);
+  showKeys(previous, { ...PreviousPhaseKeys, hint: 'Previous phase' });
+  showKeys(next, { ...NextPhaseKeys, hint: 'Next phase' });
   const where = html('span', { id: 'CyclePhase' }, controls);
   // A move through the phases is told to screen readers, the transfer lit
   // with its value; a step's own cycle is not, the step being told already.

@@ -31,7 +31,7 @@ export function editorText(lines) {
 // A text as lines: line(n) (from 1) and lineAt(position) give
 // { number, from, to, text, length }, from and to the positions of its first
 // character and of its end (its line break).
-export class Doc {
+class Doc {
   constructor(text) {
     this.text = text;
     this.starts = [0];
@@ -329,7 +329,7 @@ export function createEditor(parent, places, breakpointsAfterEdit, limits = { li
     draw(firstLine - 1, lastLine - firstLine + 1);
 
     if (group !== null) remember({ changes, startDoc, selectionBefore, breakpointsBefore, full, kind, group });
-    tell({ docChanged: true, selectionChanged: true, userEvent: kind, full, startDoc, doc });
+    tell({ docChanged: true, selectionChanged: true, userEvent: kind, full });
   }
 
   // A step of the undo for the edit: what it replaced, where, by what
@@ -618,11 +618,9 @@ export function createEditor(parent, places, breakpointsAfterEdit, limits = { li
       tell({ selectionChanged: true });
     },
     coordsAt,
-    // The sources of the marks within lines (see above), and a redraw once
-    // what they give has changed.
+    // The sources of the marks within lines (see above), each drawn at once.
     setTokens(source) { tokensOf = source; draw(); },
     setMarks(source) { marksOf = source; draw(); tell({ marksChanged: true }); },
-    redrawMarks() { draw(); tell({ marksChanged: true }); },
     setPlaceholder(text) { area.placeholder = text; },
     // A new text, as New and Open give it, with breakpoints on the given
     // lines (from 1) that may hold one: one edit, which the editor's undo
@@ -669,11 +667,6 @@ export function createEditor(parent, places, breakpointsAfterEdit, limits = { li
     },
     // The lines (from 1) that hold a breakpoint, in order.
     breakpoints: () => [...breakpoints],
-    clearBreakpoints() {
-      breakpoints = [];
-      draw();
-      tell({ marksChanged: true });
-    },
     // For the page's aids around the editor (aids.js, storage.js, keys.js).
     // Sets or clears the breakpoint on the cursor's line.
     toggleBreakpoint: () => toggleLine(doc.lineAt(selection().head).number),
@@ -691,8 +684,6 @@ export function createEditor(parent, places, breakpointsAfterEdit, limits = { li
       warning: warnings.find((m) => m.line === n)?.reason || '',
       next: nextLine === n,
     }),
-    undo,
-    redo,
   };
   draw();
   return editor;

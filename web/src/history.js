@@ -5,7 +5,7 @@
 // who changed what over the run. Every text is the session's, and going
 // back is the session's Undo after Undo, run as a command of the page (so
 // that it ends a watched run first); the reply is drawn as any command's.
-import { ariaKeys, hintWithKeys } from './keys.js';
+import { showKeys } from './keys.js';
 
 const byId = (id) => document.getElementById(id);
 // Links of a chain shown at a time.
@@ -32,8 +32,7 @@ export function historyKeys(table) {
 export function createHistory({ session, keys, run, show: showReply, breakpoints }) {
   const [runBack, writeBack, stepInput, written] = keys.map((item) => {
     const element = byId(item.id);
-    element.title = hintWithKeys(item);
-    element.setAttribute('aria-keyshortcuts', ariaKeys(item));
+    showKeys(element, item);
     return element;
   });
   const stepButton = byId('GoToStepButton');

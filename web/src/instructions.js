@@ -4,7 +4,7 @@
 // is searched as one types; a form chosen goes into the editor at the
 // cursor (on a line of its own after the cursor's line when that holds
 // text), its address "$000" selected for typing over.
-import { ariaKeys, hintWithKeys } from './keys.js';
+import { showKeys } from './keys.js';
 const byId = (id) => document.getElementById(id);
 const Address = '$000';
 
@@ -91,8 +91,7 @@ export function createInstructionList(instructions, editor) {
   }
   const key = { hint: 'List the instructions', key: 'Alt+I', act: open };
   const button = byId('InstructionsButton');
-  button.title = hintWithKeys(key);
-  button.setAttribute('aria-keyshortcuts', ariaKeys(key));
+  showKeys(button, key);
   button.addEventListener('click', open);
   return { open, keys: [key] };
 }

@@ -60,6 +60,13 @@ export function hintWithKeys(item) {
 export const ariaKeys = (item) =>
   keysOf(item).map((key) => key.replace('Ctrl', onMac ? 'Meta' : 'Control')).join(' ');
 
+// A control's keys where the mouse and a screen reader find them: its
+// tooltip, the item's hint with its keys, and aria-keyshortcuts.
+export function showKeys(element, item) {
+  element.title = hintWithKeys(item);
+  element.setAttribute('aria-keyshortcuts', ariaKeys(item));
+}
+
 // Takes the keys of entries ({ hint, key, secondKey, act, taken }: act()
 // does what the key asks, taken(event), when given, whether the entry takes
 // the key now), in the order above.

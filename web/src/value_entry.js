@@ -4,7 +4,7 @@
 // above it. On a data line or an empty one the two lines take its place; on
 // any other they go after it. A value the core refuses is told in the
 // dialog, which keeps what was typed; in execution mode nothing is written.
-import { ariaKeys, hintWithKeys } from './keys.js';
+import { showKeys } from './keys.js';
 const byId = (id) => document.getElementById(id);
 
 // valueLines(typed) is the core's: { comment, data } or { error }.
@@ -59,8 +59,7 @@ export function createValueEntry(valueLines, editor) {
   }
   const key = { hint: 'Enter a data word by its value', key: 'Alt+V', act: open };
   const button = byId('ValueButton');
-  button.title = hintWithKeys(key);
-  button.setAttribute('aria-keyshortcuts', ariaKeys(key));
+  showKeys(button, key);
   button.addEventListener('click', open);
   return { open, keys: [key] };
 }

@@ -10,7 +10,7 @@
 // though it had been paused, and then does what it does; the button then
 // starts a new run from there.
 
-import { WatchKeys, ariaKeys, hintWithKeys } from './keys.js';
+import { WatchKeys, showKeys } from './keys.js';
 
 // The speeds of the slider, slowest first: steps a second, then steps an
 // animation frame.
@@ -31,9 +31,8 @@ const CycleTransfers = 2;
 // lock); enabled() tells whether Run may start, busy() whether a command
 // is still at work; panel is the cycle panel.
 export function createWatchedRun(controls, { session, breakpoints, draw, finish, enabled, busy, panel }) {
-  const button = Object.assign(document.createElement('button'),
-    { id: 'WatchButton', type: 'button', title: hintWithKeys({ ...WatchKeys, hint: 'Watch the program run' }) });
-  button.setAttribute('aria-keyshortcuts', ariaKeys(WatchKeys));
+  const button = Object.assign(document.createElement('button'), { id: 'WatchButton', type: 'button' });
+  showKeys(button, { ...WatchKeys, hint: 'Watch the program run' });
   const label = Object.assign(document.createElement('label'), { htmlFor: 'WatchSpeed', textContent: 'Speed' });
   const slider = Object.assign(document.createElement('input'),
     { id: 'WatchSpeed', type: 'range', min: 0, max: Speeds.length - 1, value: 2 });
